@@ -1,0 +1,310 @@
+#include "model/document.h"
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+#include "model/maze_random.h"
+
+namespace tarnwick {
+namespace {
+
+bool firstDocument = true;
+
+const char* const kWeightNames[10] = {"CENTER", "N", "NE", "E", "SE",
+                                      "S",      "SW", "W", "NW", "RELATIVE"};
+
+// trunc(numerator / divisor) as a step, or 0 when the division gives no usable length.
+int32_t StepLength(double numerator, double divisor) {
+    if (!(divisor > 0)) return 0;
+    double q = std::trunc(numerator / divisor);
+    if (!(q >= std::numeric_limits<int32_t>::min() && q <= std::numeric_limits<int32_t>::max()))
+        return 0;
+    return static_cast<int32_t>(q);
+}
+
+}  // namespace
+
+void CGridloomDoc::SetFirstDocument(bool first) { firstDocument = first; }
+bool CGridloomDoc::IsFirstDocument() { return firstDocument; }
+
+CGridloomDoc::CGridloomDoc(SettingsStore& store, DocumentViews* v, Clock clock,
+                           std::string startupDirectory)
+    : settings(store), views(v), clock_(std::move(clock)) {
+    if (!clock_) clock_ = [] { return static_cast<int32_t>(std::time(nullptr)); };
+    seed = clock_();
+    MazeRandom::Seed(static_cast<uint32_t>(seed));
+    installPath = settings.ReadText("install", "path", startupDirectory);
+    ReadSettingsAtConstruction();
+}
+
+CGridloomDoc::~CGridloomDoc() = default;
+
+void CGridloomDoc::ReadSettingsAtConstruction() {
+    const MazeSettings d;
+    columns = settings.ReadInt("size", "cellx", d.columns);
+    rows = settings.ReadInt("size", "celly", d.rows);
+    pageWidth = settings.ReadInt("size", "x", d.pageWidth);
+    pageHeight = settings.ReadInt("size", "y", d.pageHeight);
+    scale = settings.ReadInt("size", "scale", d.scale);
+    penWidth = settings.ReadInt("size", "penwidth", d.penWidth);
+    style = settings.ReadInt("size", "type", d.style);
+    deleteEnds = settings.ReadInt("size", "DeleteEnds", d.deleteEnds);
+    erasedVisible = settings.ReadInt("size", "ErasedVisible", d.erasedVisible);
+    fitToPage = settings.ReadInt("size", "Fittopage", d.fitToPage);
+    animate = settings.ReadInt("size", "animate", d.animate);
+    for (int i = 0; i < 10; ++i)
+        growthWeights[i] = settings.ReadInt("PROB", kWeightNames[i], d.growthWeights[i]);
+}
+
+void CGridloomDoc::ReadSettingsAtReset() {
+    const MazeSettings d;
+    animate = settings.ReadInt("size", "animate", d.animate);
+    columns = settings.ReadInt("size", "cellx", d.columns);
+    rows = settings.ReadInt("size", "celly", d.rows);
+    pageWidth = settings.ReadInt("size", "x", d.pageWidth);
+    pageHeight = settings.ReadInt("size", "y", d.pageHeight);
+    scale = settings.ReadInt("size", "scale", d.scale);
+    penWidth = settings.ReadInt("size", "penwidth", d.penWidth);
+    style = settings.ReadInt("size", "type", d.style);
+    deleteEnds = settings.ReadInt("size", "DeleteEnds", d.deleteEnds);
+    fitToPage = settings.ReadInt("size", "Fittopage", d.fitToPage);
+}
+
+void CGridloomDoc::UpdateAllViews() {
+    if (views) views->UpdateAllViews();
+}
+
+void CGridloomDoc::DrawIfAnimating(int column, int row, int lattice) {
+    if (animate && views) views->DrawChangedCell(column, row, lattice);
+}
+
+bool CGridloomDoc::OnNewDocument() {
+    ResetDocument(false);
+    return true;
+}
+
+bool CGridloomDoc::RunSetupSheet(int page) { return views && views->RunSetupSheet(*this, page); }
+
+void CGridloomDoc::DeleteLattices() {
+    for (int k = 0; k < latticeCount && k < kMaxLattices; ++k) lattices[k].reset();
+    latticeCount = 0;
+}
+
+bool CGridloomDoc::ResetDocument(bool skipSetup) {
+    if (views) views->ActivateFirstView();
+    frontier.Clear();
+    DeleteLattices();
+    ringTable.reset();
+    seed = clock_();
+    MazeRandom::Seed(static_cast<uint32_t>(seed));
+    leftMargin = 0;
+    topMargin = 100;
+    stepMultiplierX = 1;
+    stepMultiplierY = 1;
+    growColumn = -1;
+    growRow = -1;
+    entrySide = -1;
+    templateMode = 1;
+    mazeMade = 0;
+    markFlags = 0;
+    cellWidth = -1;
+    cellHeight = -1;
+    redrawNeeded = 1;
+    panelVisible = settings.ReadInt("Ads", "VISIBLE", 0);
+    ReadSettingsAtReset();
+    if (firstDocument) {
+        firstDocument = false;
+    } else {
+        if (!skipSetup) RunSetupSheet(0);
+        LayoutLattices();
+    }
+    UpdateAllViews();
+    return true;
+}
+
+int CGridloomDoc::CellStepX() {
+    if (fitToPage)
+        cellWidth = StepLength(pageWidth, columns + extraColumns / 100.0);
+    else
+        cellWidth = scale;
+    return stepMultiplierX * cellWidth;
+}
+
+int CGridloomDoc::CellStepY() {
+    if (fitToPage)
+        cellHeight = StepLength(double(pageHeight) - captionReserve, rows + extraRows / 100.0);
+    else
+        cellHeight = scale;
+    return -(stepMultiplierY * cellHeight);
+}
+
+void CGridloomDoc::LayoutLattices() {
+    frontier.Clear();
+    const int w = CellStepX();
+    const int h = CellStepY();
+    currentLattice = 0;
+    DeleteLattices();
+    const StyleInfo* info = Style();
+    if (!info) {
+        latticeCount = 0;
+        UpdateAllViews();
+        return;
+    }
+    extraColumns = info->extraColumns;
+    extraRows = info->extraRows;
+    if (info->kind == ShapeKind::Polygon) {
+        // A step of zero or the wrong sign (scale 0, counts that cancel the extras)
+        // leaves no room for a cell: the layout then has lattices without cells.
+        const bool usable = w > 0 && h < 0;
+        if (!usable) {
+            columns = 0;
+            rows = 0;
+        } else if (!fitToPage) {
+            const int x = pageWidth, y = pageHeight, r = captionReserve;
+            int maxColumns = 0, maxRows = 0;
+            switch (info->formula) {
+                case FitFormula::F1:
+                    maxColumns = x / w;
+                    maxRows = (r - y) / h;
+                    break;
+                case FitFormula::F2:
+                    maxColumns = (x - w / 2) / w;
+                    maxRows = (r - y) / h;
+                    break;
+                case FitFormula::F3:
+                    maxColumns = (x - w / 2) / w;
+                    maxRows = (r - y - h / 2) / h;
+                    break;
+                case FitFormula::None:
+                    break;
+            }
+            if (maxColumns < 0) maxColumns = 0;
+            if (maxRows < 0) maxRows = 0;
+            if (columns == 0 || columns > maxColumns) columns = maxColumns;
+            if (rows == 0 || rows > maxRows) rows = maxRows;
+        }
+        latticeCount = info->latticeCount;
+        for (int k = 0; k < info->latticeCount; ++k) {
+            auto lattice = std::make_unique<CellLattice>(info->shapes[k]);
+            lattice->links = info->links;
+            lattice->SetShapeKind(ShapeKind::Polygon);
+            lattice->Resize(columns, rows);
+            lattices[k] = std::move(lattice);
+        }
+    } else {
+        latticeCount = 1;
+        auto lattice = std::make_unique<CellLattice>(info->shapes[0]);
+        ringTable.reset();
+        lattice->links = info->links;
+        lattice->sideCount = 5;
+        lattice->SetShapeKind(ShapeKind::Ring);
+        lattice->Resize(columns, rows);
+        lattices[0] = std::move(lattice);
+    }
+    UpdateAllViews();
+}
+
+int CGridloomDoc::SetCellState(int column, int row, int lattice, int value) {
+    CellLattice* l = Lattice(lattice);
+    if (!l || !l->InBounds(column, row)) return 0;
+    l->CellAt(column, row).state = static_cast<int16_t>(value);
+    redrawNeeded = 1;
+    return 1;
+}
+
+int CGridloomDoc::AddFrontier(int column, int row, int lattice) {
+    frontier.Add({column, row, lattice}, InUse());
+    return 1;
+}
+
+int CGridloomDoc::RemoveFrontier(int column, int row, int lattice) {
+    return frontier.Remove({column, row, lattice}, InUse()) ? 1 : 0;
+}
+
+SideLink CGridloomDoc::FindLink(int column, int row, int lattice, int side) const {
+    const SideLink none{-1, 0, 0, 0, 0, 0, 0};
+    CellLattice* l = Lattice(lattice);
+    if (!l || !l->links) return none;
+    int parity = 0;
+    if (IsCircular() && side == 2 && row > 0 && ringTable && size_t(row) < ringTable->size() &&
+        (*ringTable)[row] > (*ringTable)[row - 1])
+        parity = 1 - (column % 2);
+    const SideLink* link = l->links->Find(lattice, side, parity);
+    return link ? *link : none;
+}
+
+Neighbour CGridloomDoc::NeighbourAcross(int side, int column, int row, int lattice, int dColumn,
+                                        int dRow, int toLattice) const {
+    (void)toLattice;
+    CellLattice* l = Lattice(lattice);
+    if (!l) return {};
+    if (!l->IsRing()) return {true, column + dColumn, row + dRow};
+
+    // Ring lattice: rows are rings, a ring's cells wrap around.
+    if (!ringTable) return {};
+    const std::vector<int32_t>& rt = *ringTable;
+    const int ringCount = static_cast<int>(rt.size());
+    if (row < 0 || row >= ringCount) return {};
+    int maxSide = 4;
+    if (row + 1 < ringCount && rt[row + 1] > rt[row]) maxSide = 5;
+    const int toRow = row + dRow;
+    if (toRow >= ringCount || toRow < 0) maxSide = 0;
+    if (side > maxSide) return {};
+    if (rt[row] <= 0 || rt[toRow] <= 0) return {};
+    int newColumn = column;
+    const double ratio = double(rt[toRow]) / double(rt[row]);
+    if (ratio > 1 && side > 3)
+        newColumn = static_cast<int>(std::trunc(column * ratio)) + 5 - side;
+    else if (ratio < 1 && side == 2)
+        newColumn = static_cast<int>(std::trunc(column * ratio));
+    newColumn += dColumn;
+    if (newColumn < 0)
+        newColumn = rt[toRow] - 1;
+    else if (newColumn >= rt[toRow])
+        newColumn = 0;
+    return {true, newColumn, toRow};
+}
+
+CGridloomDoc::Across CGridloomDoc::CellAcross(int column, int row, int lattice, int side) const {
+    const SideLink link = FindLink(column, row, lattice, side);
+    if (link.fromLattice < 0) return {};
+    const Neighbour n =
+        NeighbourAcross(side, column, row, lattice, link.dColumn, link.dRow, link.toLattice);
+    if (!n.exists) return {};
+    CellLattice* to = Lattice(link.toLattice);
+    if (!to || !to->InBounds(n.column, n.row)) return {};
+    return {true, {n.column, n.row, link.toLattice}, link.toSide};
+}
+
+bool CGridloomDoc::OpenSide(int side, int column, int row, int lattice) {
+    CellLattice* l = Lattice(lattice);
+    if (!l || !l->InBounds(column, row)) return false;
+    if (l->CellAt(column, row).OpenSide(side)) {
+        RemoveFrontier(column, row, lattice);
+        return true;
+    }
+    return false;
+}
+
+bool CGridloomDoc::CloseSide(int side, int column, int row, int lattice) {
+    CellLattice* l = Lattice(lattice);
+    if (l && l->InBounds(column, row)) l->CellAt(column, row).CloseSide(side);
+    return false;
+}
+
+int CGridloomDoc::CountOpenSides(int column, int row, int lattice, int& lastSide) const {
+    CellLattice* l = Lattice(lattice);
+    if (!l || !l->InBounds(column, row)) return 0;
+    return l->CellAt(column, row).CountOpenSides(lastSide);
+}
+
+bool CGridloomDoc::ClaimFrontier(int column, int row, int lattice) {
+    CellLattice* l = Lattice(lattice);
+    if (!l || !l->InBounds(column, row)) return false;
+    if (!l->CellAt(column, row).Claim()) return false;
+    AddFrontier(column, row, lattice);
+    return true;
+}
+
+}  // namespace tarnwick

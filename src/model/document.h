@@ -1,0 +1,174 @@
+// CGridloomDoc: the maze document. It owns the lattices of the current style (which
+// own their cells), the frontier list of a running growth and the ring table of the
+// CIRCULAR style, together with the settings read from the settings store.
+//
+// The document is plain C++: views, the clock and the settings reach it through the
+// small interfaces it holds. Members that other parts of the program read are public,
+// as they are shared state of the one open document.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/document_views.h"
+#include "model/frontier_list.h"
+#include "model/lattice.h"
+#include "model/maze_cell.h"
+#include "model/settings_store.h"
+#include "model/style_tables.h"
+
+namespace tarnwick {
+
+// The settings members of the document with the defaults of a fresh installation.
+struct MazeSettings {
+    int32_t columns = 10;
+    int32_t rows = 10;
+    int32_t pageWidth = 7999;
+    int32_t pageHeight = 10499;
+    int32_t scale = 400;
+    int32_t penWidth = 10;
+    int32_t style = CellStyle::Box;
+    int32_t deleteEnds = 0;
+    int32_t erasedVisible = 0;
+    int32_t fitToPage = 1;
+    int32_t animate = 1;
+    // CENTER, N, NE, E, SE, S, SW, W, NW, RELATIVE
+    std::array<int32_t, 10> growthWeights{0, 1, 1, 1, 1, 1, 1, 1, 1, 0};
+    std::string installPath;
+};
+
+namespace MarkFlag {
+constexpr int32_t StartUsed = 0x10;
+constexpr int32_t StopUsed = 0x20;
+}  // namespace MarkFlag
+
+// The result of looking for the cell across a side.
+struct Neighbour {
+    bool exists = false;
+    int32_t column = 0;
+    int32_t row = 0;
+};
+
+class CGridloomDoc : public MazeSettings {
+public:
+    using Clock = std::function<int32_t()>;
+
+    // Reads the settings in their fixed order. views may be null (no drawing, no
+    // pauses); clock defaults to the system time in seconds.
+    explicit CGridloomDoc(SettingsStore& settings, DocumentViews* views = nullptr,
+                          Clock clock = {}, std::string startupDirectory = {});
+    ~CGridloomDoc();
+    CGridloomDoc(const CGridloomDoc&) = delete;
+    CGridloomDoc& operator=(const CGridloomDoc&) = delete;
+
+    // The process-wide flag that makes the first reset of a run skip the sheet and the layout.
+    static void SetFirstDocument(bool first);
+    static bool IsFirstDocument();
+
+    void SetViews(DocumentViews* v) { views = v; }
+
+    // New document: the reset with the Maze Setup sheet. Returns true.
+    bool OnNewDocument();
+    bool ResetDocument(bool skipSetup);
+    bool RunSetupSheet(int page);
+
+    // Cell steps in thousandths of an inch: x positive, y negative (rows run down the
+    // page toward negative y). A divisor that is not positive gives a step of 0.
+    int CellStepX();
+    int CellStepY();
+
+    void LayoutLattices();
+
+    int SetCellState(int column, int row, int lattice, int value);
+    int AddFrontier(int column, int row, int lattice);
+    int RemoveFrontier(int column, int row, int lattice);
+    // A copy of the link record for a side; fromLattice -1 when there is none.
+    SideLink FindLink(int column, int row, int lattice, int side) const;
+    Neighbour NeighbourAcross(int side, int column, int row, int lattice, int dColumn, int dRow,
+                              int toLattice) const;
+
+    // The lattice-level operations of growth and solving on cell (column, row) of a lattice.
+    bool OpenSide(int side, int column, int row, int lattice);
+    bool CloseSide(int side, int column, int row, int lattice);
+    int CountOpenSides(int column, int row, int lattice, int& lastSide) const;
+    bool ClaimFrontier(int column, int row, int lattice);
+
+    // Maze commands.
+    void CreateMaze();
+    void SolveMaze();
+    void ClearMaze();
+
+    // Growth helpers; candidates is indexed by side 1..n, element 0 holds the count.
+    using Candidates = std::array<int32_t, kMaxSides + 1>;
+    int ExpandFrontier(int column, int row, int lattice, Candidates& candidates);
+    int MazeNeighbours(int column, int row, int lattice, Candidates& candidates);
+    int ChooseSide(const Candidates& candidates, int lattice);
+    bool CanStartAt(int column, int row, int lattice) const;
+
+    const StyleInfo* Style() const { return FindStyle(style); }
+    bool IsCircular() const { return style == CellStyle::Circular; }
+    CellLattice* Lattice(int k) const {
+        return k >= 0 && k < latticeCount ? lattices[k].get() : nullptr;
+    }
+    // The cell across a side when it exists inside its lattice.
+    struct Across {
+        bool inside = false;
+        CellRef cell;
+        int toSide = 0;
+    };
+    Across CellAcross(int column, int row, int lattice, int side) const;
+
+    // Lattices: index 0 to latticeCount - 1 in use.
+    std::array<std::unique_ptr<CellLattice>, kMaxLattices> lattices;
+    int32_t latticeCount = 0;
+    FrontierList frontier;
+    int32_t redrawNeeded = 0;
+
+    int32_t extraColumns = 0;
+    int32_t extraRows = 0;
+    int32_t currentLattice = 0;
+    std::optional<std::vector<int32_t>> ringTable;  // CIRCULAR: cells in each ring
+
+    int32_t growColumn = -1;
+    int32_t growRow = -1;
+    int32_t entrySide = -1;
+    int32_t markFlags = 0;
+    int32_t mazeMade = 0;
+    int32_t templateMode = 1;
+    int32_t seed = 0;
+
+    int32_t leftMargin = 0;
+    int32_t topMargin = 100;
+    int32_t stepMultiplierX = 1;
+    int32_t stepMultiplierY = 1;
+    int32_t captionReserve = 250;
+    int32_t cellWidth = -1;
+    int32_t cellHeight = -1;
+    std::string note;
+
+    // Mirror of "Ads" "VISIBLE", read at every reset, for the application's panel.
+    int32_t panelVisible = 0;
+
+    SettingsStore& settings;
+    DocumentViews* views = nullptr;
+
+private:
+    void GrowMaze();
+    void DeleteLattices();
+    void DrawIfAnimating(int column, int row, int lattice);
+    void UpdateAllViews();
+    void ReadSettingsAtConstruction();
+    void ReadSettingsAtReset();
+    FrontierList::Lattices InUse() const {
+        return {lattices.data(), static_cast<size_t>(latticeCount)};
+    }
+
+    Clock clock_;
+};
+
+}  // namespace tarnwick

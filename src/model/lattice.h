@@ -1,0 +1,68 @@
+// CellLattice: one rectangular array of same-shaped cells.
+//
+// Cells are kept flat, row by row: cell (c, r) is element r * columns + c. The shape
+// and link tables are static style data the lattice points at but does not own.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/maze_cell.h"
+#include "model/style_tables.h"
+
+namespace tarnwick {
+
+class CellLattice {
+public:
+    // sideCount is counted from the shape: the index of the first record after
+    // record 0 that returns to record 0's point.
+    explicit CellLattice(std::span<const ShapeVertex> shape);
+
+    CellLattice(const CellLattice&) = delete;
+    CellLattice& operator=(const CellLattice&) = delete;
+
+    // Same counts: nothing changes. Otherwise a fresh array of cells with passage word 0
+    // and state defaultState. Negative counts are taken as 0. Throws std::bad_alloc when
+    // the array would be larger than kMaxCells.
+    void Resize(int columns, int rows);
+
+    bool InBounds(int column, int row) const {
+        return column >= 0 && row >= 0 && column < columns && row < rows;
+    }
+    // The caller makes sure of InBounds first.
+    MazeCell& CellAt(int column, int row) { return cells[static_cast<size_t>(row) * columns + column]; }
+    const MazeCell& CellAt(int column, int row) const {
+        return cells[static_cast<size_t>(row) * columns + column];
+    }
+
+    void SetShapeKind(ShapeKind kind) { shapeKind = static_cast<int32_t>(kind); }
+    bool IsRing() const { return shapeKind == static_cast<int32_t>(ShapeKind::Ring); }
+
+    struct Vertex {
+        int32_t x;
+        int32_t y;
+        double bearing;
+    };
+    // origin + (trunc(stepX * x[v]), trunc(stepY * y[v])); v may be sideCount (closing record).
+    Vertex VertexAt(int v, int stepX, int stepY, int originX, int originY) const;
+
+    // Per-cell operations used by growth and solving; see the document for the
+    // frontier-list side of OpenSide and Claim.
+    static constexpr int64_t kMaxCells = int64_t{1} << 27;
+
+    int32_t ringCells = 15;
+    double innerRadiusFraction = 0.05;
+    std::string label;
+    std::span<const ShapeVertex> shape;
+    int32_t defaultState = 0;
+    int32_t columns = 0;
+    int32_t rows = 0;
+    int32_t shapeKind = 0;
+    int32_t sideCount = 0;
+    const LinkTable* links = nullptr;
+    std::vector<MazeCell> cells;
+};
+
+}  // namespace tarnwick
