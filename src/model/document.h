@@ -54,6 +54,8 @@ struct Neighbour {
     int32_t row = 0;
 };
 
+class Archive;
+
 class CGridloomDoc : public MazeSettings {
 public:
     using Clock = std::function<int32_t()>;
@@ -97,6 +99,10 @@ public:
     bool CloseSide(int side, int column, int row, int lattice);
     int CountOpenSides(int column, int row, int lattice, int& lastSide) const;
     bool ClaimFrontier(int column, int row, int lattice);
+
+    // The .qlt form: writes or reads by the archive's direction. Archive errors are
+    // exceptions (ArchiveError), caught where a command opens or saves a file.
+    void Serialize(Archive& ar);
 
     // Maze commands.
     void CreateMaze();

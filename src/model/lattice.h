@@ -14,6 +14,8 @@
 
 namespace tarnwick {
 
+class Archive;
+
 class CellLattice {
 public:
     // sideCount is counted from the shape: the index of the first record after
@@ -48,8 +50,9 @@ public:
     // origin + (trunc(stepX * x[v]), trunc(stepY * y[v])); v may be sideCount (closing record).
     Vertex VertexAt(int v, int stepX, int stepY, int originX, int originY) const;
 
-    // Per-cell operations used by growth and solving; see the document for the
-    // frontier-list side of OpenSide and Claim.
+    // The lattice record of a .qlt file; version is 1.0 when writing.
+    void Serialize(Archive& ar, double version);
+
     static constexpr int64_t kMaxCells = int64_t{1} << 27;
 
     int32_t ringCells = 15;
