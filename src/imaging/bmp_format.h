@@ -19,9 +19,15 @@ constexpr Rgb MakeRgb(int red, int green, int blue) {
     return (static_cast<Rgb>(red & 0xFF) << 16) | (static_cast<Rgb>(green & 0xFF) << 8) |
            static_cast<Rgb>(blue & 0xFF);
 }
-constexpr int RedOf(Rgb c) { return static_cast<int>((c >> 16) & 0xFF); }
-constexpr int GreenOf(Rgb c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int BlueOf(Rgb c) { return static_cast<int>(c & 0xFF); }
+constexpr int RedOf(Rgb c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
+constexpr int GreenOf(Rgb c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int BlueOf(Rgb c) {
+    return static_cast<int>(c & 0xFF);
+}
 
 // Compression codes of the info header.
 inline constexpr std::uint32_t kBiRgb = 0;

@@ -142,9 +142,10 @@ bool DecodeRle(std::span<const std::uint8_t> data, bool rle4, DibSection& out, s
             if (p + padded > data.size()) return Fail(error, "RLE data ends early");
             if (y >= height || x + value > width) return Fail(error, "RLE run leaves the picture");
             for (int i = 0; i < value; ++i) {
-                std::uint8_t v = rle4 ? static_cast<std::uint8_t>(
-                                            (i % 2 == 0) ? data[p + i / 2] >> 4 : data[p + i / 2] & 0x0F)
-                                      : data[p + i];
+                std::uint8_t v =
+                    rle4 ? static_cast<std::uint8_t>((i % 2 == 0) ? data[p + i / 2] >> 4
+                                                                  : data[p + i / 2] & 0x0F)
+                         : data[p + i];
                 SetIndex(row(), out.bitsPerPixel, x + i, v);
             }
             x += value;
@@ -191,7 +192,8 @@ bool DecodeBmp(std::span<const std::uint8_t> file, DibSection& out, std::string&
 
     std::int64_t offset = U32(file, 10);
     if (offset == 0) offset = tableEnd;
-    if (offset < kFileHeaderBytes + h.headerSize) return Fail(error, "pixel offset inside the header");
+    if (offset < kFileHeaderBytes + h.headerSize)
+        return Fail(error, "pixel offset inside the header");
     if (offset >= fileSize) return Fail(error, "pixel offset past the end of the file");
 
     const bool rle = h.compression == kBiRle8 || h.compression == kBiRle4;

@@ -35,7 +35,7 @@ struct BitmapDescription {
 };
 
 class DIB {
-public:
+  public:
     DIB() = default;
     DIB(const DIB&) = delete;
     DIB& operator=(const DIB&) = delete;
@@ -63,7 +63,7 @@ public:
     // Returns to the empty state.
     void DeleteObject();
 
-private:
+  private:
     bool AttachBitmap(DibSection&& section);
     bool BuildPalette();
 

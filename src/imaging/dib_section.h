@@ -11,8 +11,8 @@
 namespace tarnwick {
 
 struct DibSection {
-    int width = 0;   // > 0 once filled
-    int height = 0;  // > 0 once filled; row 0 of `bits` is the bottom row
+    int width = 0;         // > 0 once filled
+    int height = 0;        // > 0 once filled; row 0 of `bits` is the bottom row
     int bitsPerPixel = 0;  // 1, 4, 8, 16, 24 or 32; RLE pictures are held expanded to 4 or 8
     // Channel masks for 16 and 32 bits (the defaults 5-5-5 and 8-8-8 when the file had none).
     std::uint32_t redMask = 0;

@@ -22,7 +22,7 @@ struct PaletteEntry {
 
 // A palette is either empty (no handle) or created with 1 to 256 entries.
 class Palette {
-public:
+  public:
     static constexpr int kMaxEntries = 256;
 
     // Replaces the contents. Fails, leaving the palette empty, for 0 or more than 256 entries.
@@ -37,17 +37,16 @@ public:
     // -1 when empty.
     int GetNearestPaletteIndex(Rgb color) const;
 
-private:
+  private:
     std::vector<PaletteEntry> entries_;
 };
 
 namespace detail {
 constexpr std::array<PaletteEntry, 256> BuildStandardColors() {
     std::array<PaletteEntry, 256> t{};
-    const std::uint8_t first[10][3] = {{0, 0, 0},       {0, 0, 128},     {0, 128, 0},
-                                       {0, 128, 128},   {128, 0, 0},     {128, 0, 128},
-                                       {128, 128, 0},   {192, 192, 192}, {192, 220, 192},
-                                       {240, 202, 166}};
+    const std::uint8_t first[10][3] = {
+        {0, 0, 0},     {0, 0, 128},   {0, 128, 0},     {0, 128, 128},   {128, 0, 0},
+        {128, 0, 128}, {128, 128, 0}, {192, 192, 192}, {192, 220, 192}, {240, 202, 166}};
     int n = 0;
     for (const auto& c : first) t[n++] = {c[0], c[1], c[2], 0};
     const std::uint8_t levels[6] = {0, 44, 86, 135, 192, 255};
@@ -62,10 +61,9 @@ constexpr std::array<PaletteEntry, 256> BuildStandardColors() {
     const std::uint8_t greys[23] = {17,  24,  30,  37,  44,  52,  60,  68,  77,  86,  95, 105,
                                     114, 125, 146, 157, 168, 180, 204, 216, 229, 242, 255};
     for (std::uint8_t v : greys) t[n++] = {v, v, v, 0};
-    const std::uint8_t last[10][3] = {{240, 251, 255}, {164, 160, 160}, {128, 128, 128},
-                                      {0, 0, 255},     {0, 255, 0},     {0, 255, 255},
-                                      {255, 0, 0},     {255, 0, 255},   {255, 255, 0},
-                                      {255, 255, 255}};
+    const std::uint8_t last[10][3] = {
+        {240, 251, 255}, {164, 160, 160}, {128, 128, 128}, {0, 0, 255},   {0, 255, 0},
+        {0, 255, 255},   {255, 0, 0},     {255, 0, 255},   {255, 255, 0}, {255, 255, 255}};
     for (const auto& c : last) t[n++] = {c[0], c[1], c[2], 0};
     if (n != 256) throw "standard colour table must have 256 entries";
     return t;
