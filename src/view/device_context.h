@@ -108,9 +108,10 @@ enum class BackgroundMode { Transparent, Opaque };
 // Its points are in whatever units it was built from: device points for hit testing, logical
 // points for FillRegion.
 class PolygonRegion {
-public:
+  public:
     PolygonRegion() = default;
-    explicit PolygonRegion(std::span<const Point> outline) : points_(outline.begin(), outline.end()) {}
+    explicit PolygonRegion(std::span<const Point> outline)
+        : points_(outline.begin(), outline.end()) {}
 
     // True when the unit square with top-left corner p has its centre inside the outline, the
     // rule by which a region covers pixels: so Contains agrees with what FillRegion paints.
@@ -123,12 +124,12 @@ public:
     const std::vector<Point>& Points() const { return points_; }
     bool Empty() const { return points_.size() < 3; }
 
-private:
+  private:
     std::vector<Point> points_;
 };
 
 class DeviceContext {
-public:
+  public:
     DeviceContext(const DeviceContext&) = delete;
     DeviceContext& operator=(const DeviceContext&) = delete;
     virtual ~DeviceContext() = default;
@@ -208,10 +209,10 @@ public:
     virtual bool CopyFrom(const DeviceContext& source, Point destOrigin, Size size,
                           Point sourceOrigin) = 0;
 
-protected:
+  protected:
     DeviceContext(int32_t ppiX, int32_t ppiY, bool printing);
 
-private:
+  private:
     int32_t ppiX_;
     int32_t ppiY_;
     bool printing_;
