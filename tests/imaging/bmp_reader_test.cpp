@@ -98,6 +98,9 @@ ReadCase Rle(std::string name, int bits, int w, int h, Bytes data, std::vector<R
             qtAgrees};
 }
 
+// Skipped RLE pixels are index 0 for us; Qt leaves them uninitialised.
+constexpr bool kQtLeavesSkipsUnset = false;
+
 std::vector<ReadCase> Cases() {
     std::vector<ReadCase> c;
     const Raw bits1 = {
@@ -185,7 +188,7 @@ std::vector<ReadCase> Cases() {
                     {3, 1, 0, 3, 2, 3, 1, 0, 0, 0, 2, 2, 0, 2, 2, 0, 2, 3, 0, 0, 6, 3, 0, 1}, t4,
                     {{3, 3, 3, 3, 3, 3}, {2, 2, 0, 0, 3, 3}, {1, 1, 1, 2, 3, 1}}));
     c.push_back(Rle("RLE8 skip up and early end", 8, 4, 3, {2, 1, 0, 2, 1, 1, 1, 2, 0, 1}, t4,
-                    {{0, 0, 0, 0}, {0, 0, 0, 2}, {1, 1, 0, 0}}));
+                    {{0, 0, 0, 0}, {0, 0, 0, 2}, {1, 1, 0, 0}}, kQtLeavesSkipsUnset));
     c.push_back(
         Rle("RLE8 without end of bitmap", 8, 2, 2, {2, 1, 0, 0, 2, 3, 0, 0}, t4, {{3, 3}, {1, 1}}));
     const std::vector<Rgb> t8 = {K, R, G, B, W, O, P, MakeRgb(1, 2, 3)};
@@ -193,7 +196,8 @@ std::vector<ReadCase> Cases() {
         Rle("RLE4 runs and literals", 4, 8, 2,
             {5, 0x12, 0, 3, 0x34, 0x50, 0, 0, 0, 7, 0x12, 0x34, 0x56, 0x70, 1, 0x60, 0, 0, 0, 1},
             t8, {{1, 2, 3, 4, 5, 6, 7, 6}, {1, 2, 1, 2, 1, 3, 4, 5}}));
-    c.push_back(Rle("RLE4 skip", 4, 5, 1, {0, 2, 3, 0, 2, 0x55, 0, 1}, t8, {{0, 0, 0, 5, 5}}));
+    c.push_back(Rle("RLE4 skip", 4, 5, 1, {0, 2, 3, 0, 2, 0x55, 0, 1}, t8, {{0, 0, 0, 5, 5}},
+                    kQtLeavesSkipsUnset));
     return c;
 }
 
