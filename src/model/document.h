@@ -104,6 +104,14 @@ public:
     // exceptions (ArchiveError), caught where a command opens or saves a file.
     void Serialize(Archive& ar);
 
+    // Loading reads a file into a fresh document and hands it over only when the whole
+    // file was read, so a damaged file leaves the open document as it was.
+    // MakeFresh: a new document with this one's settings store, views and clock.
+    // TakeOver: moves in every member of other (lattices, ring table, settings, marks,
+    // seed, note); the store, views and clock stay this document's own. Updates the views.
+    std::unique_ptr<CGridloomDoc> MakeFresh() const;
+    void TakeOver(CGridloomDoc&& other);
+
     // Maze commands.
     void CreateMaze();
     void SolveMaze();

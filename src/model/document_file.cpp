@@ -1,0 +1,353 @@
+// The .qlt byte layout (document record, then one record per lattice) and the file-level
+// load and save around it.
+#include "model/document_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "model/archive.h"
+#include "model/document.h"
+#include "model/maze_random.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr double kRecordVersion = 1.0;
+// Lattice records with this marker carry innerRadiusFraction and ringCells.
+constexpr int32_t kRingValuesMarker = 2;
+constexpr int kReservedInts = 3;
+constexpr uint64_t kCellBytes = 4;
+
+// Throws unless cells cells of kCellBytes each fit in what is left of the archive.
+void RequireCells(const Archive& ar, int64_t columns, int64_t rows, int64_t lattices) {
+    if (columns < 0 || rows < 0) throw ArchiveError();
+    const uint64_t cells = static_cast<uint64_t>(columns) * static_cast<uint64_t>(rows);
+    const uint64_t perLattice = ar.Remaining() / kCellBytes;
+    if (lattices > 0 && cells > perLattice / static_cast<uint64_t>(lattices)) throw ArchiveError();
+}
+
+}  // namespace
+
+void CellLattice::Serialize(Archive& ar, double version) {
+    if (ar.IsStoring()) {
+        ar.WriteFloat64(version);
+        ar.WriteInt32(defaultState);
+        ar.WriteText(label);
+        ar.WriteInt32(sideCount);
+        ar.WriteInt32(shapeKind);
+        ar.WriteInt32(columns);
+        ar.WriteInt32(rows);
+        ar.WriteInt32(kRingValuesMarker);
+        ar.WriteFloat64(innerRadiusFraction);
+        ar.WriteInt32(ringCells);
+        for (int i = 0; i < kReservedInts; ++i) ar.WriteInt32(0);
+        for (const MazeCell& cell : cells) {
+            ar.WriteInt16(cell.state);
+            ar.WriteUInt16(cell.passages);
+        }
+        return;
+    }
+
+    version = ar.ReadFloat64();
+    (void)version;
+    defaultState = ar.ReadInt32();
+    label = ar.ReadText();
+    const int32_t fileSideCount = ar.ReadInt32();
+    // Drawing walks the shape table up to sideCount; a larger count would run past it.
+    if (fileSideCount < 0 || shape.empty() || size_t(fileSideCount) >= shape.size())
+        throw ArchiveError();
+    sideCount = fileSideCount;
+    shapeKind = ar.ReadInt32();
+    const int32_t fileColumns = ar.ReadInt32();
+    const int32_t fileRows = ar.ReadInt32();
+    if (ar.ReadInt32() == kRingValuesMarker) {
+        innerRadiusFraction = ar.ReadFloat64();
+        ringCells = ar.ReadInt32();
+    }
+    for (int i = 0; i < kReservedInts; ++i) ar.ReadInt32();
+    RequireCells(ar, fileColumns, fileRows, 1);
+    Resize(fileColumns, fileRows);
+    for (MazeCell& cell : cells) {
+        cell.state = ar.ReadInt16();
+        cell.passages = ar.ReadUInt16();
+    }
+    if (shapeKind == 0) shapeKind = static_cast<int32_t>(ShapeKind::Polygon);
+}
+
+void CGridloomDoc::Serialize(Archive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteFloat64(kRecordVersion);
+        ar.WriteInt32(style);
+        ar.WriteText(note);
+        ar.WriteInt32(markFlags);
+        ar.WriteInt32(latticeCount);
+        ar.WriteInt32(scale);
+        ar.WriteInt32(growColumn);
+        ar.WriteInt32(leftMargin);
+        ar.WriteInt32(growRow);
+        ar.WriteInt32(topMargin);
+        ar.WriteInt32(columns);
+        ar.WriteInt32(pageWidth);
+        ar.WriteInt32(stepMultiplierX);
+        ar.WriteInt32(rows);
+        ar.WriteInt32(pageHeight);
+        ar.WriteInt32(stepMultiplierY);
+        ar.WriteInt32(seed);
+        // The table's length is rows whenever it is current; writing its own length keeps a
+        // stale table from being read past its end.
+        if (ringTable) {
+            ar.WriteInt32(static_cast<int32_t>(ringTable->size()));
+            for (int32_t cellsInRing : *ringTable) ar.WriteInt32(cellsInRing);
+        } else {
+            ar.WriteInt32(0);
+        }
+        for (int i = 0; i < kReservedInts; ++i) ar.WriteInt32(0);
+        for (int k = 0; k < latticeCount; ++k) lattices[k]->Serialize(ar, kRecordVersion);
+        leftMargin = 0;
+        topMargin = 100;
+        return;
+    }
+
+    ResetDocument(true);
+    ar.ReadFloat64();
+    style = ar.ReadInt32();
+    note = ar.ReadText();
+    markFlags = ar.ReadInt32();
+    ar.ReadInt32();  // the lattice count: the layout decides it
+    scale = ar.ReadInt32();
+    growColumn = ar.ReadInt32();
+    leftMargin = ar.ReadInt32();
+    growRow = ar.ReadInt32();
+    topMargin = ar.ReadInt32();
+    columns = ar.ReadInt32();
+    pageWidth = ar.ReadInt32();
+    stepMultiplierX = ar.ReadInt32();
+    rows = ar.ReadInt32();
+    pageHeight = ar.ReadInt32();
+    stepMultiplierY = ar.ReadInt32();
+    seed = ar.ReadInt32();
+    const int32_t ringCount = ar.ReadInt32();
+    if (ringCount < 0) throw ArchiveError();
+    ar.Require(uint64_t(ringCount) * 4);
+    for (int32_t i = 0; i < ringCount; ++i) ar.ReadInt32();
+    for (int i = 0; i < kReservedInts; ++i) ar.ReadInt32();
+
+    // The layout below allocates every lattice at the record's counts before the lattice
+    // records are read; a file that cannot hold that many cells is damaged.
+    const StyleInfo* info = Style();
+    RequireCells(ar, columns, rows, info ? info->latticeCount : 0);
+    LayoutLattices();
+    // The stored ring table is not kept: the first drawing rebuilds it from the page, and
+    // under any other style it would be written back with rows entries, however many it has.
+    ringTable.reset();
+    for (int k = 0; k < latticeCount; ++k) lattices[k]->Serialize(ar, kRecordVersion);
+    redrawNeeded = 1;
+    UpdateAllViews();
+    leftMargin = 0;
+    topMargin = 100;
+}
+
+std::unique_ptr<CGridloomDoc> CGridloomDoc::MakeFresh() const {
+    auto fresh = std::make_unique<CGridloomDoc>(settings, views, clock_, installPath);
+    // Values a reset does not read again stay the open document's.
+    fresh->erasedVisible = erasedVisible;
+    fresh->growthWeights = growthWeights;
+    fresh->installPath = installPath;
+    return fresh;
+}
+
+void CGridloomDoc::TakeOver(CGridloomDoc&& other) {
+    static_cast<MazeSettings&>(*this) = std::move(static_cast<MazeSettings&>(other));
+    lattices = std::move(other.lattices);
+    latticeCount = other.latticeCount;
+    other.latticeCount = 0;
+    frontier = std::move(other.frontier);
+    redrawNeeded = other.redrawNeeded;
+    extraColumns = other.extraColumns;
+    extraRows = other.extraRows;
+    currentLattice = other.currentLattice;
+    ringTable = std::move(other.ringTable);
+    growColumn = other.growColumn;
+    growRow = other.growRow;
+    entrySide = other.entrySide;
+    markFlags = other.markFlags;
+    mazeMade = other.mazeMade;
+    templateMode = other.templateMode;
+    seed = other.seed;
+    leftMargin = other.leftMargin;
+    topMargin = other.topMargin;
+    stepMultiplierX = other.stepMultiplierX;
+    stepMultiplierY = other.stepMultiplierY;
+    captionReserve = other.captionReserve;
+    cellWidth = other.cellWidth;
+    cellHeight = other.cellHeight;
+    note = std::move(other.note);
+    panelVisible = other.panelVisible;
+    UpdateAllViews();
+}
+
+std::vector<uint8_t> SaveDocumentToBytes(CGridloomDoc& doc) {
+    Archive ar;
+    doc.Serialize(ar);
+    return ar.Bytes();
+}
+
+FileStatus LoadDocumentFromBytes(CGridloomDoc& doc, std::span<const uint8_t> data) {
+    const uint32_t generator = MazeRandom::State();
+    try {
+        std::unique_ptr<CGridloomDoc> fresh = doc.MakeFresh();
+        Archive ar(data);
+        fresh->Serialize(ar);
+        doc.TakeOver(std::move(*fresh));
+        return {};
+    } catch (const ArchiveError& e) {
+        MazeRandom::Seed(generator);
+        return {e.what()};
+    } catch (const std::bad_alloc&) {
+        MazeRandom::Seed(generator);
+        return {"Out of memory."};
+    }
+}
+
+namespace {
+
+std::string ReadError(const std::string& path, int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return path + " was not found.";
+        case EACCES:
+        case EPERM:
+            return "Access to " + path + " was denied.";
+        default:
+            return "An unexpected error occurred while reading " + path + ".";
+    }
+}
+
+std::string WriteError(const std::string& path, int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return path + " contains an incorrect path.";
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return "Access to " + path + " was denied.";
+        case ENOSPC:
+        case EDQUOT:
+            return "There is not enough space on the disk.";
+        default:
+            return "An unexpected error occurred while writing " + path + ".";
+    }
+}
+
+// Reads the whole file; false with errno set on failure.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    data.clear();
+    uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return false;
+        }
+        if (n == 0) break;
+        data.insert(data.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    return true;
+}
+
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string TemporaryNameBeside(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return dir + "." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+}  // namespace
+
+FileStatus LoadDocument(CGridloomDoc& doc, const std::string& path) {
+    std::vector<uint8_t> data;
+    try {
+        if (!ReadWholeFile(path, data)) return {ReadError(path, errno)};
+    } catch (const std::bad_alloc&) {
+        return {"Out of memory."};
+    }
+    return LoadDocumentFromBytes(doc, data);
+}
+
+FileStatus SaveDocument(CGridloomDoc& doc, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = SaveDocumentToBytes(doc);
+    } catch (const ArchiveError& e) {
+        return {e.what()};
+    } catch (const std::bad_alloc&) {
+        return {"Out of memory."};
+    }
+
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = TemporaryNameBeside(path);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return {WriteError(path, errno)};
+    }
+    if (fd < 0) return {WriteError(path, EEXIST)};
+
+    // A replaced file keeps its permissions.
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode))
+        ::fchmod(fd, target.st_mode & 07777);
+
+    bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    int error = written ? 0 : errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(temporary.c_str());
+        return {WriteError(path, error)};
+    }
+    return {};
+}
+
+}  // namespace tarnwick
