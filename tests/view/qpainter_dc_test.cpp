@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <array>
+#include <memory>
+
+#include "view/qpainter_dc.h"
+#include "view/recording_dc.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr QRgb kWhiteRgb = 0xFFFFFFFF;
+constexpr QRgb kBlackRgb = 0xFF000000;
+
+// A white 96 dpi image with a QPainterDC on it in thousandths of an inch.
+struct Canvas {
+    explicit Canvas(int w = 240, int h = 240, MapMode mode = MapMode::HiEnglish)
+        : image(w, h, QImage::Format_RGB32) {
+        image.fill(Qt::white);
+        painter = std::make_unique<QPainter>(&image);
+        dc = std::make_unique<QPainterDC>(*painter, 96, 96);
+        dc->SetMapMode(mode);
+    }
+    QRgb At(int x, int y) {
+        painter->end();
+        const QRgb rgb = image.pixel(x, y) | 0xFF000000;
+        painter->begin(&image);
+        return rgb;
+    }
+    QImage Finish() {
+        painter->end();
+        return image;
+    }
+
+    QImage image;
+    std::unique_ptr<QPainter> painter;
+    std::unique_ptr<QPainterDC> dc;
+};
+
+// The box cell in column 2, row 3 with steps 500 and -500: pixels 96..144 by 144..192.
+const std::array<Point, 4> kCell{{{1000, -1500}, {1500, -1500}, {1500, -2000}, {1000, -2000}}};
+
+TEST(QPainterDC, PolygonIsFilledAndOutlinedOnTheMappedPixels) {
+    Canvas c;
+    c.dc->SelectPen({PenStyle::Solid, 0, kBlack});
+    c.dc->SelectBrush({BrushStyle::Solid, {255, 0, 0}});
+    c.dc->Polygon(kCell);
+    const QImage img = c.Finish();
+    EXPECT_EQ(img.pixel(120, 168), qRgb(255, 0, 0));
+    for (auto [x, y] :
+         {std::pair{96, 168}, {144, 168}, {120, 144}, {120, 192}, {96, 144}, {144, 192}}) {
+        EXPECT_EQ(img.pixel(x, y), kBlackRgb) << x << "," << y;
+    }
+    for (auto [x, y] : {std::pair{95, 168}, {145, 168}, {120, 143}, {120, 193}}) {
+        EXPECT_EQ(img.pixel(x, y), kWhiteRgb) << x << "," << y;
+    }
+    EXPECT_EQ(img.pixel(97, 168), qRgb(255, 0, 0));  // one-pixel outline
+}
+
+TEST(QPainterDC, WallWidthFollowsThePenInLogicalUnits) {
+    struct Case {
+        int32_t width;
+        int pixels;
+    };
+    // 0 is one device pixel; 10 is 0.96 pixels, so one; 50 is 4.8, so five.
+    for (const Case& k : {Case{0, 1}, Case{10, 1}, Case{50, 5}}) {
+        Canvas c;
+        c.dc->SelectPen({PenStyle::Solid, k.width, kBlack});
+        const std::array<Point, 2> wall{{{1500, -1500}, {1500, -2000}}};  // x = 144, y 144..192
+        c.dc->Polyline(wall);
+        const QImage img = c.Finish();
+        int inked = 0;
+        for (int x = 130; x < 160; ++x) inked += img.pixel(x, 168) == kBlackRgb;
+        EXPECT_EQ(inked, k.pixels) << "width " << k.width;
+        EXPECT_EQ(img.pixel(144, 168), kBlackRgb);
+        if (k.width == 0) {
+            // Both ends are inked, nothing past them.
+            EXPECT_EQ(img.pixel(144, 144), kBlackRgb);
+            EXPECT_EQ(img.pixel(144, 192), kBlackRgb);
+            EXPECT_EQ(img.pixel(144, 143), kWhiteRgb);
+            EXPECT_EQ(img.pixel(144, 193), kWhiteRgb);
+        }
+    }
+}
+
+// The hidden-mark pen drawn over a black wall: dots of grey, gaps in the background colour
+// when it is opaque, the black left showing when it is transparent.
+TEST(QPainterDC, DottedPenLeavesGapsInTheBackground) {
+    for (BackgroundMode mode : {BackgroundMode::Opaque, BackgroundMode::Transparent}) {
+        Canvas c(100, 20, MapMode::Text);
+        const std::array<Point, 2> wall{{{10, 10}, {70, 10}}};
+        c.dc->Polyline(wall);
+        c.dc->SetBackgroundMode(mode);
+        c.dc->SelectPen({PenStyle::Dot, 0, {192, 192, 192}});
+        c.dc->Polyline(wall);
+        const QImage img = c.Finish();
+        int grey = 0, black = 0, white = 0;
+        for (int x = 10; x <= 70; ++x) {
+            const QRgb p = img.pixel(x, 10);
+            grey += p == qRgb(192, 192, 192);
+            black += p == kBlackRgb;
+            white += p == kWhiteRgb;
+        }
+        EXPECT_GT(grey, 20);
+        EXPECT_LT(grey, 45);
+        if (mode == BackgroundMode::Opaque) {
+            EXPECT_EQ(black, 0);
+            EXPECT_EQ(grey + white, 61);
+        } else {
+            EXPECT_EQ(white, 0);
+            EXPECT_EQ(grey + black, 61);
+        }
+    }
+}
+
+TEST(QPainterDC, WideDottedPenDrawsSolid) {
+    Canvas c;
+    c.dc->SelectPen({PenStyle::Dot, 50, kBlack});
+    const std::array<Point, 2> wall{{{500, -1000}, {2000, -1000}}};  // y = 96, x 48..192
+    c.dc->Polyline(wall);
+    const QImage img = c.Finish();
+    for (int x = 50; x <= 190; ++x) ASSERT_EQ(img.pixel(x, 96), kBlackRgb) << x;
+}
+
+// Region fill paints exactly the pixels the region says it contains.
+TEST(QPainterDC, RegionFillMatchesContainsPixelForPixel) {
+    Canvas c(120, 110, MapMode::Text);
+    const std::array<Point, 5> star{{{50, 3}, {83, 101}, {2, 38}, {104, 39}, {18, 97}}};
+    c.dc->SelectPen({PenStyle::Solid, 0, {255, 0, 0}});  // must not be drawn
+    c.dc->FillRegion(PolygonRegion(star), {BrushStyle::Solid, {0, 0, 48}});
+    const QImage img = c.Finish();
+    const PolygonRegion region(star);
+    int mismatches = 0, filled = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const bool painted = img.pixel(x, y) == qRgb(0, 0, 48);
+            filled += painted;
+            if (painted != region.Contains({x, y})) ++mismatches;
+            if (img.pixel(x, y) == qRgb(255, 0, 0)) ADD_FAILURE() << "outline at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(filled, 1000);
+    EXPECT_FALSE(region.Contains({52, 60}));  // centre left open by the even-odd rule
+    EXPECT_EQ(img.pixel(52, 60), kWhiteRgb);
+    EXPECT_LE(mismatches, 4);  // only pixel centres lying exactly on a slanted edge may differ
+}
+
+TEST(QPainterDC, FillWhiteCoversTheHalfOpenDeviceRectangle) {
+    Canvas c(20, 20, MapMode::Text);
+    c.painter->fillRect(0, 0, 20, 20, Qt::black);
+    c.dc->SetMapMode(MapMode::HiEnglish);
+    c.dc->SelectBrush({BrushStyle::Solid, {255, 0, 0}});
+    c.dc->FillWhite({21, -32}, {42, -52});  // pixels (2, 3) up to (6, 8), exclusive
+    const QImage img = c.Finish();
+    int white = 0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 3 && y < 8;
+            EXPECT_EQ(img.pixel(x, y), inside ? kWhiteRgb : kBlackRgb) << x << "," << y;
+            white += img.pixel(x, y) == kWhiteRgb;
+        }
+    }
+    EXPECT_EQ(white, 20);
+}
+
+TEST(QPainterDC, CopyFromAnImageContextCopiesPixelsUnscaled) {
+    QImage back(30, 30, QImage::Format_RGB32);
+    back.fill(Qt::white);
+    QPainter backPainter(&back);
+    QPainterDC backDc(backPainter, 96, 96);
+    backDc.SetMapMode(MapMode::HiEnglish);
+    backDc.SelectBrush({BrushStyle::Solid, {0, 255, 0}});
+    const std::array<Point, 4> square{{{0, 0}, {104, 0}, {104, -104}, {0, -104}}};  // 0..10 px
+    backDc.Polygon(square);
+
+    Canvas window(40, 40, MapMode::HiEnglish);
+    window.dc->SetViewportOrg({5, 7});  // a scroll offset on the window
+    ASSERT_TRUE(window.dc->CopyFrom(backDc, {0, 0}, {313, -313}, {0, 0}));  // 30 pixels
+    RecordingDC recorder;
+    EXPECT_FALSE(window.dc->CopyFrom(recorder, {0, 0}, {10, 10}, {0, 0}));
+    backPainter.end();
+    const QImage img = window.Finish();
+    EXPECT_EQ(img.pixel(5, 7), kBlackRgb);
+    EXPECT_EQ(img.pixel(10, 12), qRgb(0, 255, 0));
+    EXPECT_EQ(img.pixel(4, 7), kWhiteRgb);
+    EXPECT_EQ(img.pixel(15, 17), kBlackRgb);
+    EXPECT_EQ(img.pixel(16, 18), kWhiteRgb);
+}
+
+TEST(QPainterDC, CourierResolvesToACourierCompatibleFace) {
+    const QFont font = QPainterDC::ResolveFont({"Courier", 62, 400, false, FontFamily::Modern}, 20);
+    const QString family = QFontInfo(font).family();
+    EXPECT_TRUE(family.contains("Nimbus Mono") || family.contains("Courier"))
+        << family.toStdString() << " (install fonts-urw-base35)";
+    EXPECT_TRUE(QFontInfo(font).fixedPitch());
+    // A positive height is the cell height.
+    const QFontMetrics metrics(font);
+    EXPECT_NEAR(metrics.ascent() + metrics.descent(), 20, 2);
+    const QFont em = QPainterDC::ResolveFont({"Courier", -62, 400, false, FontFamily::Modern}, -20);
+    EXPECT_EQ(em.pixelSize(), 20);
+}
+
+TEST(QPainterDC, CaptionTextIsCentredFromTheRectangleTop) {
+    Canvas c(400, 120, MapMode::HiEnglish);
+    c.dc->SelectFont({"Courier", 250, 400, false, FontFamily::Modern});  // a 24 pixel cell
+    // Device rectangle x 0..384, y 48..72.
+    c.dc->DrawText("MMMM", {0, -500, 4000, -750}, TextFlag::Center | TextFlag::NoClip);
+    const QImage img = c.Finish();
+    int left = img.width(), right = -1, top = img.height(), bottom = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            if (qGray(img.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GE(right, 0) << "no text drawn";
+    EXPECT_NEAR((left + right) / 2.0, 192, 3);
+    EXPECT_GE(top, 48);
+    EXPECT_LE(bottom, 72);
+    EXPECT_GT(right - left, 40);  // four 12-ish pixel glyphs
+}
+
+TEST(QPainterDC, PagedDevicesCountAsPrintingAndKeepTheirResolution) {
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(600);
+        QPainter painter(&writer);
+        QPainterDC dc(painter);
+        EXPECT_TRUE(dc.IsPrinting());
+        EXPECT_EQ(dc.PixelsPerInchX(), 600);
+        dc.SetMapMode(MapMode::HiEnglish);
+        EXPECT_EQ(dc.LogicalToDevice(Point{8500, -11000}), (Point{5100, 6600}));
+        dc.Polygon(kCell);
+    }
+    EXPECT_TRUE(pdf.data().startsWith("%PDF"));
+
+    QImage image(4, 4, QImage::Format_RGB32);
+    QPainter painter(&image);
+    EXPECT_FALSE(QPainterDC(painter).IsPrinting());
+    EXPECT_TRUE(QPainterDC(painter, 96, 96, QPainterDC::Printing::Yes).IsPrinting());
+}
+
+TEST(QPainterDC, SvgReceivesTheMappedPolygon) {
+    QBuffer svg;
+    {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&svg);
+        generator.setResolution(96);
+        generator.setSize(QSize(240, 240));
+        QPainter painter(&generator);
+        QPainterDC dc(painter);
+        dc.SetMapMode(MapMode::HiEnglish);
+        dc.SelectBrush({BrushStyle::Solid, {0, 255, 0}});
+        dc.Polygon(kCell);
+    }
+    const QString text = QString::fromUtf8(svg.data());
+    EXPECT_TRUE(text.contains("M96,144 L144,144 L144,192 L96,192")) << text.toStdString();
+    EXPECT_TRUE(text.contains("#00ff00")) << text.toStdString();
+}
+
+}  // namespace
+}  // namespace tarnwick
