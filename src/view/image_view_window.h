@@ -1,0 +1,53 @@
+// ImageViewWindow: a ViewWindow whose back buffer is a QImage, painted through a QPainterDC.
+//
+// It stands for the window where there is none (tests, benchmarks, tools), and the desktop
+// window builds on it: the window adds scrolling, invalidation and the wait cursor and paints
+// BackBuffer() in its paint event. Cells drawn without a context (the model's animation) go
+// into the back buffer, so the next paint shows them.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <memory>
+
+#include "view/qpainter_dc.h"
+#include "view/view.h"
+
+namespace tarnwick {
+
+class ImageViewWindow : public ViewWindow {
+  public:
+    // ppi is the screen resolution the view measures with (96 unless the screen says
+    // otherwise).
+    explicit ImageViewWindow(int32_t ppi = 96) : ppi_(ppi > 0 ? ppi : 96) {}
+    ~ImageViewWindow() override;
+    ImageViewWindow(const ImageViewWindow&) = delete;
+    ImageViewWindow& operator=(const ImageViewWindow&) = delete;
+
+    // Largest back buffer made, in pixels; a larger request gets none (nullptr).
+    static constexpr int64_t kMaxBackBufferPixels = int64_t{1} << 26;
+
+    int32_t ScreenPixelsPerInch() const override { return ppi_; }
+    DeviceContext* RebuildBackBuffer(Size pixels) override;
+    DeviceContext* BorrowScratchDC() override { return backDC_.get(); }
+    const DeviceContext* BackgroundTile(Size* tileSize) override;
+
+    // The back buffer as last drawn; a null image before the first rebuild.
+    const QImage& BackBuffer() const { return back_; }
+
+  private:
+    void EndBackBuffer();
+
+    int32_t ppi_;
+    QImage back_;
+    std::unique_ptr<QPainter> backPainter_;
+    std::unique_ptr<QPainterDC> backDC_;
+    QImage tile_;
+    std::unique_ptr<QPainter> tilePainter_;
+    std::unique_ptr<QPainterDC> tileDC_;
+};
+
+// The background logo: 281 x 152 pixels, drawn here rather than loaded.
+QImage MakeLogoTile();
+
+}  // namespace tarnwick

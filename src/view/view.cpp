@@ -1,0 +1,523 @@
+#include "view/view.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#include "view/ring_layout.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr Color kFrontierColor{0, 0, 48};
+constexpr Color kErasedVisibleColor{208, 208, 64};
+constexpr Color kUnreachedColor{160, 160, 160};
+constexpr Color kStartColor{0, 255, 0};
+constexpr Color kHiddenStartColor{192, 255, 192};
+constexpr Color kStopColor{255, 0, 0};
+constexpr Color kHiddenStopColor{255, 192, 192};
+constexpr Pen kHiddenMarkPen{PenStyle::Dot, 0, {192, 192, 192}};
+
+// The constants of the ring drawing, exactly as the geometry was first laid out with them.
+constexpr double kPi = 3.1415926535898;
+
+bool firstResize = true;
+
+// A client-area context of the screen: measures and converts, draws nothing.
+class MeasuringDC final : public DeviceContext {
+  public:
+    explicit MeasuringDC(int32_t ppi) : DeviceContext(ppi, ppi, false) {}
+    void Polygon(std::span<const Point>) override {}
+    void Polyline(std::span<const Point>) override {}
+    void FillRegion(const PolygonRegion&, const Brush&) override {}
+    void DrawText(std::string_view, const Rect&, unsigned) override {}
+    void FillWhite(Point, Size) override {}
+    bool CopyFrom(const DeviceContext&, Point, Size, Point) override { return false; }
+};
+
+int32_t ScreenPpi(const ViewWindow* window) {
+    const int32_t ppi = window ? window->ScreenPixelsPerInch() : 96;
+    return ppi > 0 ? ppi : 96;
+}
+
+Size Positive(Size s) {
+    return {std::abs(s.cx), std::abs(s.cy)};
+}
+
+}  // namespace
+
+CGridloomView::CGridloomView(CGridloomDoc& doc, ViewWindow* window)
+    : outlinePoints(16), doc_(doc), window_(window) {
+    arcPoints_.reserve(12);
+}
+
+void CGridloomView::ReadSteps() {
+    stepX = doc_.CellStepX();
+    stepY = doc_.CellStepY();
+}
+
+void CGridloomView::OnPrepareDC(DeviceContext& dc) {
+    if (!dc.IsPrinting() && &dc != backDC_ && onScreen == 1) {
+        const Point scroll = window_ ? window_->ScrollPosition() : Point{};
+        dc.SetMapMode(MapMode::HiEnglish);
+        dc.SetViewportOrg({-scroll.x, -scroll.y});
+    }
+    dc.SetMapMode(MapMode::HiEnglish);
+    ReadSteps();
+}
+
+void CGridloomView::SetScrollSizesForPage(DeviceContext& screen) {
+    if (!window_) return;
+    const Size page = Positive(screen.DeviceToLogical(window_->ClientPixels()));
+    window_->SetScrollSizes({doc_.pageWidth, doc_.pageHeight}, page, Positive({stepX, stepY}));
+}
+
+void CGridloomView::OnUpdate() {
+    if (doc_.latticeCount == 0) {
+        if (window_) window_->SetScrollSizes({}, {}, {});
+        return;
+    }
+    onScreen = 1;
+    ReadSteps();
+    ComputeExtents(1);
+    MeasuringDC screen(ScreenPpi(window_));
+    OnPrepareDC(screen);
+    SetScrollSizesForPage(screen);
+
+    Size widened = screen.LogicalToDevice(Size{doc_.pageWidth, -doc_.pageHeight});
+    widened.cx += 1;
+    pageExtent = screen.DeviceToLogical(widened);
+    const Size page = Positive(screen.LogicalToDevice(Size{doc_.pageWidth, doc_.pageHeight}));
+    backBitmapPixels = {page.cx + 1, page.cy + 1};
+
+    backDC_ = window_ ? window_->RebuildBackBuffer(backBitmapPixels) : nullptr;
+    backBufferBlank_ = true;
+    if (window_) window_->InvalidateAll();
+}
+
+void CGridloomView::OnInitialUpdate() {
+    OnUpdate();
+    captionHeight = doc_.captionReserve;
+
+    MeasuringDC screen(ScreenPpi(window_));
+    ReadSteps();
+    ComputeExtents(1);
+    screen.SetMapMode(MapMode::HiEnglish);
+    const Size pixels = screen.LogicalToDevice(Size{stepX, -stepY});
+    const Size unit = screen.DeviceToLogical(Size{1, 1});
+    lineStep = {pixels.cx * unit.cx, -std::abs(pixels.cy * unit.cy)};
+
+    if (window_) {
+        window_->SetScrollSizes({}, {}, {});
+        const Size page = Positive(screen.DeviceToLogical(window_->ClientPixels()));
+        window_->SetScrollSizes({}, page, Positive(lineStep));
+    }
+}
+
+void CGridloomView::OnSize() {
+    if (firstResize) {
+        firstResize = false;
+        if (window_) window_->SetScrollSizes({}, {}, {});
+    }
+    if (doc_.latticeCount == 0) return;
+    ComputeExtents(1);
+    MeasuringDC screen(ScreenPpi(window_));
+    OnPrepareDC(screen);
+    SetScrollSizesForPage(screen);
+}
+
+void CGridloomView::ComputeExtents(int prepare) {
+    if (doc_.latticeCount == 0) return;
+    if (doc_.IsCircular()) {
+        vertexMax = {doc_.pageWidth, doc_.pageHeight};
+        vertexMin = {0, 0};
+        return;
+    }
+    MeasuringDC dc(ScreenPpi(window_));
+    if (prepare == 1) OnPrepareDC(dc);
+    ReadSteps();
+    Size g = dc.LogicalToDevice(Size{stepX, -stepY});
+    if (prepare == 1) g = dc.DeviceToLogical(g);
+
+    bool first = true;
+    for (int c = 0; c < doc_.columns; ++c) {
+        for (int r = 0; r < doc_.rows; ++r) {
+            for (int k = 0; k < doc_.latticeCount; ++k) {
+                const CellLattice& lattice = *doc_.lattices[k];
+                const int n = lattice.sideCount;
+                if (n <= 0) continue;
+                double sumX = 0, sumY = 0;
+                for (int v = 0; v < n; ++v) {
+                    const auto p = lattice.VertexAt(v, g.cx, g.cy, c * g.cx, r * g.cy);
+                    if (first) {
+                        vertexMax = vertexMin = {p.x, p.y};
+                        first = false;
+                    }
+                    vertexMax.x = std::max(vertexMax.x, p.x);
+                    vertexMax.y = std::max(vertexMax.y, p.y);
+                    vertexMin.x = std::min(vertexMin.x, p.x);
+                    vertexMin.y = std::min(vertexMin.y, p.y);
+                    sumX += p.x;
+                    sumY += p.y;
+                }
+                const double cx = sumX / n, cy = sumY / n;
+                if (c == 0 && r == 0 && k == 0) {
+                    centreMaxX = centreMinX = cx;
+                    centreMaxY = centreMinY = cy;
+                }
+                if (cx > centreMaxX) centreMaxX = cx;
+                if (cy > centreMaxY) centreMaxY = cy;
+                if (cx < centreMinX) centreMinX = cx;
+                if (cy < centreMinY) centreMinY = cy;
+            }
+        }
+    }
+}
+
+void CGridloomView::LayoutRings() {
+    if (doc_.latticeCount == 0 || !doc_.lattices[0]->IsRing()) return;
+    // The reference page, not the screen's: the ring table must not depend on the screen.
+    const RingGeometry g =
+        tarnwick::LayoutRings(doc_, RingPageExtent(doc_.pageWidth, doc_.pageHeight), captionHeight);
+    firstRingCells = g.firstRingCells;
+    ringThickness = g.ringThickness;
+    firstRingAngle = g.firstRingAngle;
+    innerRadius = g.innerRadius;
+    outerRadius = g.outerRadius;
+    ringCentre = g.ringCentre;
+}
+
+Color CGridloomView::FillColor(const MazeCell& cell) const {
+    const int state = cell.state;
+    if (state & CellState::Blackened) return kBlack;
+    if (state & CellState::Frontier) return kFrontierColor;
+    if ((state & CellState::Erased) && doc_.erasedVisible) return kErasedVisibleColor;
+    if (doc_.templateMode == 0 && cell.passages == 0 && !(state & CellState::Erased))
+        return kUnreachedColor;
+    const bool hidden = state & CellState::Hidden;
+    if (state & CellState::Start) return hidden ? kHiddenStartColor : kStartColor;
+    if (state & CellState::Stop) return hidden ? kHiddenStopColor : kStopColor;
+    return kWhite;
+}
+
+Font CGridloomView::CaptionFont() const {
+    Font font;
+    font.family = "Courier";
+    font.height = captionHeight / 4;
+    font.weight = 400;
+    font.genericFamily = FontFamily::Modern;
+    return font;
+}
+
+Rect CGridloomView::CaptionRect() const {
+    return {0, captionHeight - doc_.pageHeight, vertexMax.x, -doc_.pageHeight};
+}
+
+void CGridloomView::OnDraw(DeviceContext& dc) {
+    if (window_) window_->BeginWaitCursor();
+    if (dc.IsPrinting()) onScreen = 0;
+
+    DeviceContext* target = onScreen ? backDC_ : &dc;
+    const bool wanted = doc_.redrawNeeded || onScreen == 0 || backBufferBlank_;
+    if (doc_.latticeCount > 0 && target && wanted) {
+        const CellLattice& first = *doc_.lattices[0];
+        if (first.IsRing()) LayoutRings();
+        outlinePoints.assign(16, Point{});
+        ReadSteps();
+        wallPen = Pen{PenStyle::Solid, doc_.penWidth, kBlack};
+        if (onScreen) {
+            ComputeExtents(1);
+            OnPrepareDC(*target);
+            target->FillWhite({0, 0}, pageExtent);
+        }
+
+        const bool ringLimits = doc_.ringTable.has_value() && first.IsRing();
+        for (int r = 0; r < doc_.rows; ++r) {
+            int limit = doc_.columns;
+            if (ringLimits) {
+                const auto& table = *doc_.ringTable;
+                limit = static_cast<size_t>(r) < table.size() ? table[r] : 0;
+            }
+            for (int c = 0; c < limit; ++c) {
+                for (int k = 0; k < doc_.latticeCount; ++k) {
+                    if (doc_.lattices[k]->IsRing())
+                        DrawRingCell(target, c, r, k, CellDrawMode::Full);
+                    else
+                        DrawPolygonCell(target, c, r, k, CellDrawMode::Full);
+                }
+            }
+        }
+
+        const Font previous = target->SelectFont(CaptionFont());
+        target->DrawText(kCaptionText, CaptionRect(), TextFlag::Center | TextFlag::NoClip);
+        target->SelectFont(previous);
+        // Only a redrawn back buffer answers the document's request: after an export the
+        // window still has to catch up.
+        if (onScreen) {
+            doc_.redrawNeeded = 0;
+            backBufferBlank_ = false;
+        }
+    }
+    if (doc_.latticeCount > 0 && onScreen && backDC_) {
+        OnPrepareDC(dc);
+        OnPrepareDC(*backDC_);
+        dc.CopyFrom(*backDC_, {0, 0}, pageExtent, {0, 0});
+    }
+    if (window_) window_->EndWaitCursor();
+    onScreen = 1;
+}
+
+void CGridloomView::OnPrint(DeviceContext& dc) {
+    printOffset = {doc_.leftMargin, doc_.topMargin};
+    const Point org = dc.WindowOrg();
+    dc.SetWindowOrg({org.x - printOffset.x, org.y + printOffset.y});
+    onScreen = 0;
+    OnPrepareDC(dc);
+    OnDraw(dc);
+    onScreen = 1;
+    printOffset = {0, 0};
+}
+
+void CGridloomView::DrawCell(DeviceContext* dc, int column, int row, int lattice,
+                             CellDrawMode mode) {
+    const CellLattice* l = doc_.Lattice(lattice);
+    if (!l) return;
+    if (l->shapeKind == static_cast<int32_t>(ShapeKind::Polygon))
+        DrawPolygonCell(dc, column, row, lattice, mode);
+    else if (l->IsRing())
+        DrawRingCell(dc, column, row, lattice, mode);
+}
+
+bool CGridloomView::BorrowScratch(DeviceContext*& dc) {
+    if (dc) return true;
+    dc = window_ ? window_->BorrowScratchDC() : nullptr;
+    if (!dc) return false;
+    OnPrepareDC(*dc);
+    return true;
+}
+
+void CGridloomView::ReleaseScratch(DeviceContext* dc) {
+    if (window_) window_->ReleaseScratchDC(dc);
+}
+
+template <typename Walls>
+void CGridloomView::PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode mode,
+                              std::span<const Point> outline, Walls&& drawWalls) {
+    const Pen previousPen = dc.SelectPen(wallPen);
+    const Brush brush{BrushStyle::Solid, FillColor(cell)};
+    const Brush previousBrush = dc.SelectBrush(brush);
+
+    const bool erased = cell.state & CellState::Erased;
+    if (!erased && cell.passages == 0) {
+        dc.Polygon(outline);
+    } else if (doc_.erasedVisible && mode != CellDrawMode::Full) {
+        dc.SelectPen(Pen{PenStyle::Solid, doc_.penWidth, kWhite});
+        dc.Polygon(outline);
+        dc.SelectPen(wallPen);
+    } else if (cell.state != 0) {
+        dc.FillRegion(PolygonRegion(outline), brush);
+    }
+
+    const bool hiddenMark =
+        (cell.state & CellState::Marks) && (cell.state & CellState::Hidden) && !dc.IsPrinting();
+    if (hiddenMark) dc.SelectPen(kHiddenMarkPen);
+    if (cell.passages != 0 || hiddenMark) drawWalls(dc);
+
+    dc.SelectBrush(previousBrush);
+    dc.SelectPen(previousPen);
+}
+
+void CGridloomView::DrawPolygonCell(DeviceContext* dc, int column, int row, int lattice,
+                                    CellDrawMode mode) {
+    const CellLattice* l = doc_.Lattice(lattice);
+    if (!l || !l->InBounds(column, row)) return;
+    const MazeCell cell = l->CellAt(column, row);
+    const bool gone = cell.state & (CellState::Erased | CellState::Hidden);
+    if (gone && onScreen == 0) return;
+    if ((cell.state & CellState::Erased) && mode == CellDrawMode::Neighbour) return;
+    const int n = l->sideCount;
+    if (n < 2 || static_cast<size_t>(n) >= l->shape.size()) return;
+    const bool borrowed = dc == nullptr;
+    if (!BorrowScratch(dc)) return;
+
+    ReadSteps();
+    if (outlinePoints.size() < static_cast<size_t>(n) + 1) outlinePoints.resize(n + 1);
+    const int originX = column * stepX, originY = row * stepY;
+    for (int v = 0; v <= n; ++v) {
+        const auto p = l->VertexAt(v, stepX, stepY, originX, originY);
+        outlinePoints[v] = {p.x, p.y};
+    }
+    const std::span<const Point> outline(outlinePoints.data(), static_cast<size_t>(n));
+    PaintCell(*dc, cell, mode, outline, [&](DeviceContext& target) {
+        for (int s = 1; s <= n; ++s) {
+            if (cell.IsOpen(s)) continue;
+            const std::array<Point, 2> wall{outlinePoints[s - 1], outlinePoints[s]};
+            target.Polygon(wall);
+        }
+    });
+    if (borrowed) ReleaseScratch(dc);
+}
+
+void CGridloomView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice,
+                                 CellDrawMode mode) {
+    const CellLattice* l = doc_.Lattice(lattice);
+    if (!l || !doc_.ringTable) return;
+    const auto& table = *doc_.ringTable;
+    if (row < 0 || row >= doc_.rows || static_cast<size_t>(row) >= table.size()) return;
+    if (column < 0 || column >= table[row] || !l->InBounds(column, row)) return;
+
+    const double da = 360.0 / table[row];
+    const double a0 = column * da;
+    const double r = row * ringThickness + innerRadius;
+    const double R = r + ringThickness;
+
+    const MazeCell cell = l->CellAt(column, row);
+    const bool gone = cell.state & (CellState::Erased | CellState::Hidden);
+    if (gone && onScreen == 0) return;
+    if ((cell.state & CellState::Erased) && mode == CellDrawMode::Neighbour) return;
+    const bool borrowed = dc == nullptr;
+    if (!BorrowScratch(dc)) return;
+
+    outlinePoints.clear();
+    RingArc(*dc, r, a0, a0 + da, -2);
+    RingRadial(*dc, a0, r, R, 1);
+    RingArc(*dc, R, a0, a0 + da, 2);
+    RingRadial(*dc, a0 + da, r, R, -1);
+
+    const bool fiveSides = row + 1 < doc_.rows && static_cast<size_t>(row) + 1 < table.size() &&
+                           table[row + 1] > table[row];
+    const int sides = fiveSides ? 5 : 4;
+    PaintCell(*dc, cell, mode, outlinePoints, [&](DeviceContext& target) {
+        for (int s = 1; s <= sides; ++s) {
+            if (cell.IsOpen(s)) continue;
+            switch (s) {
+                case 1:
+                    RingRadial(target, a0, r, R, 0);
+                    break;
+                case 2:
+                    RingArc(target, r, a0, a0 + da, 0);
+                    break;
+                case 3:
+                    RingRadial(target, a0 + da, r, R, 0);
+                    break;
+                case 4:
+                    if (fiveSides)
+                        RingArc(target, R, a0 + da / 2, a0 + da, 0);
+                    else
+                        RingArc(target, R, a0, a0 + da, 0);
+                    break;
+                case 5:
+                    RingArc(target, R, a0, a0 + da / 2, 0);
+                    break;
+            }
+        }
+    });
+    if (borrowed) ReleaseScratch(dc);
+}
+
+Point CGridloomView::RingPoint(double angle, double radius) const {
+    const double theta = angle / 360 * 2 * kPi;
+    return {ringCentre.x + static_cast<int32_t>(std::trunc(std::sin(theta) * radius)),
+            ringCentre.y + static_cast<int32_t>(std::trunc(std::cos(theta) * radius))};
+}
+
+void CGridloomView::DrawStartDot(DeviceContext& dc, Point start) {
+    Point pd = dc.LogicalToDevice(start);
+    Point qd = pd;
+    qd.x += 1;
+    const Point p = dc.DeviceToLogical(pd);
+    Point q = dc.DeviceToLogical(qd);
+    q.x = q.x / 4 + p.x * 3 / 4;
+    const std::array<Point, 2> dot{p, q};
+    dc.Polygon(dot);
+}
+
+void CGridloomView::RingArc(DeviceContext& dc, double radius, double fromAngle, double toAngle,
+                            int mode) {
+    auto at = [&](int i) {
+        return RingPoint(toAngle * i / 10 + fromAngle * (10 - i) / 10, radius);
+    };
+    switch (mode) {
+        case 0: {
+            const Point start = RingPoint(fromAngle, radius);
+            DrawStartDot(dc, start);
+            arcPoints_.clear();
+            arcPoints_.push_back(start);
+            for (int i = 0; i < 10; ++i) arcPoints_.push_back(at(i));
+            arcPoints_.push_back(RingPoint(toAngle, radius));
+            dc.Polyline(arcPoints_);
+            break;
+        }
+        case 2:
+            for (int i = 0; i <= 10; ++i) outlinePoints.push_back(at(i));
+            break;
+        case -2:
+            for (int i = 10; i >= 0; --i) outlinePoints.push_back(at(i));
+            break;
+        case 1:
+        case -1: {
+            const std::array<Point, 3> three{RingPoint(fromAngle, radius),
+                                             RingPoint((fromAngle + toAngle) / 2, radius),
+                                             RingPoint(toAngle, radius)};
+            if (mode == 1)
+                outlinePoints.insert(outlinePoints.end(), three.begin(), three.end());
+            else
+                outlinePoints.insert(outlinePoints.end(), three.rbegin(), three.rend());
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CGridloomView::RingRadial(DeviceContext& dc, double angle, double fromRadius, double toRadius,
+                               int mode) {
+    const Point from = RingPoint(angle, fromRadius);
+    const Point to = RingPoint(angle, toRadius);
+    switch (mode) {
+        case 0: {
+            DrawStartDot(dc, from);
+            const std::array<Point, 2> line{from, to};
+            dc.Polyline(line);
+            break;
+        }
+        case 1:
+            outlinePoints.push_back(from);
+            outlinePoints.push_back(to);
+            break;
+        case -1:
+            outlinePoints.push_back(to);
+            outlinePoints.push_back(from);
+            break;
+        default:
+            break;
+    }
+}
+
+bool CGridloomView::OnEraseBackground(DeviceContext& dc, const Rect& clientDevice) {
+    if (doc_.latticeCount > 0 || !window_) return false;
+    Size tileSize;
+    const DeviceContext* tile = window_->BackgroundTile(&tileSize);
+    if (!tile || tileSize.cx <= 0 || tileSize.cy <= 0) return false;
+    dc.SetMapMode(MapMode::Text);
+    for (const Point& at : TilePositions(clientDevice, tileSize))
+        dc.CopyFrom(*tile, at, tileSize, {0, 0});
+    return true;
+}
+
+std::vector<Point> CGridloomView::TilePositions(const Rect& clientDevice, Size tileSize) {
+    std::vector<Point> positions;
+    if (tileSize.cx <= 0 || tileSize.cy <= 0) return positions;
+    for (int64_t x = 0; x < 1.5 * clientDevice.right; x += tileSize.cx) {
+        for (int64_t y = clientDevice.top; y < clientDevice.bottom; y += tileSize.cy) {
+            const bool shifted = (y / tileSize.cy) % 2 == 0;
+            positions.push_back(
+                {static_cast<int32_t>(shifted ? x - tileSize.cx / 2 : x), static_cast<int32_t>(y)});
+        }
+    }
+    return positions;
+}
+
+}  // namespace tarnwick

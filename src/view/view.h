@@ -1,0 +1,193 @@
+// CGridloomView: the maze view without its window. It measures the maze, keeps the page's
+// geometry on the screen (page extent, back-buffer size, ring geometry of the CIRCULAR style)
+// and draws the page and single cells through any DeviceContext.
+//
+// Two drawing paths share every routine:
+//   onScreen 1  the window: cells go into the back buffer (only when the document asks for a
+//               redraw, or the buffer is new), and the buffer is copied onto the given context.
+//   onScreen 0  paper and exports: cells go straight onto the given context, nothing is filled
+//               behind them, and erased and hidden cells are left out.
+//
+// The view knows the window only through ViewWindow, whose defaults stand for no window at
+// all (a 96 dpi screen, no back buffer), so exports and tarnwick-cli use the view unchanged.
+// The view never owns the document, the window or any context it is handed.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "model/document.h"
+#include "model/document_views.h"
+#include "view/device_context.h"
+
+namespace tarnwick {
+
+enum class CellDrawMode { Full = 0, Changed = 1, Neighbour = 2 };
+
+// The caption printed at the foot of every page.
+inline constexpr const char* kCaptionText = "WWW.TARNWICK.EXAMPLE";
+
+// What the view asks of the window that shows it. Every member has a default for a view
+// without a window.
+class ViewWindow {
+  public:
+    virtual ~ViewWindow() = default;
+
+    // The screen's resolution, used to measure the maze and to size the back buffer.
+    virtual int32_t ScreenPixelsPerInch() const { return 96; }
+    // Scroll position and client size, device pixels.
+    virtual Point ScrollPosition() const { return {}; }
+    virtual Size ClientPixels() const { return {}; }
+    // Scroll sizes in thousandths of an inch.
+    virtual void SetScrollSizes(Size total, Size page, Size line) {
+        (void)total, (void)page, (void)line;
+    }
+
+    // Throws the back buffer away and makes a blank one of pixels. Returns a context that draws
+    // on it, owned by the window and valid until the next call; nullptr when none was made.
+    virtual DeviceContext* RebuildBackBuffer(Size pixels) {
+        (void)pixels;
+        return nullptr;
+    }
+    // The context for a cell drawn without one (the model's animation); nullptr: not drawn.
+    // Each borrow is followed by one release.
+    virtual DeviceContext* BorrowScratchDC() { return nullptr; }
+    virtual void ReleaseScratchDC(DeviceContext* dc) { (void)dc; }
+    virtual void InvalidateAll() {}
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
+
+    // The background logo tile holding pixels of the same back end as the erase context, made
+    // on first use and kept by the window; nullptr when there is none.
+    virtual const DeviceContext* BackgroundTile(Size* tileSize) {
+        (void)tileSize;
+        return nullptr;
+    }
+};
+
+class CGridloomView {
+  public:
+    // window may be null: no window, a 96 dpi screen. Both must outlive the view.
+    explicit CGridloomView(CGridloomDoc& doc, ViewWindow* window = nullptr);
+    CGridloomView(const CGridloomView&) = delete;
+    CGridloomView& operator=(const CGridloomView&) = delete;
+
+    CGridloomDoc& Document() const { return doc_; }
+
+    // Window events.
+    void OnInitialUpdate();
+    // Scroll sizes, a fresh back buffer of backBitmapPixels and the window invalidated.
+    void OnUpdate();
+    // The resize handler, after the window's own handling.
+    void OnSize();
+    // Tiles the empty window with the logo; false when the default erase should run instead
+    // (the document has lattices) or there is no tile. clientDevice is in device pixels.
+    bool OnEraseBackground(DeviceContext& dc, const Rect& clientDevice);
+
+    // Map mode for drawing: the window (not the back buffer, not paper) also gets the scroll
+    // offset while onScreen is 1. Reads the steps again.
+    void OnPrepareDC(DeviceContext& dc);
+
+    // Draws the page: through the back buffer onto dc while onScreen is 1, straight onto dc
+    // otherwise (and always for a printing context). Leaves onScreen at 1.
+    void OnDraw(DeviceContext& dc);
+    // Printing and PDF: the page at the document's margins, in the non-screen path.
+    void OnPrint(DeviceContext& dc);
+
+    // One cell. dc null: drawn on the window's scratch context, prepared here, if it has one.
+    void DrawCell(DeviceContext* dc, int column, int row, int lattice, CellDrawMode mode);
+    void DrawPolygonCell(DeviceContext* dc, int column, int row, int lattice, CellDrawMode mode);
+    void DrawRingCell(DeviceContext* dc, int column, int row, int lattice, CellDrawMode mode);
+
+    // Ring outline pieces around ringCentre; angles in degrees (0 up, clockwise), radii
+    // logical. Mode 0 draws (with the start dot); RingArc 2 / -2 append 11 points forward /
+    // backward, 1 / -1 three points (start, middle, end); RingRadial 1 / -1 append both ends.
+    void RingArc(DeviceContext& dc, double radius, double fromAngle, double toAngle, int mode);
+    void RingRadial(DeviceContext& dc, double angle, double fromRadius, double toRadius, int mode);
+    Point RingPoint(double angle, double radius) const;
+
+    // Measures vertices and centres of every cell (rows going toward +y). prepare 1 rounds the
+    // steps to whole screen pixels; 0 leaves them as they are. CIRCULAR: the page.
+    void ComputeExtents(int prepare);
+    // Ring geometry from the page at the 96 dpi reference; builds the document's ring table
+    // when it has none. Only for a document whose lattice 0 is a ring lattice.
+    void LayoutRings();
+
+    // Fill colour of a cell, by the first rule that applies.
+    Color FillColor(const MazeCell& cell) const;
+
+    // The caption's font and rectangle for the current page.
+    Font CaptionFont() const;
+    Rect CaptionRect() const;
+
+    // Where the background tiles go, device pixels: rows alternate by half a tile.
+    static std::vector<Point> TilePositions(const Rect& clientDevice, Size tileSize);
+
+    // Members other parts read and write; logical units are thousandths of an inch.
+    int32_t firstRingCells = 0;
+    double ringThickness = 0;
+    double firstRingAngle = 0;
+    double innerRadius = 0;
+    int32_t outerRadius = 0;
+    Point ringCentre;
+    std::vector<Point> outlinePoints;
+    int32_t captionHeight = 100;
+    Size lineStep;
+    Point vertexMax;
+    Point vertexMin;
+    double centreMaxX = 0, centreMaxY = 0;
+    double centreMinX = 0, centreMinY = 0;
+    int32_t stepY = 0;
+    int32_t stepX = 0;
+    Pen wallPen{PenStyle::Solid, 0, kBlack};
+    Point printOffset;
+    int32_t onScreen = 1;
+    Size backBitmapPixels;
+    Size pageExtent;
+
+    // The back buffer's context (the window's), or nullptr before the first OnUpdate.
+    DeviceContext* BackDC() const { return backDC_; }
+
+  private:
+    void ReadSteps();
+    void SetScrollSizesForPage(DeviceContext& screen);
+    bool BorrowScratch(DeviceContext*& dc);
+    void ReleaseScratch(DeviceContext* dc);
+    // Steps 5 to 8 and the walls of either cell kind; outline holds the cell's closed outline
+    // (without the repeated first point).
+    template <typename Walls>
+    void PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode mode,
+                   std::span<const Point> outline, Walls&& drawWalls);
+    void DrawStartDot(DeviceContext& dc, Point p);
+
+    CGridloomDoc& doc_;
+    ViewWindow* window_;
+    DeviceContext* backDC_ = nullptr;
+    bool backBufferBlank_ = false;
+    std::vector<Point> arcPoints_;  // the 11 points of one drawn arc
+};
+
+// The document's view hooks carried out by a view: updates go to OnUpdate, the model's
+// animation draws through DrawCell without a context, the wait cursor goes to the window.
+class ViewDocumentViews : public DocumentViews {
+  public:
+    explicit ViewDocumentViews(CGridloomView& view, ViewWindow* window = nullptr)
+        : view_(view), window_(window) {}
+    void UpdateAllViews() override { view_.OnUpdate(); }
+    void DrawChangedCell(int column, int row, int lattice) override {
+        view_.DrawCell(nullptr, column, row, lattice, CellDrawMode::Changed);
+    }
+    void BeginWaitCursor() override {
+        if (window_) window_->BeginWaitCursor();
+    }
+    void EndWaitCursor() override {
+        if (window_) window_->EndWaitCursor();
+    }
+
+  private:
+    CGridloomView& view_;
+    ViewWindow* window_;
+};
+
+}  // namespace tarnwick
