@@ -1,0 +1,56 @@
+// The ring geometry of the CIRCULAR style, and the ring table it implies.
+//
+// The disc sits in the top-left square of the page above the caption strip. Ring 0 has
+// ringCells cells, every ring is ringThickness deep, and a ring doubles its cell count
+// whenever its cells would otherwise be at least twice as long as a ring is deep. The
+// geometry is plain arithmetic on logical units (thousandths of an inch, y up); nothing here
+// draws, so the view, the exports and tarnwick-cli all get the same rings.
+#pragma once
+
+#include <cstdint>
+
+#include "view/device_context.h"
+
+namespace tarnwick {
+
+class CGridloomDoc;
+
+enum class RingLayoutResult {
+    NotRings,    // no lattice, or not the CIRCULAR style: nothing computed
+    NoRings,     // ring values that give no rings (cells or fraction out of range, no room)
+    TooLarge,    // geometry computed, but the ring table would hold absurdly many cells
+    TableBuilt,  // the document had no ring table; it has one now
+    TableKept,   // the document's ring table was left as it was
+};
+
+struct RingGeometry {
+    Point ringCentre;
+    int32_t outerRadius = 0;
+    double innerRadius = 0;
+    int32_t firstRingCells = 0;
+    double firstRingAngle = 0;  // degrees of one innermost cell
+    double ringThickness = 0;
+    RingLayoutResult result = RingLayoutResult::NotRings;
+
+    // The rings can be drawn and walked.
+    bool HasRings() const {
+        return result == RingLayoutResult::TableBuilt || result == RingLayoutResult::TableKept;
+    }
+};
+
+// The most cells the ring lattice may hold (its rectangle: outermost count by ring count).
+inline constexpr int64_t kMaxRingLatticeCells = int64_t{1} << 24;
+
+// The page as the ring layout sees it: (pageWidth, -pageHeight) converted to pixels at the
+// 96 dpi reference, one pixel added to the width, converted back; each conversion rounds to
+// nearest, halves away from zero. 8500 x 11000 gives (8510, -11000).
+Size RingPageExtent(int32_t pageWidth, int32_t pageHeight);
+
+// Computes the ring geometry from pageExtent, captionHeight and lattice 0's ringCells and
+// innerRadiusFraction. Only when the document has no ring table yet (and the result is
+// TableBuilt) it also builds doc.ringTable, sets doc.rows to the ring count and doc.columns
+// to the outermost ring's count, resizes lattice 0 to them and gives every cell past its
+// ring's count the state word Erased. For NoRings and TooLarge the document is untouched.
+RingGeometry LayoutRings(CGridloomDoc& doc, Size pageExtent, int32_t captionHeight);
+
+}  // namespace tarnwick
