@@ -30,7 +30,7 @@ inline void Set16(Bytes& b, std::size_t at, std::uint32_t v) {
     b[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-struct BmpSpec {
+struct BmpFields {
     int headerSize = 40;  // 12 (core), 40, 52, 56, 108 or 124
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -44,7 +44,7 @@ struct BmpSpec {
     Bytes pixels;                       // exactly as stored in the file
 };
 
-inline Bytes BuildBmp(const BmpSpec& s) {
+inline Bytes BuildBmp(const BmpFields& s) {
     Bytes b;
     const bool core = s.headerSize == 12;
     Put16(b, kBmpMagic);

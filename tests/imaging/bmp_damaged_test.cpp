@@ -21,7 +21,7 @@
 namespace tarnwick {
 namespace {
 
-using test::BmpSpec;
+using test::BmpFields;
 using test::BuildBmp;
 using test::Bytes;
 using test::PackRows;
@@ -41,39 +41,39 @@ void ExpectEmpty(const DIB& dib) {
 }
 
 Bytes Indexed8() {
-    BmpSpec s;
+    BmpFields s;
     s.width = 5, s.height = 4, s.bits = 8, s.clrUsed = 4;
     s.table = {0x000000, 0xFF0000, 0x00FF00, 0xFFFFFF};
     s.pixels = PackRows(8, 5, {{0, 1, 2, 3, 0}, {1, 1, 1, 1, 1}, {2, 2, 0, 0, 3}, {3, 0, 0, 0, 1}});
     return BuildBmp(s);
 }
 Bytes Rgb24() {
-    BmpSpec s;
+    BmpFields s;
     s.width = 3, s.height = 3, s.bits = 24;
     s.pixels = PackRows(24, 3, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
     return BuildBmp(s);
 }
 Bytes Bitfields16() {
-    BmpSpec s;
+    BmpFields s;
     s.width = 3, s.height = 2, s.bits = 16, s.compression = kBiBitfields;
     s.masks = {0xF800, 0x07E0, 0x001F};
     s.pixels = PackRows(16, 3, {{1, 2, 3}, {4, 5, 6}});
     return BuildBmp(s);
 }
 Bytes Core24() {
-    BmpSpec s;
+    BmpFields s;
     s.headerSize = 12, s.width = 2, s.height = 2, s.bits = 24;
     s.pixels = PackRows(24, 2, {{1, 2}, {3, 4}});
     return BuildBmp(s);
 }
 Bytes V4Mono() {
-    BmpSpec s;
+    BmpFields s;
     s.headerSize = 108, s.width = 10, s.height = 2, s.bits = 1, s.table = {0, 0xFFFFFF};
     s.pixels = PackRows(1, 10, {{0, 1, 0, 1, 0, 1, 0, 1, 0, 1}, {1, 1, 1, 1, 1, 0, 0, 0, 0, 0}});
     return BuildBmp(s);
 }
 Bytes Rle(int bits, std::int32_t width, std::int32_t height, Bytes data) {
-    BmpSpec s;
+    BmpFields s;
     s.width = width, s.height = height, s.bits = bits, s.clrUsed = 4;
     s.compression = bits == 8 ? kBiRle8 : kBiRle4;
     s.table = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};

@@ -13,7 +13,7 @@
 namespace tarnwick {
 namespace {
 
-using test::BmpSpec;
+using test::BmpFields;
 using test::BuildBmp;
 using test::Bytes;
 using test::PackRows;
@@ -56,7 +56,7 @@ Grid Map(const Raw& raw, const std::vector<Rgb>& table) {
 ReadCase Indexed(std::string name, int bits, const Raw& raw, std::vector<Rgb> table,
                  bool topDown = false, std::uint32_t clrUsed = 0) {
     const int w = static_cast<int>(raw[0].size()), h = static_cast<int>(raw.size());
-    BmpSpec s;
+    BmpFields s;
     s.width = w;
     s.height = topDown ? -h : h;
     s.bits = bits;
@@ -66,7 +66,8 @@ ReadCase Indexed(std::string name, int bits, const Raw& raw, std::vector<Rgb> ta
     return {std::move(name), BuildBmp(s), Map(raw, table), static_cast<int>(table.size())};
 }
 
-ReadCase Direct(std::string name, BmpSpec s, const Raw& raw, Grid expected, bool topDown = false) {
+ReadCase Direct(std::string name, BmpFields s, const Raw& raw, Grid expected,
+                bool topDown = false) {
     const int w = static_cast<int>(raw[0].size()), h = static_cast<int>(raw.size());
     s.width = w;
     s.height = topDown ? -h : h;
@@ -74,9 +75,9 @@ ReadCase Direct(std::string name, BmpSpec s, const Raw& raw, Grid expected, bool
     return {std::move(name), BuildBmp(s), std::move(expected), 256};
 }
 
-BmpSpec Spec(int bits, std::uint32_t compression = kBiRgb, int headerSize = 40,
-             std::vector<std::uint32_t> masks = {}) {
-    BmpSpec s;
+BmpFields Fields(int bits, std::uint32_t compression = kBiRgb, int headerSize = 40,
+                 std::vector<std::uint32_t> masks = {}) {
+    BmpFields s;
     s.bits = bits;
     s.compression = compression;
     s.headerSize = headerSize;
@@ -86,7 +87,7 @@ BmpSpec Spec(int bits, std::uint32_t compression = kBiRgb, int headerSize = 40,
 
 ReadCase Rle(std::string name, int bits, int w, int h, Bytes data, std::vector<Rgb> table,
              const Raw& expected, bool qtAgrees = true) {
-    BmpSpec s;
+    BmpFields s;
     s.width = w;
     s.height = h;
     s.bits = bits;
@@ -121,53 +122,53 @@ std::vector<ReadCase> Cases() {
     c.push_back(Indexed("8 bit top-down", 8, {{0, 7, 255}, {128, 255, 0}}, full, true));
 
     const Grid g16 = {{R, G, B}, {W, K, MakeRgb(132, 132, 132)}};
-    c.push_back(Direct("16 bit 5-5-5 without masks", Spec(16),
+    c.push_back(Direct("16 bit 5-5-5 without masks", Fields(16),
                        {{0x7C00, 0x03E0, 0x001F}, {0x7FFF, 0, 0x4210}}, g16));
     c.back().qtTolerance = 7;
     c.push_back(Direct("16 bit 5-6-5 masks after the header",
-                       Spec(16, kBiBitfields, 40, {0xF800, 0x07E0, 0x001F}),
+                       Fields(16, kBiBitfields, 40, {0xF800, 0x07E0, 0x001F}),
                        {{0xF800, 0x07E0, 0x001F}, {0xFFFF, 0, 0x8410}},
                        {{R, G, B}, {W, K, MakeRgb(132, 130, 132)}}));
     c.back().qtTolerance = 7;
     c.push_back(Direct("16 bit 5-5-5 masks in a 108-byte header top-down",
-                       Spec(16, kBiBitfields, 108, {0x7C00, 0x03E0, 0x001F}),
+                       Fields(16, kBiBitfields, 108, {0x7C00, 0x03E0, 0x001F}),
                        {{0x7C00, 0x03E0, 0x001F}, {0x7FFF, 0, 0x4210}}, g16, true));
     c.back().qtTolerance = 7;
     c.push_back(
-        Direct("24 bit, padded rows", Spec(24), {{R, G, O}, {P, W, K}}, {{R, G, O}, {P, W, K}}));
-    c.push_back(
-        Direct("24 bit top-down", Spec(24), {{R, G, O}, {P, W, K}}, {{R, G, O}, {P, W, K}}, true));
-    c.push_back(Direct("32 bit, unused byte ignored", Spec(32),
+        Direct("24 bit, padded rows", Fields(24), {{R, G, O}, {P, W, K}}, {{R, G, O}, {P, W, K}}));
+    c.push_back(Direct("24 bit top-down", Fields(24), {{R, G, O}, {P, W, K}},
+                       {{R, G, O}, {P, W, K}}, true));
+    c.push_back(Direct("32 bit, unused byte ignored", Fields(32),
                        {{0xFF000000 | O, P}, {0x12000000 | W, K}}, {{O, P}, {W, K}}));
     c.push_back(Direct("32 bit reversed masks in a 124-byte header",
-                       Spec(32, kBiBitfields, 124, {0x000000FF, 0x0000FF00, 0x00FF0000}),
+                       Fields(32, kBiBitfields, 124, {0x000000FF, 0x0000FF00, 0x00FF0000}),
                        {{0x0038220C, 0x003264C8}, {0x000000FF, 0x00FF0000}}, {{O, P}, {R, B}}));
     c.push_back(Direct("32 bit masks with alpha in a 56-byte header",
-                       Spec(32, kBiBitfields, 56, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}),
+                       Fields(32, kBiBitfields, 56, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}),
                        {{0xFF000000 | O, 0xFF000000 | P}}, {{O, P}}));
     c.back().qtAgrees = false;  // Qt reads no 52- or 56-byte headers
     c.push_back(Direct("32 bit masks in a 52-byte header top-down",
-                       Spec(32, kBiBitfields, 52, {0xFF0000, 0xFF00, 0xFF}), {{O, P}, {G, W}},
+                       Fields(32, kBiBitfields, 52, {0xFF0000, 0xFF00, 0xFF}), {{O, P}, {G, W}},
                        {{O, P}, {G, W}}, true));
     c.back().qtAgrees = false;
-    ReadCase wide =
-        Direct("32 bit 10-10-10 masks", Spec(32, kBiBitfields, 40, {0x3FF00000, 0x000FFC00, 0x3FF}),
-               {{(1023u << 20) | (512u << 10), 1023u}}, {{MakeRgb(255, 128, 0), B}});
+    ReadCase wide = Direct("32 bit 10-10-10 masks",
+                           Fields(32, kBiBitfields, 40, {0x3FF00000, 0x000FFC00, 0x3FF}),
+                           {{(1023u << 20) | (512u << 10), 1023u}}, {{MakeRgb(255, 128, 0), B}});
     wide.qtAgrees = false;
     c.push_back(wide);
 
     {
-        BmpSpec s = Spec(8, kBiRgb, 12);
+        BmpFields s = Fields(8, kBiRgb, 12);
         std::vector<Rgb> table(256, K);
         table[1] = O, table[2] = P, table[3] = W;
         s.table = table;
         c.push_back(Direct("core header, 8 bit", s, {{1, 2}, {3, 0}}, {{O, P}, {W, K}}));
         c.back().paletteEntries = 256;
-        c.push_back(Direct("core header, 24 bit", Spec(24, kBiRgb, 12), {{O, P, R}, {W, K, G}},
+        c.push_back(Direct("core header, 24 bit", Fields(24, kBiRgb, 12), {{O, P, R}, {W, K, G}},
                            {{O, P, R}, {W, K, G}}));
     }
     {
-        BmpSpec s = Spec(8);
+        BmpFields s = Fields(8);
         s.clrUsed = 2;
         s.table = {O, P};
         s.zeroOffset = true;
@@ -239,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, BmpReadTest, ::testing::ValuesIn(Cases()), []
 });
 
 TEST(DibPalette, DeepPicturesGetTheHalftonePaletteShallowOnesTheirTable) {
-    const ReadCase deep = Direct("24", Spec(24), {{R}}, {{R}});
+    const ReadCase deep = Direct("24", Fields(24), {{R}}, {{R}});
     DIB dib;
     ASSERT_TRUE(dib.LoadFromMemory(deep.file));
     ASSERT_EQ(dib.GetPalette().GetEntryCount(), 256);
