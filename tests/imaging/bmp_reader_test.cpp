@@ -187,7 +187,11 @@ std::vector<ReadCase> Cases() {
     // filling the top row, then end of bitmap.
     c.push_back(Rle("RLE8 runs, literal, skip", 8, 6, 3,
                     {3, 1, 0, 3, 2, 3, 1, 0, 0, 0, 2, 2, 0, 2, 2, 0, 2, 3, 0, 0, 6, 3, 0, 1}, t4,
-                    {{3, 3, 3, 3, 3, 3}, {2, 2, 0, 0, 3, 3}, {1, 1, 1, 2, 3, 1}}));
+                    {{3, 3, 3, 3, 3, 3}, {2, 2, 0, 0, 3, 3}, {1, 1, 1, 2, 3, 1}},
+                    kQtLeavesSkipsUnset));
+    c.push_back(Rle("RLE8 runs and literals", 8, 5, 2,
+                    {0, 3, 1, 2, 3, 0, 2, 1, 0, 0, 5, 2, 0, 0, 0, 1}, t4,
+                    {{2, 2, 2, 2, 2}, {1, 2, 3, 1, 1}}));
     c.push_back(Rle("RLE8 skip up and early end", 8, 4, 3, {2, 1, 0, 2, 1, 1, 1, 2, 0, 1}, t4,
                     {{0, 0, 0, 0}, {0, 0, 0, 2}, {1, 1, 0, 0}}, kQtLeavesSkipsUnset));
     c.push_back(
