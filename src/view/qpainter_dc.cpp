@@ -40,6 +40,13 @@ Point Offset(Point p, Size s) {
     return {add(p.x, s.cx), add(p.y, s.cy)};
 }
 
+// Qt strokes nothing for an outline whose points all coincide; the ring walls' start dot is
+// exactly that, so such an outline is drawn as one dot of the pen.
+bool AllSame(const QPolygon& polygon) {
+    return std::all_of(polygon.begin(), polygon.end(),
+                       [&](const QPoint& p) { return p == polygon.front(); });
+}
+
 bool IsCourierFace(const std::string& family) {
     QString f = QString::fromStdString(family).toLower();
     return f.startsWith(QLatin1String("courier"));
@@ -97,7 +104,11 @@ void QPainterDC::Polygon(std::span<const Point> points) {
     } else {
         painter_.setBrush(ToQColor(brush.color));
     }
-    painter_.drawPolygon(polygon, Qt::OddEvenFill);
+    if (AllSame(polygon)) {
+        painter_.drawPoint(polygon.front());
+    } else {
+        painter_.drawPolygon(polygon, Qt::OddEvenFill);
+    }
 }
 
 void QPainterDC::Polyline(std::span<const Point> points) {
@@ -110,7 +121,11 @@ void QPainterDC::Polyline(std::span<const Point> points) {
     }
     ApplyPen();
     ApplyBackground();
-    painter_.drawPolyline(line);
+    if (AllSame(line)) {
+        painter_.drawPoint(line.front());
+    } else {
+        painter_.drawPolyline(line);
+    }
 }
 
 void QPainterDC::FillRegion(const PolygonRegion& region, const Brush& brush) {

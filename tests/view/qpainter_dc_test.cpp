@@ -270,5 +270,29 @@ TEST(QPainterDC, SvgReceivesTheMappedPolygon) {
     EXPECT_TRUE(text.contains("#00ff00")) << text.toStdString();
 }
 
+// Walls and the ring start dot are two-point polygons: a segment with both ends inked, and a
+// single pixel when both points land on the same one.
+TEST(QPainterDC, TwoPointPolygonsDrawSegmentsAndDots) {
+    for (int32_t width : {0, 50}) {
+        Canvas c;
+        c.dc->SelectPen({PenStyle::Solid, width, kBlack});
+        c.dc->SelectBrush({BrushStyle::Solid, {255, 0, 0}});
+        c.dc->Polygon(std::array<Point, 2>{{{1500, -1500}, {1500, -2000}}});
+        c.dc->Polygon(std::array<Point, 2>{{{500, -500}, {502, -500}}});  // both at (48, 48)
+        const QImage img = c.Finish();
+        EXPECT_EQ(img.pixel(144, 144), kBlackRgb) << width;
+        EXPECT_EQ(img.pixel(144, 192), kBlackRgb) << width;
+        EXPECT_EQ(img.pixel(48, 48), kBlackRgb) << width;
+        int inked = 0;
+        for (int y = 40; y < 57; ++y) {
+            for (int x = 40; x < 57; ++x) inked += img.pixel(x, y) == kBlackRgb;
+        }
+        if (width == 0) EXPECT_EQ(inked, 1);
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) ASSERT_NE(img.pixel(x, y), qRgb(255, 0, 0));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarnwick
