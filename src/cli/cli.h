@@ -1,0 +1,83 @@
+// The pieces every tarnwick-cli command shares: exit codes, usage errors, the argument
+// parser, and the document set-up of a command-line run.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/document.h"
+#include "model/settings_store.h"
+
+namespace tarnwick::cli {
+
+enum ExitCode : int { kSuccess = 0, kBadInput = 1, kUsage = 2 };
+
+// A command line that does not follow the contract; main prints it and exits with kUsage.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// An input that cannot be used (damaged, unreadable) or an output that cannot be written;
+// main prints it and exits with kBadInput.
+class InputError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct OptionSpec {
+    std::string name;  // with its dashes: "--style", "-o"
+    bool takesValue;
+};
+
+// Options by name (a flag maps to ""), and the positional arguments in order. A later
+// occurrence of an option replaces an earlier one.
+struct ParsedArguments {
+    std::map<std::string, std::string> options;
+    std::vector<std::string> positional;
+
+    bool Has(const std::string& name) const { return options.count(name) != 0; }
+    std::optional<std::string> Value(const std::string& name) const;
+};
+
+// Throws UsageError for an option not in specs or a value missing.
+ParsedArguments ParseArguments(const std::vector<std::string>& args,
+                               const std::vector<OptionSpec>& specs);
+
+// Whole-string integer in [low, high], else UsageError naming the option.
+int64_t ParseInteger(const std::string& option, const std::string& text, int64_t low, int64_t high);
+// "AxB" (or "A,B[,C]" with separator ','), each part an integer in [low, high].
+std::vector<int64_t> ParseIntegerList(const std::string& option, const std::string& text,
+                                      char separator, size_t minParts, size_t maxParts, int64_t low,
+                                      int64_t high);
+
+// The settings of a fresh installation and one document on them, laid out on demand.
+// A command-line run is never the program's start-up, so the first-document rule (the
+// start-up reset lays nothing out) does not apply.
+struct Session {
+    Session();
+    ~Session();
+    MemorySettingsStore store;
+    std::unique_ptr<DocumentViews> progress;  // null unless stderr is a terminal
+    std::unique_ptr<CGridloomDoc> doc;
+
+    // Tells the progress display what the next long operation is.
+    void Stage(const std::string& what);
+};
+
+// Lays out the rings of a CIRCULAR document as the first drawing on a 96 dpi screen would;
+// does nothing for other styles. Reports ring values that give no rings on stderr.
+void PrepareRings(CGridloomDoc& doc);
+
+// Loads a .qlt file; throws InputError with the program's message.
+void LoadInput(CGridloomDoc& doc, const std::string& path);
+
+// The style names of the command line, and their numbers.
+std::optional<int> StyleFromName(const std::string& text);
+const char* StyleName(int style);  // nullptr for a value outside the table
+
+}  // namespace tarnwick::cli

@@ -1,0 +1,152 @@
+// make: a new maze from the settings of a fresh installation and the options, set as a
+// confirmed Maze Setup sets them, grown and optionally solved.
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "cli/cli.h"
+#include "cli/commands.h"
+#include "cli/output_formats.h"
+#include "model/maze_random.h"
+
+namespace tarnwick::cli {
+namespace {
+
+// The Maze Setup sheet's limits.
+constexpr int64_t kMaxCellCount = 100000;
+constexpr int kMinRingCells = 1, kMaxRingCells = 10000;
+constexpr float kMinRingPercent = 0.1f, kMaxRingPercent = 99.9f;
+// Most cells of one maze, over all lattices: 128 MB of cells.
+constexpr int64_t kMaxMazeCells = int64_t{1} << 25;
+
+const std::vector<OptionSpec> kMakeOptions = {
+    {"--style", true}, {"--cells", true},   {"--page", true},       {"--scale", true},
+    {"--fit", false},  {"--no-fit", false}, {"--seed", true},       {"--start", true},
+    {"--mask", true},  {"--solve", false},  {"--ring-cells", true}, {"--ring-percent", true},
+    {"--pen", true},   {"-o", true},
+};
+
+float ParseRingPercent(const std::string& text) {
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value))
+        throw UsageError("--ring-percent needs a number, not \"" + text + "\"");
+    if (value < kMinRingPercent || value > kMaxRingPercent)
+        throw UsageError("--ring-percent must be between 0.1 and 99.9");
+    return value;
+}
+
+// An upper bound of the cells the layout will make, so absurd sizes fail before allocating.
+int64_t CellsAfterLayout(const MazeSettings& s) {
+    const StyleInfo* info = FindStyle(s.style);
+    if (!info || info->kind != ShapeKind::Polygon) return 0;
+    int64_t columns = s.columns, rows = s.rows;
+    if (!s.fitToPage) {
+        const int64_t maxColumns = s.pageWidth / s.scale + 1;
+        const int64_t maxRows = s.pageHeight / s.scale + 1;
+        if (columns == 0 || columns > maxColumns) columns = maxColumns;
+        if (rows == 0 || rows > maxRows) rows = maxRows;
+    }
+    return columns * rows * info->latticeCount;
+}
+
+}  // namespace
+
+int RunMake(const Arguments& args) {
+    const ParsedArguments a = ParseArguments(args, kMakeOptions);
+    if (!a.positional.empty()) throw UsageError("make takes no file argument: " + a.positional[0]);
+    const std::optional<std::string> out = a.Value("-o");
+    if (!out) throw UsageError("make needs -o OUT");
+    const OutputFormat& format = RequireOutputFormat(*out);
+    if (a.Has("--fit") && a.Has("--no-fit"))
+        throw UsageError("--fit and --no-fit exclude each other");
+    if (a.Has("--mask")) throw UsageError("--mask is not available in this build");
+
+    Session session;
+    CGridloomDoc& doc = *session.doc;
+    MazeSettings s = doc;  // what a fresh installation shows
+    if (auto v = a.Value("--style")) {
+        const std::optional<int> style = StyleFromName(*v);
+        if (!style) throw UsageError("unknown style \"" + *v + "\"");
+        s.style = *style;
+    }
+    if (auto v = a.Value("--cells")) {
+        const auto counts = ParseIntegerList("--cells", *v, 'x', 2, 2, 0, kMaxCellCount);
+        s.columns = static_cast<int32_t>(counts[0]);
+        s.rows = static_cast<int32_t>(counts[1]);
+    }
+    if (auto v = a.Value("--page")) {
+        const auto page = ParseIntegerList("--page", *v, 'x', 2, 2, 1, INT32_MAX / 2);
+        s.pageWidth = static_cast<int32_t>(page[0]);
+        s.pageHeight = static_cast<int32_t>(page[1]);
+    }
+    if (auto v = a.Value("--scale"))
+        s.scale = static_cast<int32_t>(ParseInteger("--scale", *v, 1, INT32_MAX / 2));
+    if (a.Has("--fit")) s.fitToPage = 1;
+    if (a.Has("--no-fit")) s.fitToPage = 0;
+    if (auto v = a.Value("--pen"))
+        s.penWidth = static_cast<int32_t>(ParseInteger("--pen", *v, 0, INT32_MAX));
+    const int ringCells = static_cast<int>(
+        a.Has("--ring-cells")
+            ? ParseInteger("--ring-cells", *a.Value("--ring-cells"), kMinRingCells, kMaxRingCells)
+            : 10);
+    const float ringPercent =
+        a.Has("--ring-percent") ? ParseRingPercent(*a.Value("--ring-percent")) : 4.0f;
+    const int32_t seed = static_cast<int32_t>(static_cast<uint32_t>(
+        a.Has("--seed") ? ParseInteger("--seed", *a.Value("--seed"), 0, UINT32_MAX)
+                        : static_cast<int64_t>(std::time(nullptr))));
+    std::vector<int64_t> start;
+    if (auto v = a.Value("--start"))
+        start = ParseIntegerList("--start", *v, ',', 2, 3, 0, INT32_MAX);
+    if (s.fitToPage && s.style != CellStyle::Circular && (s.columns == 0 || s.rows == 0))
+        throw UsageError("--cells needs counts above 0 with Fit To Page");
+    if (CellsAfterLayout(s) > kMaxMazeCells)
+        throw UsageError("the maze would have more than " + std::to_string(kMaxMazeCells) +
+                         " cells");
+
+    // As a confirmed Maze Setup: the values go into the settings, the document is reset and
+    // laid out from them, then lattice 0 takes the ring values.
+    SettingsStore& store = session.store;
+    store.WriteInt("size", "Fittopage", s.fitToPage);
+    store.WriteInt("size", "animate", s.animate);
+    store.WriteInt("size", "penwidth", s.penWidth);
+    store.WriteInt("size", "ErasedVisible", s.erasedVisible);
+    store.WriteInt("size", "cellx", s.columns);
+    store.WriteInt("size", "celly", s.rows);
+    store.WriteInt("size", "x", s.pageWidth);
+    store.WriteInt("size", "y", s.pageHeight);
+    store.WriteInt("size", "scale", s.scale);
+    store.WriteInt("size", "type", s.style);
+    store.WriteInt("size", "CircularCells", ringCells);
+    store.WriteInt("size", "CircularPercentRad", static_cast<int>(ringPercent));
+    doc.ResetDocument(true);
+    doc.seed = seed;
+    MazeRandom::Seed(static_cast<uint32_t>(seed));
+    doc.LayoutLattices();
+    if (CellLattice* first = doc.Lattice(0)) {
+        first->ringCells = ringCells;
+        first->innerRadiusFraction = ringPercent / 100.0f;
+    }
+    PrepareRings(doc);
+
+    if (!start.empty()) {
+        const int64_t lattice = start.size() > 2 ? start[2] : 0;
+        const CellLattice* l = doc.Lattice(static_cast<int>(lattice));
+        if (!l || !l->InBounds(static_cast<int>(start[0]), static_cast<int>(start[1])))
+            throw UsageError("--start " + *a.Value("--start") + " is not a cell of this maze");
+        doc.growColumn = static_cast<int32_t>(start[0]);
+        doc.growRow = static_cast<int32_t>(start[1]);
+        doc.currentLattice = static_cast<int32_t>(lattice);
+    }
+
+    session.Stage("making the maze");
+    doc.CreateMaze();
+    if (a.Has("--solve")) {
+        session.Stage("solving the maze");
+        doc.SolveMaze();
+    }
+    format.write(doc, *out, OutputOptions{});
+    return kSuccess;
+}
+
+}  // namespace tarnwick::cli

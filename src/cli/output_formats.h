@@ -1,0 +1,37 @@
+// Output formats of tarnwick-cli, chosen by the output file's extension.
+//
+// Each format is one function in a file of its own (output_qlt.cpp, ...), listed in the
+// table of output_formats.cpp. A format writes the document as it stands; it reports a
+// failure by throwing InputError with the text to show.
+#pragma once
+
+#include <string>
+
+#include "model/document.h"
+
+namespace tarnwick::cli {
+
+// Options of the command line that only some formats read. Formats that need more (image
+// sizes, resolution) add them here.
+struct OutputOptions {};
+
+using OutputWriter = void (*)(CGridloomDoc& doc, const std::string& path,
+                              const OutputOptions& options);
+
+struct OutputFormat {
+    const char* extension;  // lower case, with the dot
+    OutputWriter write;
+};
+
+// The format for path's extension (case ignored), or nullptr.
+const OutputFormat* FindOutputFormat(const std::string& path);
+
+// The extensions of the table, for usage messages: ".qlt, ...".
+std::string OutputExtensions();
+
+// Throws UsageError when path has no known extension; call before any long work.
+const OutputFormat& RequireOutputFormat(const std::string& path);
+
+void WriteQlt(CGridloomDoc& doc, const std::string& path, const OutputOptions& options);
+
+}  // namespace tarnwick::cli

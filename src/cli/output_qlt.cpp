@@ -1,0 +1,13 @@
+// .qlt: the document file, exactly as the desktop program saves it.
+#include "cli/cli.h"
+#include "cli/output_formats.h"
+#include "model/document_file.h"
+
+namespace tarnwick::cli {
+
+void WriteQlt(CGridloomDoc& doc, const std::string& path, const OutputOptions&) {
+    const FileStatus status = SaveDocument(doc, path);
+    if (!status.ok()) throw InputError(status.error);
+}
+
+}  // namespace tarnwick::cli
