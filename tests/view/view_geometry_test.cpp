@@ -1,0 +1,236 @@
+// View geometry and the screen path: back-buffer sizes, extents, line steps, when the back
+// buffer is redrawn, cells drawn without a context, the background tiles.
+#include <gtest/gtest.h>
+
+#include "view/image_view_window.h"
+#include "view_test_support.h"
+
+namespace tarnwick::test {
+namespace {
+
+TEST(ViewGeometry, OnUpdateSizesTheBackBufferAtTheScreenResolution) {
+    struct Case {
+        int ppi;
+        Size pixels;
+        Size extent;
+    };
+    const Case cases[] = {
+        {96, {817, 1057}, {8510, -11000}},
+        {120, {1021, 1321}, {8508, -11000}},
+        {72, {613, 793}, {8514, -11000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ppi);
+        ViewDoc d;
+        d.doc->pageWidth = 8500;
+        d.doc->pageHeight = 11000;
+        RecordingWindow window(c.ppi);
+        CGridloomView view(*d.doc, &window);
+        view.OnUpdate();
+        EXPECT_EQ(view.backBitmapPixels, c.pixels);
+        EXPECT_EQ(view.pageExtent, c.extent);
+        EXPECT_EQ(window.bufferPixels, c.pixels);
+        EXPECT_EQ(view.BackDC(), window.back.get());
+        EXPECT_EQ(window.total, (Size{8500, 11000}));
+        EXPECT_EQ(window.line, (Size{500, 500}));
+    }
+}
+
+TEST(ViewGeometry, OnUpdateWithoutLatticeClearsTheScrollSizesOnly) {
+    ViewDoc d;
+    d.doc->style = 99;  // no such style: no lattice
+    d.doc->LayoutLattices();
+    RecordingWindow window;
+    CGridloomView view(*d.doc, &window);
+    view.OnUpdate();
+    EXPECT_EQ(window.scrollSizeCalls, 1);
+    EXPECT_EQ(window.total, (Size{}));
+    EXPECT_FALSE(window.back);
+}
+
+TEST(ViewGeometry, ImageWindowMakesTheBackBuffer) {
+    ViewDoc d;
+    d.doc->pageWidth = 8500;
+    d.doc->pageHeight = 11000;
+    ImageViewWindow window;
+    CGridloomView view(*d.doc, &window);
+    view.OnUpdate();
+    EXPECT_EQ(window.BackBuffer().size(), QSize(817, 1057));
+
+    // An absurd page gets no buffer rather than a huge allocation.
+    d.doc->pageWidth = 2000000;
+    d.doc->pageHeight = 2000000;
+    view.OnUpdate();
+    EXPECT_EQ(view.BackDC(), nullptr);
+    EXPECT_TRUE(window.BackBuffer().isNull());
+    RecordingDC screen;
+    view.OnDraw(screen);  // nothing to draw on, and no crash
+}
+
+TEST(ViewGeometry, ExtentsOfTheCellsAtWholeScreenPixels) {
+    ViewDoc d(CellStyle::Box, 10, 10, 500);
+    CGridloomView view(*d.doc);
+    view.ComputeExtents(1);
+    EXPECT_EQ(view.vertexMax, (Point{5000, 5000}));
+    EXPECT_EQ(view.vertexMin, (Point{0, 0}));
+    EXPECT_DOUBLE_EQ(view.centreMaxX, 4750);
+    EXPECT_DOUBLE_EQ(view.centreMaxY, 4750);
+    EXPECT_DOUBLE_EQ(view.centreMinX, 250);
+
+    // 400 thousandths are 38.4 pixels: prepared, the step becomes 38 pixels, 396 thousandths;
+    // unprepared, the step stays 400 units.
+    ViewDoc e(CellStyle::Box, 10, 10, 400);
+    CGridloomView v2(*e.doc);
+    v2.ComputeExtents(1);
+    EXPECT_EQ(v2.vertexMax, (Point{3960, 3960}));
+    v2.ComputeExtents(0);
+    EXPECT_EQ(v2.vertexMax, (Point{4000, 4000}));
+}
+
+TEST(ViewGeometry, CircularExtentsAreThePage) {
+    auto d = ViewDoc::Circular(15, 0.05, 8500, 11000);
+    CGridloomView view(*d->doc);
+    view.centreMaxX = 12.5;
+    view.ComputeExtents(1);
+    EXPECT_EQ(view.vertexMax, (Point{8500, 11000}));
+    EXPECT_EQ(view.vertexMin, (Point{0, 0}));
+    EXPECT_DOUBLE_EQ(view.centreMaxX, 12.5);
+}
+
+TEST(ViewGeometry, LineStepIsTheStepInWholePixels) {
+    ViewDoc d(CellStyle::Box, 10, 10, 500);
+    RecordingWindow window;
+    CGridloomView view(*d.doc, &window);
+    view.OnInitialUpdate();
+    EXPECT_EQ(view.captionHeight, 250);
+    EXPECT_EQ(view.lineStep, (Size{480, -480}));  // 48 pixels of 10 thousandths
+    EXPECT_EQ(window.total, (Size{}));
+    EXPECT_EQ(window.line, (Size{480, 480}));
+}
+
+TEST(ViewGeometry, OnlyTheWindowGetsTheScrollOffset) {
+    class Scrolled : public RecordingWindow {
+      public:
+        Point ScrollPosition() const override { return {30, 40}; }
+    } window;
+    ViewDoc d;
+    CGridloomView view(*d.doc, &window);
+    view.OnUpdate();
+    RecordingDC screen, printer(600, 600, true);
+    view.OnPrepareDC(screen);
+    view.OnPrepareDC(printer);
+    view.OnPrepareDC(*window.back);
+    EXPECT_EQ(screen.ViewportOrg(), (Point{-30, -40}));
+    EXPECT_EQ(printer.ViewportOrg(), (Point{}));
+    EXPECT_EQ(window.back->ViewportOrg(), (Point{}));
+    EXPECT_EQ(screen.GetMapMode(), MapMode::HiEnglish);
+    RecordingDC exportDC;
+    view.onScreen = 0;
+    view.OnPrepareDC(exportDC);
+    EXPECT_EQ(exportDC.ViewportOrg(), (Point{}));
+}
+
+TEST(ScreenPath, CellsGoIntoTheBackBufferOnlyWhenSomethingChanged) {
+    ViewDoc d;
+    RecordingWindow window;
+    CGridloomView view(*d.doc, &window);
+    view.OnInitialUpdate();
+    d.doc->redrawNeeded = 0;  // a fresh buffer is drawn all the same
+
+    RecordingDC screen;
+    view.OnDraw(screen);
+    const RecordingDC& back = *window.back;
+    ASSERT_FALSE(back.Ops().empty());
+    EXPECT_EQ(back.Ops()[0].kind, RecordedKind::FillWhite);
+    EXPECT_EQ(back.Ops()[0].size, view.pageExtent);
+    EXPECT_EQ(OfKind(back, RecordedKind::Polygon).size(), 100u);
+    EXPECT_EQ(OfKind(back, RecordedKind::Text).size(), 1u);
+    ASSERT_EQ(screen.Ops().size(), 1u);
+    EXPECT_EQ(screen.Ops()[0].kind, RecordedKind::Copy);
+    EXPECT_EQ(screen.Ops()[0].size, view.pageExtent);
+    EXPECT_EQ(view.onScreen, 1);
+
+    // A plain repaint copies.
+    const size_t drawn = back.Ops().size();
+    view.OnDraw(screen);
+    EXPECT_EQ(back.Ops().size(), drawn);
+    EXPECT_EQ(screen.Ops().size(), 2u);
+
+    // An export in between does not take the redraw away from the window.
+    d.doc->SetCellState(1, 1, 0, CellState::Blackened);
+    RecordingDC paper(600, 600, true);
+    view.OnDraw(paper);
+    EXPECT_EQ(view.onScreen, 1);
+    EXPECT_EQ(d.doc->redrawNeeded, 1);
+    EXPECT_EQ(back.Ops().size(), drawn);
+    EXPECT_TRUE(OfKind(paper, RecordedKind::Copy).empty());
+    view.OnDraw(screen);
+    EXPECT_GT(back.Ops().size(), drawn);
+    EXPECT_EQ(d.doc->redrawNeeded, 0);
+}
+
+TEST(ScreenPath, AnimationDrawsChangedCellsIntoTheBackBuffer) {
+    ViewDoc d;
+    ImageViewWindow window;
+    CGridloomView view(*d.doc, &window);
+    ViewDocumentViews views(view, &window);
+    d.doc->SetViews(&views);
+    view.OnInitialUpdate();
+    RecordingDC screen;
+    view.OnDraw(screen);
+
+    d.Cell(3, 2).state = CellState::Blackened;
+    views.DrawChangedCell(3, 2, 0);
+    // Cell (3, 2) spans 1500..2000 across and 1000..1500 down: 144..192, 96..144 pixels.
+    EXPECT_EQ(window.BackBuffer().pixelColor(168, 120), QColor(0, 0, 0));
+    EXPECT_EQ(window.BackBuffer().pixelColor(120, 120), QColor(255, 255, 255));
+    EXPECT_EQ(window.BackBuffer().pixelColor(48 * 3, 120), QColor(0, 0, 0));  // a wall
+
+    // A grown maze animates cell by cell without crashing on a window-less context.
+    RecordingWindow recording;
+    CGridloomView quiet(*d.doc, &recording);
+    ViewDocumentViews quietViews(quiet, &recording);
+    d.doc->SetViews(&quietViews);
+    d.doc->animate = 1;
+    quiet.OnInitialUpdate();
+    d.doc->CreateMaze();
+    EXPECT_GT(recording.borrowed, 0);
+    EXPECT_EQ(recording.borrowed, recording.released);
+    d.doc->SetViews(nullptr);
+}
+
+TEST(Background, EmptyWindowIsTiledLikeBricks) {
+    const auto at = CGridloomView::TilePositions({0, 0, 600, 400}, {281, 152});
+    // Columns at 0, 281, 562, 843 (below 1.5 x 600); rows at 0, 152, 304.
+    ASSERT_EQ(at.size(), 12u);
+    EXPECT_EQ(at[0], (Point{-140, 0}));  // row 0: shifted by half a tile
+    EXPECT_EQ(at[1], (Point{0, 152}));   // row 1: not
+    EXPECT_EQ(at[2], (Point{-140, 304}));
+    EXPECT_EQ(at[11], (Point{843 - 140, 304}));
+    EXPECT_TRUE(CGridloomView::TilePositions({0, 0, 600, 400}, {0, 152}).empty());
+
+    ViewDoc d;
+    d.doc->style = 99;
+    d.doc->LayoutLattices();
+    ImageViewWindow window;
+    CGridloomView view(*d.doc, &window);
+    QImage client(600, 400, QImage::Format_RGB32);
+    client.fill(Qt::black);
+    {
+        QPainter painter(&client);
+        QPainterDC dc(painter, 96, 96, QPainterDC::Printing::No);
+        EXPECT_TRUE(view.OnEraseBackground(dc, {0, 0, 600, 400}));
+    }
+    const QImage logo = MakeLogoTile();
+    EXPECT_EQ(logo.size(), QSize(281, 152));
+    EXPECT_EQ(client.pixel(0, 0), logo.pixel(140, 0));
+    EXPECT_EQ(client.pixel(10, 160), logo.pixel(10, 8));
+
+    ViewDoc withCells;
+    CGridloomView other(*withCells.doc, &window);
+    RecordingDC dc;
+    EXPECT_FALSE(other.OnEraseBackground(dc, {0, 0, 600, 400}));
+}
+
+}  // namespace
+}  // namespace tarnwick::test
