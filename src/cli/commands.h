@@ -13,5 +13,6 @@ int RunMake(const Arguments& args);
 int RunSolve(const Arguments& args);
 int RunClear(const Arguments& args);
 int RunInfo(const Arguments& args);
+int RunRender(const Arguments& args);
 
 }  // namespace tarnwick::cli

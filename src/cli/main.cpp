@@ -22,6 +22,7 @@ constexpr Command kCommands[] = {
     {"solve", tarnwick::cli::RunSolve},
     {"clear", tarnwick::cli::RunClear},
     {"info", tarnwick::cli::RunInfo},
+    {"render", tarnwick::cli::RunRender},
 };
 
 constexpr const char* kUsage =
@@ -31,6 +32,7 @@ constexpr const char* kUsage =
     "                           [--ring-cells N] [--ring-percent P] [--pen N] -o OUT\n"
     "       tarnwick-cli solve  IN.qlt -o OUT\n"
     "       tarnwick-cli clear  IN.qlt -o OUT\n"
+    "       tarnwick-cli render IN.qlt -o OUT [--dpi N]\n"
     "       tarnwick-cli info   IN.qlt\n"
     "S: box, hex, octagon-box, triangular, trapezoid-box, quad-triangle, circular, or 0-5, 40.\n"
     "Lengths are thousandths of an inch.\n";

@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::array kFormats = {
     OutputFormat{".qlt", WriteQlt},
+    OutputFormat{".png", WritePng},
+    OutputFormat{".svg", WriteSvg},
+    OutputFormat{".pdf", WritePdf},
 };
 
 }  // namespace

@@ -13,7 +13,9 @@ namespace tarnwick::cli {
 
 // Options of the command line that only some formats read. Formats that need more (image
 // sizes, resolution) add them here.
-struct OutputOptions {};
+struct OutputOptions {
+    int dpi = 150;  // .png
+};
 
 using OutputWriter = void (*)(CGridloomDoc& doc, const std::string& path,
                               const OutputOptions& options);
@@ -33,5 +35,8 @@ std::string OutputExtensions();
 const OutputFormat& RequireOutputFormat(const std::string& path);
 
 void WriteQlt(CGridloomDoc& doc, const std::string& path, const OutputOptions& options);
+void WritePng(CGridloomDoc& doc, const std::string& path, const OutputOptions& options);
+void WriteSvg(CGridloomDoc& doc, const std::string& path, const OutputOptions& options);
+void WritePdf(CGridloomDoc& doc, const std::string& path, const OutputOptions& options);
 
 }  // namespace tarnwick::cli
