@@ -1,0 +1,74 @@
+#include "view/mask.h"
+
+#include <cmath>
+
+namespace tarnwick {
+
+namespace {
+
+bool Fail(std::string* error, const std::string& message) {
+    if (error) *error = message;
+    return false;
+}
+
+}  // namespace
+
+std::optional<int> MaskStateFor(Rgb pixel) {
+    const int brightness = RedOf(pixel) + GreenOf(pixel) + BlueOf(pixel);
+    if (brightness < kMaskDarkBelow) return CellState::Blackened;
+    if (brightness > kMaskBrightAbove) return CellState::Erased;
+    return std::nullopt;
+}
+
+int MaskPixelFor(int extent, double centre, double low, double high) {
+    const double span = high - low;
+    const double fraction = span > 0 ? (centre - low) / span : 0.5;
+    return static_cast<int>(std::trunc(extent * fraction - 0.5));
+}
+
+bool ApplyMask(CGridloomView& view, const DIB& picture, std::string* error) {
+    CGridloomDoc& doc = view.Document();
+    if (doc.IsCircular()) return Fail(error, kMaskCircularRefusal);
+    const ImageSize size = picture.GetSize();
+    if (!picture.HasHandle() || size.width < 1 || size.height < 1)
+        return Fail(error, "the mask picture is empty");
+
+    view.ComputeExtents(0);
+    // Unprepared, so the steps are used as they are.
+    const int gx = doc.CellStepX();
+    const int gy = -doc.CellStepY();
+    for (int c = 0; c < doc.columns; ++c) {
+        for (int r = 0; r < doc.rows; ++r) {
+            for (int k = 0; k < doc.latticeCount; ++k) {
+                const CellLattice& lattice = *doc.lattices[k];
+                const int n = lattice.sideCount;
+                if (n <= 0 || !lattice.InBounds(c, r)) continue;
+                double sumX = 0, sumY = 0;
+                for (int v = 0; v < n; ++v) {
+                    const auto p = lattice.VertexAt(v, gx, gy, c * gx, r * gy);
+                    sumX += p.x;
+                    sumY += p.y;
+                }
+                const int px = MaskPixelFor(size.width, sumX / n, view.centreMinX, view.centreMaxX);
+                const int py =
+                    MaskPixelFor(size.height, sumY / n, view.centreMinY, view.centreMaxY);
+                if (const auto state = MaskStateFor(picture.GetPixel(px, py)))
+                    doc.SetCellState(c, r, k, *state);
+            }
+        }
+    }
+    if (doc.views) doc.views->UpdateAllViews();
+    return true;
+}
+
+bool ApplyMaskFile(CGridloomView& view, const std::string& path, std::string* error) {
+    if (view.Document().IsCircular()) return Fail(error, kMaskCircularRefusal);
+    DIB picture;
+    std::string reason;
+    if (!picture.LoadFromFile(path, &reason))
+        return Fail(error, "cannot load the mask " + path + ": " +
+                               (reason.empty() ? "not a readable BMP picture" : reason));
+    return ApplyMask(view, picture, error);
+}
+
+}  // namespace tarnwick

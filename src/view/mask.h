@@ -1,0 +1,46 @@
+// Masks: a BMP picture laid over the template, stretched so that it covers the maze exactly.
+// Each cell is decided by the pixel under its centre: dark pixels blacken the cell, bright
+// ones erase it, the rest leave it alone. A decision replaces the cell's whole state word,
+// START and STOP marks included.
+//
+// The CIRCULAR style has no cell centres to stretch the picture over, so it is refused and
+// nothing changes.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "imaging/bmp_format.h"
+#include "imaging/dib.h"
+#include "view/view.h"
+
+namespace tarnwick {
+
+// Brightness bounds, on red + green + blue (0 to 765).
+inline constexpr int kMaskDarkBelow = 70;
+inline constexpr int kMaskBrightAbove = 702;
+
+inline constexpr const char* kMaskCircularRefusal = "A mask cannot be applied to a CIRCULAR maze.";
+
+// The new state word for a cell under this pixel: CellState::Blackened below the dark
+// bound, CellState::Erased above the bright one, nullopt (keep the cell) in between. The
+// invalid colour (all bits set) counts as white.
+std::optional<int> MaskStateFor(Rgb pixel);
+
+// The pixel column (or row) of `extent` pixels sampled for a centre at `centre` when the
+// centres span [low, high]: the centres at low sample 0, those at high sample extent - 1.
+// With no span (one column, or one row) the middle of the picture is sampled.
+int MaskPixelFor(int extent, double centre, double low, double high);
+
+// Lays the loaded picture over the view's document: measures the cells with
+// ComputeExtents(0), decides every cell and writes changed ones with SetCellState, then
+// updates the document's views. Returns false and changes nothing for a CIRCULAR document
+// or an empty picture; *error (when given) then says why.
+bool ApplyMask(CGridloomView& view, const DIB& picture, std::string* error = nullptr);
+
+// Apply BMP Mask on a chosen file: refuses the CIRCULAR style before reading anything, then
+// loads the file and applies it. A file that does not load changes no cell; false with the
+// reason in *error.
+bool ApplyMaskFile(CGridloomView& view, const std::string& path, std::string* error = nullptr);
+
+}  // namespace tarnwick

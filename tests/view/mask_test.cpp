@@ -1,0 +1,240 @@
+#include "view/mask.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <fstream>
+#include <set>
+#include <utility>
+
+#include "export_test_support.h"
+
+namespace tarnwick {
+namespace {
+
+using exporttest::Filled;
+using exporttest::LaidOutDoc;
+using exporttest::LoadPicture;
+
+constexpr QRgb kGrey = 0xFF808080;  // brightness 384: leaves cells alone
+constexpr QRgb kBlackPixel = 0xFF000000;
+constexpr QRgb kWhitePixel = 0xFFFFFFFF;
+
+struct ThresholdCase {
+    const char* name;
+    int red, green, blue;
+    std::optional<int> state;
+};
+
+// A 1 x 1 picture decides every cell by its one pixel, and the decision replaces the whole
+// state word: marks, blackening and erasure alike.
+TEST(Mask, OnePixelPictureDecidesEveryCellByBrightness) {
+    const ThresholdCase cases[] = {
+        {"black", 0, 0, 0, CellState::Blackened},    {"s = 69", 23, 23, 23, CellState::Blackened},
+        {"s = 70", 24, 23, 23, std::nullopt},        {"mid grey", 128, 128, 128, std::nullopt},
+        {"s = 702", 234, 234, 234, std::nullopt},    {"s = 703", 235, 234, 234, CellState::Erased},
+        {"white", 255, 255, 255, CellState::Erased},
+    };
+    for (const ThresholdCase& t : cases) {
+        SCOPED_TRACE(t.name);
+        EXPECT_EQ(MaskStateFor(MakeRgb(t.red, t.green, t.blue)), t.state);
+
+        LaidOutDoc d(CellStyle::Box, 4, 3);
+        d.doc->SetCellState(0, 0, 0, CellState::Start);
+        d.doc->SetCellState(3, 2, 0, CellState::Stop | CellState::Hidden);
+        d.doc->SetCellState(1, 1, 0, CellState::Erased);
+        d.doc->SetCellState(2, 1, 0, CellState::Blackened);
+        const std::vector<int> before = d.States();
+        d.doc->redrawNeeded = 0;
+
+        CGridloomView view(*d.doc);
+        DIB picture;
+        LoadPicture(picture, Filled(1, 1, qRgb(t.red, t.green, t.blue)));
+        ASSERT_TRUE(ApplyMask(view, picture));
+        const std::vector<int> after = d.States();
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(after[i], t.state ? *t.state : before[i]) << "cell " << i;
+        EXPECT_EQ(d.doc->redrawNeeded, t.state ? 1 : 0);
+    }
+}
+
+TEST(Mask, PixelOutsideThePictureCountsAsWhite) {
+    EXPECT_EQ(MaskStateFor(kInvalidColor), CellState::Erased);
+}
+
+// A black-and-white picture of the maze's proportions: the dark half blackens, the bright
+// half erases.
+TEST(Mask, HalfBlackHalfWhitePictureSplitsTheMaze) {
+    LaidOutDoc d(CellStyle::Box, 10, 6);
+    QImage image = Filled(20, 12, kWhitePixel);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 10; ++x) image.setPixel(x, y, kBlackPixel);
+    DIB picture;
+    LoadPicture(picture, image);
+    CGridloomView view(*d.doc);
+    ASSERT_TRUE(ApplyMask(view, picture));
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 10; ++c)
+            EXPECT_EQ(d.Cell(c, r).state, c < 5 ? CellState::Blackened : CellState::Erased)
+                << c << "," << r;
+}
+
+// Each axis is stretched on its own. Over 8 x 4 cells an 8 x 8 picture is sampled at columns
+// 0 0 1 2 4 5 6 7 and rows 0 2 4 7: the leftmost centre takes column 0, the rightmost 7.
+TEST(Mask, SquarePictureOverWideMazeIsStretchedPerAxis) {
+    LaidOutDoc d(CellStyle::Box, 8, 4);
+    QImage image = Filled(8, 8, kGrey);
+    image.setPixel(0, 0, kBlackPixel);                              // cells (0, 0) and (1, 0)
+    image.setPixel(1, 2, kBlackPixel);                              // cell (2, 1)
+    image.setPixel(7, 7, kBlackPixel);                              // cell (7, 3)
+    image.setPixel(4, 4, kWhitePixel);                              // cell (4, 2)
+    for (int y = 0; y < 8; ++y) image.setPixel(3, y, kWhitePixel);  // sampled by no cell
+    image.setPixel(5, 1, kBlackPixel);                              // row 1 is sampled by no cell
+    DIB picture;
+    LoadPicture(picture, image);
+    CGridloomView view(*d.doc);
+    ASSERT_TRUE(ApplyMask(view, picture));
+
+    const std::set<std::pair<int, int>> black{{0, 0}, {1, 0}, {2, 1}, {7, 3}};
+    const std::set<std::pair<int, int>> erased{{4, 2}};
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            const int expected = black.count({c, r})    ? CellState::Blackened
+                                 : erased.count({c, r}) ? CellState::Erased
+                                                        : 0;
+            EXPECT_EQ(d.Cell(c, r).state, expected) << c << "," << r;
+        }
+    }
+}
+
+// One row or one column has no span on that axis: the middle of the picture is sampled.
+TEST(Mask, SingleRowOrColumnSamplesTheMiddleOfThePicture) {
+    struct Case {
+        const char* name;
+        int columns, rows;
+        int width, height;
+        QPoint black;  // the one pixel a cell of the maze should take
+    };
+    const Case cases[] = {
+        {"one row, 3 rows of pixels", 5, 1, 5, 3, {0, 1}},
+        {"one row, 4 rows of pixels", 5, 1, 5, 4, {0, 1}},
+        {"one column", 1, 4, 3, 4, {1, 0}},
+        {"one cell", 1, 1, 5, 5, {2, 2}},
+        {"one cell, one pixel", 1, 1, 1, 1, {0, 0}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        LaidOutDoc d(CellStyle::Box, t.columns, t.rows);
+        // The picture is white except for the middle line (or middle pixel) through black.
+        QImage image = Filled(t.width, t.height, kWhitePixel);
+        for (int y = 0; y < t.height; ++y) {
+            for (int x = 0; x < t.width; ++x) {
+                const bool onRow = y == t.black.y(), onColumn = x == t.black.x();
+                const bool black = t.rows == 1 && t.columns == 1 ? onRow && onColumn
+                                   : t.rows == 1                 ? onRow
+                                                                 : onColumn;
+                if (black) image.setPixel(x, y, kBlackPixel);
+            }
+        }
+        DIB picture;
+        LoadPicture(picture, image);
+        CGridloomView view(*d.doc);
+        ASSERT_TRUE(ApplyMask(view, picture));
+        for (int r = 0; r < t.rows; ++r)
+            for (int c = 0; c < t.columns; ++c)
+                EXPECT_EQ(d.Cell(c, r).state, CellState::Blackened) << c << "," << r;
+    }
+}
+
+// A style of two lattices: every cell of each lattice is sampled.
+TEST(Mask, EveryLatticeIsSampled) {
+    LaidOutDoc d(CellStyle::OctagonBox, 6, 4);
+    ASSERT_GT(d.doc->latticeCount, 1);
+    DIB picture;
+    LoadPicture(picture, Filled(3, 3, kBlackPixel));
+    CGridloomView view(*d.doc);
+    ASSERT_TRUE(ApplyMask(view, picture));
+    for (int k = 0; k < d.doc->latticeCount; ++k)
+        for (const MazeCell& cell : d.doc->lattices[k]->cells)
+            EXPECT_EQ(cell.state, CellState::Blackened) << "lattice " << k;
+}
+
+class CountingViews : public DocumentViews {
+  public:
+    void UpdateAllViews() override { ++updates; }
+    int updates = 0;
+};
+
+TEST(Mask, UpdatesTheViewsAfterApplying) {
+    LaidOutDoc d(CellStyle::Box, 3, 3);
+    CountingViews views;
+    d.doc->SetViews(&views);
+    DIB picture;
+    LoadPicture(picture, Filled(2, 2, kBlackPixel));
+    CGridloomView view(*d.doc);
+    ASSERT_TRUE(ApplyMask(view, picture));
+    EXPECT_EQ(views.updates, 1);
+    d.doc->SetViews(nullptr);
+}
+
+// Refusals change nothing: the CIRCULAR style, an empty picture, a file that does not load.
+TEST(Mask, RefusalsChangeNoCell) {
+    LaidOutDoc circular(CellStyle::Box, 4, 4);
+    circular.doc->style = CellStyle::Circular;
+    circular.doc->fitToPage = 1;
+    circular.doc->LayoutLattices();
+    circular.doc->lattices[0]->ringCells = 10;
+    circular.doc->lattices[0]->innerRadiusFraction = 0.04;
+    {
+        CGridloomView view(*circular.doc);
+        view.LayoutRings();
+        const std::vector<int> before = circular.States();
+        DIB picture;
+        LoadPicture(picture, Filled(1, 1, kBlackPixel));
+        std::string error;
+        EXPECT_FALSE(ApplyMask(view, picture, &error));
+        EXPECT_EQ(error, kMaskCircularRefusal);
+        EXPECT_EQ(circular.States(), before);
+        error.clear();
+        EXPECT_FALSE(ApplyMaskFile(view, "/nonexistent/mask.bmp", &error));
+        EXPECT_EQ(error, kMaskCircularRefusal);
+    }
+
+    exporttest::ScratchDir dir("mask_refusal_test");
+    LaidOutDoc d(CellStyle::Box, 4, 4);
+    d.doc->SetCellState(1, 1, 0, CellState::Start);
+    const std::vector<int> before = d.States();
+    CGridloomView view(*d.doc);
+    std::string error;
+
+    DIB empty;
+    EXPECT_FALSE(ApplyMask(view, empty, &error));
+    EXPECT_FALSE(error.empty());
+
+    // A black picture cut short inside its rows.
+    std::vector<uint8_t> bytes = exporttest::BmpBytes(Filled(40, 40, kBlackPixel));
+    bytes.resize(bytes.size() / 2);
+    const std::string truncated = (dir / "truncated.bmp").string();
+    std::ofstream(truncated, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    for (const std::string& path : {truncated, (dir / "missing.bmp").string()}) {
+        SCOPED_TRACE(path);
+        error.clear();
+        EXPECT_FALSE(ApplyMaskFile(view, path, &error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_EQ(d.States(), before);
+    }
+
+    // The same file whole is applied.
+    const std::vector<uint8_t> whole = exporttest::BmpBytes(Filled(40, 40, kBlackPixel));
+    const std::string good = (dir / "good.bmp").string();
+    std::ofstream(good, std::ios::binary)
+        .write(reinterpret_cast<const char*>(whole.data()),
+               static_cast<std::streamsize>(whole.size()));
+    EXPECT_TRUE(ApplyMaskFile(view, good, &error)) << error;
+    EXPECT_EQ(d.Cell(1, 1).state, CellState::Blackened);
+}
+
+}  // namespace
+}  // namespace tarnwick
