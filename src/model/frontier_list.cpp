@@ -21,14 +21,16 @@ int32_t* FrontierList::Slot(const CellRef& ref, Lattices lattices,
 }
 
 void FrontierList::Add(const CellRef& ref, Lattices lattices) {
-    items_.push_back(ref);
-    if (!indexed_ || linearOnly_) return;
-    int32_t* slot = Slot(ref, lattices, true);
-    if (!slot || *slot >= 0 || !indexed_) {
-        indexed_ = false;
-        return;
+    // Index before appending: a fresh index must not count ref itself as an entry
+    // it cannot find.
+    if (indexed_ && !linearOnly_) {
+        int32_t* slot = Slot(ref, lattices, true);
+        if (!slot || *slot >= 0 || !indexed_)
+            indexed_ = false;
+        else
+            *slot = static_cast<int32_t>(items_.size());
     }
-    *slot = static_cast<int32_t>(items_.size() - 1);
+    items_.push_back(ref);
 }
 
 void FrontierList::RemoveAt(size_t i, Lattices lattices) {
