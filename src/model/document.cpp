@@ -23,6 +23,13 @@ int32_t StepLength(double numerator, double divisor) {
     return static_cast<int32_t>(q);
 }
 
+// A step that does not fit 32 bits (absurd scale or multipliers) is no usable length.
+int32_t ClampStep(int64_t step) {
+    if (step < std::numeric_limits<int32_t>::min() || step > std::numeric_limits<int32_t>::max())
+        return 0;
+    return static_cast<int32_t>(step);
+}
+
 }  // namespace
 
 void CGridloomDoc::SetFirstDocument(bool first) { firstDocument = first; }
@@ -128,7 +135,7 @@ int CGridloomDoc::CellStepX() {
         cellWidth = StepLength(pageWidth, columns + extraColumns / 100.0);
     else
         cellWidth = scale;
-    return stepMultiplierX * cellWidth;
+    return ClampStep(int64_t{stepMultiplierX} * cellWidth);
 }
 
 int CGridloomDoc::CellStepY() {
@@ -136,7 +143,7 @@ int CGridloomDoc::CellStepY() {
         cellHeight = StepLength(double(pageHeight) - captionReserve, rows + extraRows / 100.0);
     else
         cellHeight = scale;
-    return -(stepMultiplierY * cellHeight);
+    return ClampStep(-(int64_t{stepMultiplierY} * cellHeight));
 }
 
 void CGridloomDoc::LayoutLattices() {
@@ -161,8 +168,9 @@ void CGridloomDoc::LayoutLattices() {
             columns = 0;
             rows = 0;
         } else if (!fitToPage) {
-            const int x = pageWidth, y = pageHeight, r = captionReserve;
-            int maxColumns = 0, maxRows = 0;
+            // 64 bits: absurd page sizes must not overflow.
+            const int64_t x = pageWidth, y = pageHeight, r = captionReserve;
+            int64_t maxColumns = 0, maxRows = 0;
             switch (info->formula) {
                 case FitFormula::F1:
                     maxColumns = x / w;
@@ -181,19 +189,21 @@ void CGridloomDoc::LayoutLattices() {
             }
             if (maxColumns < 0) maxColumns = 0;
             if (maxRows < 0) maxRows = 0;
-            if (columns == 0 || columns > maxColumns) columns = maxColumns;
-            if (rows == 0 || rows > maxRows) rows = maxRows;
+            if (columns == 0 || columns > maxColumns) columns = static_cast<int32_t>(maxColumns);
+            if (rows == 0 || rows > maxRows) rows = static_cast<int32_t>(maxRows);
         }
-        latticeCount = info->latticeCount;
+        // Build every lattice before storing any, so a refused cell array leaves the
+        // document without lattices rather than with a half layout.
+        std::array<std::unique_ptr<CellLattice>, kMaxStyleLattices> made;
         for (int k = 0; k < info->latticeCount; ++k) {
-            auto lattice = std::make_unique<CellLattice>(info->shapes[k]);
-            lattice->links = info->links;
-            lattice->SetShapeKind(ShapeKind::Polygon);
-            lattice->Resize(columns, rows);
-            lattices[k] = std::move(lattice);
+            made[k] = std::make_unique<CellLattice>(info->shapes[k]);
+            made[k]->links = info->links;
+            made[k]->SetShapeKind(ShapeKind::Polygon);
+            made[k]->Resize(columns, rows);
         }
+        for (int k = 0; k < info->latticeCount; ++k) lattices[k] = std::move(made[k]);
+        latticeCount = info->latticeCount;
     } else {
-        latticeCount = 1;
         auto lattice = std::make_unique<CellLattice>(info->shapes[0]);
         ringTable.reset();
         lattice->links = info->links;
@@ -201,6 +211,7 @@ void CGridloomDoc::LayoutLattices() {
         lattice->SetShapeKind(ShapeKind::Ring);
         lattice->Resize(columns, rows);
         lattices[0] = std::move(lattice);
+        latticeCount = 1;
     }
     UpdateAllViews();
 }
