@@ -1,0 +1,368 @@
+// Cells, lattices, the frontier list and the neighbour lookups of the document.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "model/frontier_list.h"
+#include "model_test_support.h"
+
+namespace tarnwick {
+namespace {
+
+using test::DocFixture;
+using test::Layout;
+
+TEST(MazeCell, ClaimOnlyUntouchedCells) {
+    struct Case {
+        int16_t state;
+        uint16_t passages;
+        bool claimed;
+        int16_t after;
+    };
+    const Case cases[] = {
+        {0x00, 0, true, 0x01},  {0x10, 0, true, 0x11},  {0x60, 0, true, 0x61},
+        {0x02, 0, false, 0x02}, {0x04, 0, false, 0x04}, {0x01, 0, false, 0x01},
+        {0x08, 0, false, 0x08}, {0x00, 4, false, 0x00},
+    };
+    for (const Case& c : cases) {
+        MazeCell cell{c.state, c.passages};
+        EXPECT_EQ(cell.Claim(), c.claimed) << "state " << c.state << " passages " << c.passages;
+        EXPECT_EQ(cell.state, c.after);
+    }
+}
+
+TEST(MazeCell, OpenAndCloseSides) {
+    MazeCell cell{CellState::Frontier, 0};
+    EXPECT_TRUE(cell.OpenSide(3));
+    EXPECT_EQ(cell.state, 0);
+    EXPECT_EQ(cell.passages, 4);
+    EXPECT_FALSE(cell.OpenSide(16));
+    EXPECT_EQ(cell.passages, 0x8004);
+    EXPECT_FALSE(cell.CloseSide(3));
+    EXPECT_EQ(cell.passages, 0x8000);
+    EXPECT_FALSE(cell.CloseSide(16));
+    EXPECT_EQ(cell.passages, 0);
+}
+
+TEST(MazeCell, CountOpenSides) {
+    struct Case {
+        uint16_t passages;
+        int16_t state;
+        int count;
+        int lastSide;  // checked when the plain count is 1
+    };
+    const Case cases[] = {
+        {0x0004, 0, 1, 3},     {0x0005, 0, 2, -1}, {0x0004, 0x10, 2, 3},
+        {0x0000, 0x20, 0, -1}, {0x8000, 0, 1, 16}, {0x0001, 0x50, 2, 1},
+        {0xFFFF, 0, 16, -1},   {0x0000, 0, 0, -1}, {0x0100, 0x02, 1, 9},
+    };
+    for (const Case& c : cases) {
+        MazeCell cell{c.state, c.passages};
+        int last = -1;
+        EXPECT_EQ(cell.CountOpenSides(last), c.count) << std::hex << c.passages;
+        if (c.lastSide > 0) {
+            EXPECT_EQ(last, c.lastSide) << std::hex << c.passages;
+        }
+    }
+}
+
+TEST(CellLattice, NewLatticeHasNoCellsUntilResized) {
+    CellLattice l(FindStyle(CellStyle::Hex)->shapes[1]);
+    EXPECT_EQ(l.columns, 0);
+    EXPECT_EQ(l.rows, 0);
+    EXPECT_TRUE(l.cells.empty());
+    EXPECT_EQ(l.sideCount, 6);
+    EXPECT_EQ(l.ringCells, 15);
+    EXPECT_DOUBLE_EQ(l.innerRadiusFraction, 0.05);
+    EXPECT_FALSE(l.InBounds(0, 0));
+    l.Resize(3, 2);
+    EXPECT_EQ(l.cells.size(), 6u);
+    EXPECT_TRUE(l.InBounds(2, 1));
+    EXPECT_FALSE(l.InBounds(3, 1));
+    EXPECT_FALSE(l.InBounds(2, 2));
+    EXPECT_FALSE(l.InBounds(-1, 0));
+}
+
+TEST(CellLattice, ResizeKeepsCellsAtSameSizeAndRenewsOtherwise) {
+    CellLattice l(FindStyle(CellStyle::Box)->shapes[0]);
+    l.defaultState = CellState::Blackened;
+    l.Resize(4, 3);
+    for (const MazeCell& c : l.cells) EXPECT_EQ(c.state, CellState::Blackened);
+    l.CellAt(3, 2) = {0x50, 0x0A};
+    l.CellAt(0, 1) = {0, 1};
+    EXPECT_EQ(&l.cells[2 * 4 + 3], &l.CellAt(3, 2)) << "row by row";
+
+    l.Resize(4, 3);
+    EXPECT_EQ(l.CellAt(3, 2).state, 0x50);
+    EXPECT_EQ(l.CellAt(3, 2).passages, 0x0A);
+    EXPECT_EQ(l.CellAt(0, 1).passages, 1);
+
+    l.defaultState = 0;
+    l.Resize(3, 4);  // same cell count, other shape: still fresh cells
+    EXPECT_EQ(l.columns, 3);
+    EXPECT_EQ(l.rows, 4);
+    for (const MazeCell& c : l.cells) {
+        EXPECT_EQ(c.state, 0);
+        EXPECT_EQ(c.passages, 0);
+    }
+}
+
+TEST(CellLattice, ResizeRejectsAbsurdCounts) {
+    CellLattice l(FindStyle(CellStyle::Box)->shapes[0]);
+    l.Resize(-5, 7);
+    EXPECT_EQ(l.columns, 0);
+    EXPECT_TRUE(l.cells.empty());
+    EXPECT_THROW(l.Resize(1 << 20, 1 << 20), std::bad_alloc);
+    EXPECT_EQ(l.columns, 0) << "a refused resize changes nothing";
+}
+
+TEST(CellLattice, SideCountsOfEveryStyle) {
+    const std::vector<std::vector<int>> expected = {
+        {4}, {6, 6, 6, 6}, {8, 4, 4, 8}, {4, 4}, {4, 4, 4, 4, 4}, {3, 3, 3, 3}, {5}};
+    ASSERT_EQ(AllStyles().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const StyleInfo& s = AllStyles()[i];
+        ASSERT_EQ(s.latticeCount, static_cast<int>(expected[i].size())) << s.name;
+        for (int k = 0; k < s.latticeCount; ++k)
+            EXPECT_EQ(CellLattice(s.shapes[k]).sideCount, expected[i][k]) << s.name << " " << k;
+    }
+}
+
+TEST(CellLattice, VertexAtTruncatesTowardZero) {
+    const CellLattice oct(FindStyle(CellStyle::OctagonBox)->shapes[0]);
+    // vertex 2 is (0.70711, 0.20711; 90)
+    auto v = oct.VertexAt(2, 400, -400, 1000, -2000);
+    EXPECT_EQ(v.x, 1000 + 282);  // 282.844
+    EXPECT_EQ(v.y, -2000 - 82);  // -82.844 truncates to -82
+    EXPECT_EQ(v.bearing, 90);
+    auto closing = oct.VertexAt(oct.sideCount, 400, -400, 0, 0);
+    EXPECT_EQ(closing.x, 82);
+    EXPECT_EQ(closing.y, 0);
+}
+
+TEST(FrontierList, RemoveCopiesTheLastElementIn) {
+    DocFixture f;
+    Layout(*f.doc, CellStyle::Box, 5, 5);
+    CGridloomDoc& doc = *f.doc;
+    doc.AddFrontier(0, 0, 0);
+    doc.AddFrontier(1, 0, 0);
+    doc.AddFrontier(2, 0, 0);
+    EXPECT_EQ(doc.RemoveFrontier(0, 0, 0), 1);
+    ASSERT_EQ(doc.frontier.Size(), 2u);
+    EXPECT_EQ(doc.frontier[0], (CellRef{2, 0, 0}));
+    EXPECT_EQ(doc.frontier[1], (CellRef{1, 0, 0}));
+    EXPECT_EQ(doc.RemoveFrontier(4, 4, 0), 0);
+    EXPECT_EQ(doc.RemoveFrontier(9, 9, 0), 0) << "outside the lattice";
+    EXPECT_EQ(doc.frontier.Size(), 2u);
+}
+
+TEST(FrontierList, LatticeOpenSideLeavesTheFrontier) {
+    DocFixture f;
+    Layout(*f.doc, CellStyle::Box, 3, 3);
+    CGridloomDoc& doc = *f.doc;
+    EXPECT_TRUE(doc.ClaimFrontier(1, 1, 0));
+    EXPECT_FALSE(doc.ClaimFrontier(1, 1, 0)) << "claimed once only";
+    EXPECT_TRUE(doc.ClaimFrontier(2, 1, 0));
+    EXPECT_FALSE(doc.ClaimFrontier(3, 1, 0));
+    ASSERT_EQ(doc.frontier.Size(), 2u);
+    EXPECT_TRUE(doc.OpenSide(3, 1, 1, 0));
+    EXPECT_EQ(doc.lattices[0]->CellAt(1, 1).state, 0);
+    EXPECT_EQ(doc.lattices[0]->CellAt(1, 1).passages, 4);
+    ASSERT_EQ(doc.frontier.Size(), 1u);
+    EXPECT_EQ(doc.frontier[0], (CellRef{2, 1, 0}));
+    EXPECT_FALSE(doc.OpenSide(1, 1, 1, 0)) << "no longer a frontier cell";
+    EXPECT_FALSE(doc.CloseSide(3, 2, 1, 0));
+    EXPECT_EQ(doc.frontier.Size(), 1u) << "closing never touches the list";
+}
+
+// The indexed list must behave exactly as the plain scan, duplicates and
+// out-of-lattice entries included.
+TEST(FrontierList, IndexedFormMatchesLinearSearch) {
+    DocFixture f;
+    Layout(*f.doc, CellStyle::Hex, 6, 5);
+    CGridloomDoc& doc = *f.doc;
+    FrontierList::Lattices lattices{doc.lattices.data(), size_t(doc.latticeCount)};
+    for (unsigned seed = 0; seed < 50; ++seed) {
+        std::mt19937 gen(seed);
+        FrontierList fast, slow;
+        slow.SetLinearSearch(true);
+        for (int step = 0; step < 400; ++step) {
+            const CellRef ref{int(gen() % 7) - (seed % 5 == 0), int(gen() % 6),
+                              int(gen() % 5) - (seed % 7 == 0)};
+            switch (gen() % 4) {
+                case 0:
+                case 1:
+                    if (seed % 3 == 0 || gen() % 2) {
+                        fast.Add(ref, lattices);
+                        slow.Add(ref, lattices);
+                    }
+                    break;
+                case 2:
+                    ASSERT_EQ(fast.Remove(ref, lattices), slow.Remove(ref, lattices));
+                    break;
+                case 3:
+                    if (!slow.Empty()) {
+                        const size_t i = gen() % slow.Size();
+                        fast.RemoveAt(i, lattices);
+                        slow.RemoveAt(i, lattices);
+                    }
+                    break;
+            }
+            ASSERT_EQ(fast.Items(), slow.Items()) << "seed " << seed << " step " << step;
+        }
+    }
+}
+
+TEST(Document, SetCellStateReplacesTheStateWordOnly) {
+    DocFixture f;
+    Layout(*f.doc, CellStyle::Box, 3, 2);
+    CGridloomDoc& doc = *f.doc;
+    doc.lattices[0]->CellAt(2, 1) = {CellState::Blackened | CellState::Frontier, 0x05};
+    doc.redrawNeeded = 0;
+    EXPECT_EQ(doc.SetCellState(2, 1, 0, 0x50), 1);
+    EXPECT_EQ(doc.lattices[0]->CellAt(2, 1).state, 0x50);
+    EXPECT_EQ(doc.lattices[0]->CellAt(2, 1).passages, 0x05);
+    EXPECT_EQ(doc.redrawNeeded, 1);
+
+    doc.redrawNeeded = 0;
+    const auto before = test::Snapshot(doc);
+    EXPECT_EQ(doc.SetCellState(3, 1, 0, 2), 0);
+    EXPECT_EQ(doc.SetCellState(0, -1, 0, 2), 0);
+    EXPECT_EQ(doc.SetCellState(0, 0, 1, 2), 0) << "no second lattice";
+    EXPECT_EQ(doc.SetCellState(0, 0, -1, 2), 0);
+    EXPECT_TRUE(test::SameCells(before, test::Snapshot(doc)));
+    EXPECT_EQ(doc.redrawNeeded, 0);
+}
+
+struct AcrossCase {
+    int style;
+    CellRef from;
+    int side;
+    bool inside;
+    CellRef to;
+    int toSide;
+};
+
+class NeighbourAcrossTest : public testing::TestWithParam<AcrossCase> {};
+
+TEST_P(NeighbourAcrossTest, FindsTheCellAcross) {
+    const AcrossCase& c = GetParam();
+    DocFixture f;
+    Layout(*f.doc, c.style, 6, 5);
+    const auto across = f.doc->CellAcross(c.from.column, c.from.row, c.from.lattice, c.side);
+    EXPECT_EQ(across.inside, c.inside);
+    if (c.inside) {
+        EXPECT_EQ(across.cell, c.to);
+        EXPECT_EQ(across.toSide, c.toSide);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Polygon, NeighbourAcrossTest,
+    testing::Values(AcrossCase{CellStyle::Box, {3, 4, 0}, 2, true, {4, 4, 0}, 4},
+                    AcrossCase{CellStyle::Box, {3, 0, 0}, 1, false, {}, 0},
+                    AcrossCase{CellStyle::Box, {5, 2, 0}, 2, false, {}, 0},
+                    AcrossCase{CellStyle::Box, {0, 2, 0}, 5, false, {}, 0},
+                    AcrossCase{CellStyle::Triangular, {2, 1, 0}, 2, true, {2, 2, 1}, 1},
+                    AcrossCase{CellStyle::Triangular, {2, 1, 0}, 3, true, {1, 2, 1}, 2},
+                    AcrossCase{CellStyle::Triangular, {2, 2, 1}, 1, true, {2, 1, 0}, 2},
+                    AcrossCase{CellStyle::OctagonBox, {0, 0, 0}, 3, true, {0, 0, 1}, 4},
+                    AcrossCase{CellStyle::OctagonBox, {0, 0, 0}, 4, true, {0, 0, 3}, 8},
+                    AcrossCase{CellStyle::OctagonBox, {0, 0, 0}, 8, false, {}, 0},
+                    AcrossCase{CellStyle::OctagonBox, {1, 1, 3}, 4, true, {2, 2, 0}, 8},
+                    AcrossCase{CellStyle::Hex, {2, 2, 0}, 6, true, {1, 1, 3}, 3},
+                    AcrossCase{CellStyle::TrapezoidBox, {2, 2, 1}, 2, true, {3, 2, 3}, 4},
+                    AcrossCase{CellStyle::QuadTriangle, {2, 2, 3}, 2, true, {2, 3, 0}, 1}));
+
+// The ring cases with ringTable (8, 8, 16).
+class RingNeighbourTest : public testing::Test {
+  protected:
+    void SetUp() override { test::LayoutCircular(*f.doc, {8, 8, 16}); }
+    DocFixture f;
+};
+
+TEST_F(RingNeighbourTest, OutwardIntoADoubledRing) {
+    CGridloomDoc& doc = *f.doc;
+    auto four = doc.CellAcross(5, 1, 0, 4);
+    auto five = doc.CellAcross(5, 1, 0, 5);
+    ASSERT_TRUE(four.inside);
+    ASSERT_TRUE(five.inside);
+    EXPECT_EQ(four.cell, (CellRef{11, 2, 0}));
+    EXPECT_EQ(four.toSide, 2);
+    EXPECT_EQ(five.cell, (CellRef{10, 2, 0}));
+    EXPECT_EQ(five.toSide, 2);
+}
+
+TEST_F(RingNeighbourTest, InwardParityPicksTheSideBack) {
+    CGridloomDoc& doc = *f.doc;
+    EXPECT_EQ(doc.FindLink(10, 2, 0, 2).parity, 1);
+    EXPECT_EQ(doc.FindLink(11, 2, 0, 2).parity, 0);
+    auto even = doc.CellAcross(10, 2, 0, 2);
+    auto odd = doc.CellAcross(11, 2, 0, 2);
+    ASSERT_TRUE(even.inside);
+    ASSERT_TRUE(odd.inside);
+    EXPECT_EQ(even.cell, (CellRef{5, 1, 0}));
+    EXPECT_EQ(even.toSide, 5);
+    EXPECT_EQ(odd.cell, (CellRef{5, 1, 0}));
+    EXPECT_EQ(odd.toSide, 4);
+    // Equal rings: parity 0 and straight across.
+    EXPECT_EQ(doc.FindLink(4, 1, 0, 2).parity, 0);
+    auto same = doc.CellAcross(4, 1, 0, 2);
+    ASSERT_TRUE(same.inside);
+    EXPECT_EQ(same.cell, (CellRef{4, 0, 0}));
+    EXPECT_EQ(same.toSide, 4);
+}
+
+TEST_F(RingNeighbourTest, RingsWrapAndEnd) {
+    CGridloomDoc& doc = *f.doc;
+    auto next = doc.CellAcross(7, 0, 0, 3);
+    ASSERT_TRUE(next.inside);
+    EXPECT_EQ(next.cell, (CellRef{0, 0, 0}));
+    EXPECT_EQ(next.toSide, 1);
+    auto previous = doc.CellAcross(0, 2, 0, 1);
+    ASSERT_TRUE(previous.inside);
+    EXPECT_EQ(previous.cell, (CellRef{15, 2, 0}));
+    for (int c = 0; c < 8; ++c) EXPECT_FALSE(doc.CellAcross(c, 0, 0, 2).inside) << c;
+    for (int c = 0; c < 16; ++c) EXPECT_FALSE(doc.CellAcross(c, 2, 0, 4).inside) << "outermost";
+    EXPECT_FALSE(doc.CellAcross(3, 0, 0, 5).inside) << "ring 1 has no more cells than ring 0";
+    auto out = doc.CellAcross(3, 0, 0, 4);
+    ASSERT_TRUE(out.inside);
+    EXPECT_EQ(out.cell, (CellRef{3, 1, 0}));
+}
+
+// Every ring neighbour relation is found from both ends.
+TEST_F(RingNeighbourTest, EveryRingLinkLeadsBack) {
+    CGridloomDoc& doc = *f.doc;
+    test::LayoutRingsByHand(doc, {8, 8, 16, 16, 32, 64});
+    const auto& rings = *doc.ringTable;
+    for (int r = 0; r < int(rings.size()); ++r) {
+        for (int c = 0; c < rings[r]; ++c) {
+            for (int s = 1; s <= 5; ++s) {
+                const auto a = doc.CellAcross(c, r, 0, s);
+                if (!a.inside) continue;
+                EXPECT_LT(a.cell.column, rings[a.cell.row]);
+                const auto back = doc.CellAcross(a.cell.column, a.cell.row, 0, a.toSide);
+                ASSERT_TRUE(back.inside) << c << "," << r << " side " << s;
+                EXPECT_EQ(back.cell, (CellRef{c, r, 0})) << c << "," << r << " side " << s;
+                EXPECT_EQ(back.toSide, s);
+            }
+        }
+    }
+}
+
+TEST_F(RingNeighbourTest, MissingOrBrokenRingTableFindsNothing) {
+    CGridloomDoc& doc = *f.doc;
+    doc.ringTable.reset();
+    EXPECT_FALSE(doc.CellAcross(1, 1, 0, 3).inside);
+    doc.ringTable = std::vector<int32_t>{8, 0, -3};
+    for (int s = 1; s <= 5; ++s) {
+        EXPECT_FALSE(doc.CellAcross(1, 1, 0, s).inside);
+        EXPECT_FALSE(doc.CellAcross(1, 2, 0, s).inside);
+    }
+    doc.ringTable = std::vector<int32_t>{8};  // shorter than the lattice
+    EXPECT_FALSE(doc.CellAcross(1, 2, 0, 3).inside);
+    EXPECT_FALSE(doc.CellAcross(1, 0, 0, 4).inside);
+}
+
+}  // namespace
+}  // namespace tarnwick
