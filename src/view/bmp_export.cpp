@@ -1,0 +1,139 @@
+#include "view/bmp_export.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "imaging/dib_image.h"
+#include "view/qpainter_dc.h"
+
+namespace tarnwick {
+
+namespace {
+
+bool Fail(std::string* error, const std::string& message) {
+    if (error) *error = message;
+    return false;
+}
+
+// Stands for a window device context: converts, draws nothing.
+class ScreenDC final : public DeviceContext {
+  public:
+    explicit ScreenDC(int32_t ppi) : DeviceContext(ppi, ppi, false) {}
+    void Polygon(std::span<const Point>) override {}
+    void Polyline(std::span<const Point>) override {}
+    void FillRegion(const PolygonRegion&, const Brush&) override {}
+    void DrawText(std::string_view, const Rect&, unsigned) override {}
+    void FillWhite(Point, Size) override {}
+    bool CopyFrom(const DeviceContext&, Point, Size, Point) override { return false; }
+};
+
+int32_t ValidPpi(int32_t ppi) {
+    return ppi > 0 ? ppi : kReferenceScreenPpi;
+}
+
+}  // namespace
+
+BitmapSetup ReadBitmapSetup(SettingsStore& store) {
+    BitmapSetup setup;
+    setup.useScreenSize = store.ReadInt(kBitmapSetupSection, "SCREENSIZE", setup.useScreenSize);
+    setup.width = store.ReadInt(kBitmapSetupSection, "x", setup.width);
+    setup.height = store.ReadInt(kBitmapSetupSection, "y", setup.height);
+    return setup;
+}
+
+void WriteBitmapSetup(SettingsStore& store, const BitmapSetup& setup) {
+    store.WriteInt(kBitmapSetupSection, "SCREENSIZE", setup.useScreenSize);
+    store.WriteInt(kBitmapSetupSection, "x", setup.width);
+    store.WriteInt(kBitmapSetupSection, "y", setup.height);
+}
+
+Size BmpPictureExtent(const CGridloomView& view) {
+    const int64_t height = int64_t{view.vertexMax.y} + view.captionHeight + kBmpBottomRoom;
+    return {view.vertexMax.x, static_cast<int32_t>(-std::min<int64_t>(height, INT32_MAX))};
+}
+
+// Save to BMP's measurement: the maze at whole screen pixels, on a window context prepared
+// for the non-screen path (thousandths of an inch, origin at the page's corner). Returns the
+// extent's size in screen pixels.
+static Size MeasureForBitmap(CGridloomView& view, int32_t ppi) {
+    ScreenDC screen(ppi);
+    view.onScreen = 0;
+    view.ComputeExtents(1);
+    view.OnPrepareDC(screen);
+    view.onScreen = 1;
+    const Size device = screen.LogicalToDevice(BmpPictureExtent(view));
+    return {device.cx, -device.cy};
+}
+
+Size BmpPixelSize(CGridloomView& view, const BitmapSetup& setup, int32_t screenPpi) {
+    const Size screen = MeasureForBitmap(view, ValidPpi(screenPpi));
+    return setup.useScreenSize ? screen : Size{setup.width, setup.height};
+}
+
+QImage RenderBmpImage(CGridloomView& view, const BitmapSetup& setup, int32_t screenPpi,
+                      std::string* error) {
+    const int32_t ppi = ValidPpi(screenPpi);
+    const Size pixels = BmpPixelSize(view, setup, ppi);
+    const Size extent = BmpPictureExtent(view);
+    const int64_t w = pixels.cx, h = pixels.cy;
+    if (w < 1 || h < 1) {
+        Fail(error,
+             "a bitmap of " + std::to_string(w) + "x" + std::to_string(h) + " pixels has no area");
+        return {};
+    }
+    if (w * h > kMaxBmpPixels) {
+        Fail(error, "a bitmap of " + std::to_string(w) + "x" + std::to_string(h) +
+                        " pixels is too large (at most " + std::to_string(kMaxBmpPixels) +
+                        " pixels)");
+        return {};
+    }
+    QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
+    if (image.isNull()) {
+        Fail(error, "out of memory for a bitmap of " + std::to_string(w) + "x" + std::to_string(h) +
+                        " pixels");
+        return {};
+    }
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        QPainterDC dc(painter, ppi, ppi, QPainterDC::Printing::No);
+        dc.SetMapMode(MapMode::Anisotropic);
+        // A maze with no extent (no lattice) leaves the bitmap white.
+        if (dc.SetWindowExt(extent) && dc.SetViewportExt(pixels)) {
+            dc.SetWindowOrg({0, 0});
+            dc.SetViewportOrg({0, 0});
+            view.onScreen = 0;
+            view.printOffset = {0, 0};
+            view.OnDraw(dc);
+        }
+    }
+    view.onScreen = 1;
+    return image;
+}
+
+bool ExportBmp(CGridloomView& view, const std::string& path, const BitmapSetup& setup,
+               int32_t screenPpi, std::string* error) {
+    const QImage image = RenderBmpImage(view, setup, screenPpi, error);
+    if (image.isNull()) return false;
+    SourceBitmap source;
+    source.width = image.width();
+    source.height = image.height();
+    source.bitsPerPixel = 32;
+    source.pixels = reinterpret_cast<const std::uint32_t*>(image.constBits());
+    source.bytesPerLine = image.bytesPerLine();
+    DibImage dib;
+    if (!dib.CopyFromBitmap(source))
+        return Fail(error, "cannot copy a bitmap of " + std::to_string(source.width) + "x" +
+                               std::to_string(source.height) + " pixels");
+    if (!dib.WriteBmpFile(path)) return Fail(error, "cannot write " + path);
+    return true;
+}
+
+bool ExportBmp(CGridloomDoc& doc, const std::string& path, const BitmapSetup& setup,
+               std::string* error) {
+    CGridloomView view(doc);
+    view.OnInitialUpdate();
+    return ExportBmp(view, path, setup, kReferenceScreenPpi, error);
+}
+
+}  // namespace tarnwick
