@@ -125,7 +125,7 @@ bool ExportBmp(CGridloomView& view, const std::string& path, const BitmapSetup& 
     if (!dib.CopyFromBitmap(source))
         return Fail(error, "cannot copy a bitmap of " + std::to_string(source.width) + "x" +
                                std::to_string(source.height) + " pixels");
-    if (!dib.WriteBmpFile(path)) return Fail(error, "cannot write " + path);
+    if (!dib.WriteBmpFile(path)) return Fail(error, "the file cannot be created or written");
     return true;
 }
 

@@ -58,8 +58,9 @@ QImage RenderBmpImage(CGridloomView& view, const BitmapSetup& setup,
                       int32_t screenPpi = kReferenceScreenPpi, std::string* error = nullptr);
 
 // Renders and writes the BMP file. On failure returns false with a one-line message in
-// *error (when given) and leaves path as it was. The document is not changed, except that a
-// CIRCULAR document without a ring table gets one, as its first drawing would give it.
+// *error (when given; it does not repeat the path) and leaves path as it was. The document
+// is not changed, except that a CIRCULAR document without a ring table gets one, as its
+// first drawing would give it.
 bool ExportBmp(CGridloomView& view, const std::string& path, const BitmapSetup& setup,
                int32_t screenPpi = kReferenceScreenPpi, std::string* error = nullptr);
 // The same through a view of its own without a window (tarnwick-cli).
