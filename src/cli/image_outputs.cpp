@@ -8,9 +8,7 @@
 #include "view/image_export.h"
 
 namespace tarnwick::cli {
-namespace {
 
-// Fonts and painting need an application object; the command line has no display.
 void EnsureGuiApplication() {
     if (QGuiApplication::instance()) return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -26,6 +24,8 @@ void EnsureGuiApplication() {
     });
     static QGuiApplication app(argc, argv);
 }
+
+namespace {
 
 template <typename Export>
 void Write(const std::string& path, Export&& run) {

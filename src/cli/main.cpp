@@ -28,11 +28,12 @@ constexpr Command kCommands[] = {
 constexpr const char* kUsage =
     "usage: tarnwick-cli make   [--style S] [--cells CxR] [--page WxH] [--scale N] [--fit | "
     "--no-fit]\n"
-    "                           [--seed N] [--start C,R[,L]] [--solve]\n"
-    "                           [--ring-cells N] [--ring-percent P] [--pen N] -o OUT\n"
+    "                           [--seed N] [--start C,R[,L]] [--mask FILE.bmp] [--solve]\n"
+    "                           [--ring-cells N] [--ring-percent P] [--pen N]\n"
+    "                           [--bmp-size WxH | --screen-size] -o OUT\n"
     "       tarnwick-cli solve  IN.qlt -o OUT\n"
     "       tarnwick-cli clear  IN.qlt -o OUT\n"
-    "       tarnwick-cli render IN.qlt -o OUT [--dpi N]\n"
+    "       tarnwick-cli render IN.qlt -o OUT [--bmp-size WxH | --screen-size] [--dpi N]\n"
     "       tarnwick-cli info   IN.qlt\n"
     "S: box, hex, octagon-box, triangular, trapezoid-box, quad-triangle, circular, or 0-5, 40.\n"
     "Lengths are thousandths of an inch.\n";

@@ -7,6 +7,7 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/output_formats.h"
+#include "cli/picture_options.h"
 #include "model/maze_random.h"
 
 namespace tarnwick::cli {
@@ -23,7 +24,7 @@ const std::vector<OptionSpec> kMakeOptions = {
     {"--style", true}, {"--cells", true},   {"--page", true},       {"--scale", true},
     {"--fit", false},  {"--no-fit", false}, {"--seed", true},       {"--start", true},
     {"--mask", true},  {"--solve", false},  {"--ring-cells", true}, {"--ring-percent", true},
-    {"--pen", true},   {"-o", true},
+    {"--pen", true},   {"-o", true},        kBitmapOptionSpecs[0],  kBitmapOptionSpecs[1],
 };
 
 float ParseRingPercent(const std::string& text) {
@@ -60,7 +61,8 @@ int RunMake(const Arguments& args) {
     const OutputFormat& format = RequireOutputFormat(*out);
     if (a.Has("--fit") && a.Has("--no-fit"))
         throw UsageError("--fit and --no-fit exclude each other");
-    if (a.Has("--mask")) throw UsageError("--mask is not available in this build");
+    OutputOptions options;
+    ReadBitmapOptions(a, *out, options);
 
     Session session;
     CGridloomDoc& doc = *session.doc;
@@ -103,6 +105,7 @@ int RunMake(const Arguments& args) {
     if (CellsAfterLayout(s) > kMaxMazeCells)
         throw UsageError("the maze would have more than " + std::to_string(kMaxMazeCells) +
                          " cells");
+    const std::unique_ptr<DIB> mask = LoadMaskOption(a, s.style);
 
     // As a confirmed Maze Setup: the values go into the settings, the document is reset and
     // laid out from them, then lattice 0 takes the ring values.
@@ -128,6 +131,7 @@ int RunMake(const Arguments& args) {
         first->innerRadiusFraction = ringPercent / 100.0f;
     }
     PrepareRings(doc);
+    ApplyMaskOption(doc, mask.get());
 
     if (!start.empty()) {
         const int64_t lattice = start.size() > 2 ? start[2] : 0;
@@ -145,7 +149,7 @@ int RunMake(const Arguments& args) {
         session.Stage("solving the maze");
         doc.SolveMaze();
     }
-    format.write(doc, *out, OutputOptions{});
+    format.write(doc, *out, options);
     return kSuccess;
 }
 

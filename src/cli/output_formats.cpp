@@ -14,6 +14,8 @@ constexpr std::array kFormats = {
     OutputFormat{".png", WritePng},
     OutputFormat{".svg", WriteSvg},
     OutputFormat{".pdf", WritePdf},
+    OutputFormat{".bmp", WriteBmp},
+    OutputFormat{".emf", WriteEmf},
 };
 
 }  // namespace

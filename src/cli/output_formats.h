@@ -15,6 +15,10 @@ namespace tarnwick::cli {
 // sizes, resolution) add them here.
 struct OutputOptions {
     int dpi = 150;  // .png
+    // .bmp: --bmp-size (0: the "BMPsize" settings) or --screen-size.
+    int bmpWidth = 0;
+    int bmpHeight = 0;
+    bool bmpScreenSize = false;
 };
 
 using OutputWriter = void (*)(CGridloomDoc& doc, const std::string& path,
@@ -38,5 +42,10 @@ void WriteQlt(CGridloomDoc& doc, const std::string& path, const OutputOptions& o
 void WritePng(CGridloomDoc& doc, const std::string& path, const OutputOptions& options);
 void WriteSvg(CGridloomDoc& doc, const std::string& path, const OutputOptions& options);
 void WritePdf(CGridloomDoc& doc, const std::string& path, const OutputOptions& options);
+void WriteBmp(CGridloomDoc& doc, const std::string& path, const OutputOptions& options);
+void WriteEmf(CGridloomDoc& doc, const std::string& path, const OutputOptions& options);
+
+// Fonts and painting need an application object; the command line has no display.
+void EnsureGuiApplication();
 
 }  // namespace tarnwick::cli

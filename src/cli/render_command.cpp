@@ -3,12 +3,14 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/output_formats.h"
+#include "cli/picture_options.h"
 #include "view/image_export.h"
 
 namespace tarnwick::cli {
 namespace {
 
-const std::vector<OptionSpec> kRenderOptions = {{"-o", true}, {"--dpi", true}};
+const std::vector<OptionSpec> kRenderOptions = {
+    {"-o", true}, {"--dpi", true}, kBitmapOptionSpecs[0], kBitmapOptionSpecs[1]};
 
 }  // namespace
 
@@ -21,6 +23,7 @@ int RunRender(const Arguments& args) {
     OutputOptions options;
     if (auto v = a.Value("--dpi"))
         options.dpi = static_cast<int>(ParseInteger("--dpi", *v, 1, kMaxExportDpi));
+    ReadBitmapOptions(a, *out, options);
 
     Session session;
     CGridloomDoc& doc = *session.doc;

@@ -1,0 +1,31 @@
+// .bmp and .emf: the page as Save to BMP and Save to EMF write it.
+#include "cli/cli.h"
+#include "cli/output_formats.h"
+#include "view/bmp_export.h"
+#include "view/emf_export.h"
+
+namespace tarnwick::cli {
+
+// The size comes from the "BMPsize" settings (those of a fresh installation, 1024 x 768),
+// changed by the options as a confirmed Bitmap Setup would change them.
+void WriteBmp(CGridloomDoc& doc, const std::string& path, const OutputOptions& options) {
+    BitmapSetup setup = ReadBitmapSetup(doc.settings);
+    if (options.bmpScreenSize) setup.useScreenSize = 1;
+    if (options.bmpWidth > 0 && options.bmpHeight > 0) {
+        setup.useScreenSize = 0;
+        setup.width = options.bmpWidth;
+        setup.height = options.bmpHeight;
+    }
+    WriteBitmapSetup(doc.settings, setup);
+    EnsureGuiApplication();
+    std::string error;
+    if (!ExportBmp(doc, path, setup, &error))
+        throw InputError("cannot write " + path + ": " + error);
+}
+
+void WriteEmf(CGridloomDoc& doc, const std::string& path, const OutputOptions&) {
+    std::string error;
+    if (!ExportEmf(doc, path, &error)) throw InputError(error);
+}
+
+}  // namespace tarnwick::cli
