@@ -1,0 +1,234 @@
+// tarnwick-cli's pictures: masks for make, .bmp and .emf output for make and render.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "imaging/dib.h"
+#include "model/document.h"
+#include "model/document_file.h"
+#include "model/settings_store.h"
+#include "view/bmp_export.h"
+#include "view/mask.h"
+#include "view/view.h"
+
+namespace tarnwick {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+uint32_t U32(const Bytes& b, size_t at) {
+    return uint32_t{b.at(at)} | uint32_t{b.at(at + 1)} << 8 | uint32_t{b.at(at + 2)} << 16 |
+           uint32_t{b.at(at + 3)} << 24;
+}
+
+class PictureCliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tarnwick-picture-cli-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        CGridloomDoc::SetFirstDocument(false);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    static Bytes Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+
+    struct Run {
+        int status;
+        std::string err;
+    };
+    // Runs the program in the test folder with a settings folder of its own.
+    Run Cli(const std::vector<std::string>& args) {
+        std::string command = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + dir_.string() +
+                              "/config' HOME='" + dir_.string() + "' '" TARNWICK_CLI "'";
+        for (const std::string& a : args) command += " '" + a + "'";
+        command += " >/dev/null 2>'" + dir_.string() + "/.stderr'";
+        const int raw = std::system(command.c_str());
+        const Bytes err = Read(dir_ / ".stderr");
+        fs::remove(dir_ / ".stderr");
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(err.begin(), err.end())};
+    }
+
+    // Three pixels: black, mid grey, white. Over 30 columns the stretch gives columns 0 to 14
+    // the black pixel, 15 to 24 the grey one, 25 to 29 the white one.
+    std::string ThreeBandPicture() {
+        QImage image(3, 1, QImage::Format_RGB32);
+        image.setPixel(0, 0, qRgb(0, 0, 0));
+        image.setPixel(1, 0, qRgb(128, 128, 128));
+        image.setPixel(2, 0, qRgb(255, 255, 255));
+        const std::string path = Path("picture.bmp");
+        EXPECT_TRUE(image.save(QString::fromStdString(path), "BMP"));
+        return path;
+    }
+
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+const std::vector<std::string> kMake = {"make",   "--style",     "box",    "--cells", "30x20",
+                                        "--mask", "picture.bmp", "--seed", "3"};
+
+std::vector<std::string> With(std::vector<std::string> args, std::vector<std::string> more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// The mask goes on after the layout and before Make Maze, exactly as Apply BMP Mask lays
+// it on: the document equals one made with the model and the view directly.
+TEST_F(PictureCliTest, MakeAppliesTheMaskBeforeGrowing) {
+    const std::string picture = ThreeBandPicture();
+    ASSERT_EQ(Cli(With(kMake, {"-o", "m.qlt"})).status, 0);
+
+    MemorySettingsStore store;
+    store.WriteInt("size", "type", CellStyle::Box);
+    store.WriteInt("size", "cellx", 30);
+    store.WriteInt("size", "celly", 20);
+    CGridloomDoc doc(store);
+    doc.ResetDocument(true);
+    doc.seed = 3;
+    doc.LayoutLattices();
+    doc.lattices[0]->ringCells = 10;
+    doc.lattices[0]->innerRadiusFraction = 4.0f / 100.0f;
+    DIB mask;
+    ASSERT_TRUE(mask.LoadFromFile(picture));
+    CGridloomView view(doc);
+    ASSERT_TRUE(ApplyMask(view, mask));
+    doc.CreateMaze();
+    EXPECT_EQ(Read(Path("m.qlt")), SaveDocumentToBytes(doc));
+
+    // And the bands are where the stretch puts them.
+    const CellLattice& cells = *doc.lattices[0];
+    for (int r = 0; r < 20; ++r) {
+        for (int c = 0; c < 30; ++c) {
+            const MazeCell& cell = cells.CellAt(c, r);
+            if (c <= 14) EXPECT_TRUE(cell.state & CellState::Blackened) << c << "," << r;
+            if (c >= 25) EXPECT_TRUE(cell.state & CellState::Erased) << c << "," << r;
+            EXPECT_EQ(cell.passages != 0, c >= 15 && c <= 24) << c << "," << r;
+        }
+    }
+}
+
+TEST_F(PictureCliTest, MakeWritesBmpAndEmf) {
+    ThreeBandPicture();
+    const Run emf = Cli(With(kMake, {"-o", "m.emf"}));
+    ASSERT_EQ(emf.status, 0) << emf.err;
+    const Bytes e = Read(Path("m.emf"));
+    ASSERT_GT(e.size(), 108u);
+    EXPECT_EQ(U32(e, 0), 1u);            // header
+    EXPECT_EQ(U32(e, 40), 0x464D4520u);  // " EMF"
+    EXPECT_EQ(U32(e, 48), e.size());
+    EXPECT_EQ(U32(e, e.size() - 20), 14u);  // end of file
+
+    const Run bmp = Cli(With(kMake, {"-o", "m.bmp"}));
+    ASSERT_EQ(bmp.status, 0) << bmp.err;
+    const Bytes b = Read(Path("m.bmp"));
+    ASSERT_EQ(b.size(), 54u + 1024u * 768u * 4u);
+    EXPECT_EQ(U32(b, 10), 54u);
+    EXPECT_EQ(U32(b, 28) & 0xFFFF, 32u);
+    QImage image(QString::fromStdString(Path("m.bmp")));
+    ASSERT_EQ(image.size(), QSize(1024, 768));
+    // The blackened band on the left, the erased band on the right left white.
+    EXPECT_EQ(image.pixel(200, 300) & 0xFFFFFF, 0u);
+    EXPECT_EQ(image.pixel(1000, 300) & 0xFFFFFF, 0xFFFFFFu);
+
+    if (std::system("command -v emf2svg-conv >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "emf2svg-conv not on PATH (install emf2svg)";
+    const std::string command =
+        "emf2svg-conv -i '" + Path("m.emf") + "' -o '" + Path("m.svg") + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const Bytes svg = Read(Path("m.svg"));
+    EXPECT_NE(std::string(svg.begin(), svg.end()).find("<path"), std::string::npos);
+}
+
+TEST_F(PictureCliTest, RenderSizesTheBitmap) {
+    ThreeBandPicture();
+    ASSERT_EQ(Cli(With(kMake, {"-o", "m.qlt"})).status, 0);
+    ASSERT_EQ(Cli({"render", "m.qlt", "-o", "sized.bmp", "--bmp-size", "200x100"}).status, 0);
+    EXPECT_EQ(QImage(QString::fromStdString(Path("sized.bmp"))).size(), QSize(200, 100));
+
+    // --screen-size: the maze's size on a 96 dpi screen.
+    ASSERT_EQ(Cli({"render", "m.qlt", "-o", "screen.bmp", "--screen-size"}).status, 0);
+    MemorySettingsStore store;
+    CGridloomDoc doc(store);
+    ASSERT_TRUE(LoadDocument(doc, Path("m.qlt")).ok());
+    CGridloomView view(doc);
+    view.OnInitialUpdate();
+    const Size expected = BmpPixelSize(view, {1, 0, 0});
+    EXPECT_EQ(QImage(QString::fromStdString(Path("screen.bmp"))).size(),
+              QSize(expected.cx, expected.cy));
+    EXPECT_NE(expected, (Size{1024, 768}));
+
+    ASSERT_EQ(Cli({"render", "m.qlt", "-o", "r.emf"}).status, 0);
+    EXPECT_EQ(U32(Read(Path("r.emf")), 0), 1u);
+}
+
+// A mask that does not load, or one for the CIRCULAR style, stops make before anything is
+// written; so do bitmap options that do not fit the output.
+TEST_F(PictureCliTest, BadMasksAndOptionsWriteNothing) {
+    QImage big(64, 64, QImage::Format_RGB32);
+    big.fill(Qt::black);
+    ASSERT_TRUE(big.save(QString::fromStdString(Path("whole.bmp")), "BMP"));
+    Bytes truncated = Read(Path("whole.bmp"));
+    truncated.resize(truncated.size() / 2);
+    std::ofstream(Path("picture.bmp"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(truncated.data()),
+               static_cast<std::streamsize>(truncated.size()));
+    const std::vector<std::string> before = Names();
+
+    for (const char* out : {"m.bmp", "m.emf", "m.qlt"}) {
+        const Run r = Cli(With(kMake, {"-o", out}));
+        EXPECT_EQ(r.status, 1) << out;
+        EXPECT_NE(r.err.find("picture.bmp"), std::string::npos) << r.err;
+    }
+    const Run missing = Cli({"make", "--mask", "nowhere.bmp", "-o", "m.emf"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("nowhere.bmp"), std::string::npos) << missing.err;
+
+    const Run circular = Cli({"make", "--style", "circular", "--mask", "whole.bmp", "-o", "c.emf"});
+    EXPECT_EQ(circular.status, 2);
+    EXPECT_NE(circular.err.find(kMaskCircularRefusal), std::string::npos) << circular.err;
+
+    const std::vector<std::vector<std::string>> usage = {
+        {"make", "--bmp-size", "200x100", "-o", "m.emf"},
+        {"make", "--screen-size", "-o", "m.png"},
+        {"make", "--bmp-size", "200x100", "--screen-size", "-o", "m.bmp"},
+        {"make", "--bmp-size", "0x100", "-o", "m.bmp"},
+        {"make", "--bmp-size", "200", "-o", "m.bmp"},
+        {"make", "--bmp-size", "70000x10", "-o", "m.bmp"},
+    };
+    for (const auto& args : usage) EXPECT_EQ(Cli(args).status, 2) << args[1] << " " << args[2];
+    EXPECT_EQ(Names(), before);
+
+    const Run unwritable = Cli({"make", "-o", Path("missing/m.bmp")});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("missing/m.bmp"), std::string::npos) << unwritable.err;
+    EXPECT_EQ(Names(), before);
+}
+
+}  // namespace
+}  // namespace tarnwick
