@@ -257,7 +257,7 @@ TEST_F(CliTest, UsageErrorsExitTwo) {
         {},
         {"frobnicate"},
         {"make"},
-        {"make", "--seed", "1", "-o", "out.png"},
+        {"make", "--seed", "1", "-o", "out.gif"},
         {"make", "--seed", "1", "-o", "noextension"},
         {"make", "--colour", "red", "-o", "out.qlt"},
         {"make", "--style", "pentagon", "-o", "out.qlt"},
