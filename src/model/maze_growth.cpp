@@ -5,6 +5,7 @@
 // give the same maze.
 #include <algorithm>
 
+#include "model/cell_grid.h"
 #include "model/document.h"
 #include "model/maze_random.h"
 
@@ -14,6 +15,100 @@ namespace {
 constexpr int kCorridorPauseMs = 7;
 // The generator's state repeats after 2^32 draws, two draws per start try.
 constexpr int64_t kStartTriesPerPeriod = int64_t{1} << 31;
+
+// The document's own neighbour lookup, for the growth helpers called one at a time.
+struct DocLookup {
+    const CGridloomDoc& doc;
+    int Sides(int lattice) const {
+        const CellLattice* l = doc.Lattice(lattice);
+        return l ? std::min<int>(l->sideCount, kMaxSides) : 0;
+    }
+    MazeCell* Across(int column, int row, int lattice, int side, CellRef& to, int& toSide) const {
+        const CGridloomDoc::Across a = doc.CellAcross(column, row, lattice, side);
+        if (!a.inside) return nullptr;
+        to = a.cell;
+        toSide = a.toSide;
+        return &doc.lattices[to.lattice]->CellAt(to.column, to.row);
+    }
+    void AddFrontier(CGridloomDoc& d, const CellRef& r) const {
+        d.AddFrontier(r.column, r.row, r.lattice);
+    }
+    void RemoveFrontier(CGridloomDoc& d, const CellRef& r) const {
+        d.RemoveFrontier(r.column, r.row, r.lattice);
+    }
+};
+
+// The growth's lookup: the lattices and links resolved once.
+struct GridLookup {
+    const CellGrid& grid;
+    int Sides(int lattice) const { return grid.Sides(lattice); }
+    MazeCell* Across(int column, int row, int lattice, int side, CellRef& to, int& toSide) const {
+        return grid.Across(column, row, lattice, side, to, toSide);
+    }
+    void AddFrontier(CGridloomDoc& d, const CellRef& r) const {
+        d.AddFrontier(r.column, r.row, r.lattice);
+    }
+    void RemoveFrontier(CGridloomDoc& d, const CellRef& r) const {
+        d.RemoveFrontier(r.column, r.row, r.lattice);
+    }
+};
+
+// ExpandFrontier, MazeNeighbours and ChooseSide over either lookup; the growth runs
+// them on a CellGrid, which answers as the document does.
+template <class Lookup>
+int Expand(CGridloomDoc& doc, const Lookup& look, int column, int row, int lattice,
+           CGridloomDoc::Candidates& candidates) {
+    int count = 0;
+    const int n = look.Sides(lattice);
+    for (int s = 1; s <= n; ++s) {
+        candidates[s] = 0;
+        CellRef to;
+        int toSide;
+        MazeCell* cell = look.Across(column, row, lattice, s, to, toSide);
+        if (!cell) continue;
+        if (cell->Claim()) look.AddFrontier(doc, to);
+        if (cell->state & CellState::Frontier) {
+            candidates[s] = 1;
+            ++count;
+        }
+    }
+    candidates[0] = count;
+    return count;
+}
+
+template <class Lookup>
+int Neighbours(const Lookup& look, int column, int row, int lattice,
+               CGridloomDoc::Candidates& candidates) {
+    int count = 0;
+    const int n = look.Sides(lattice);
+    for (int s = 1; s <= n; ++s) {
+        CellRef to;
+        int toSide;
+        const MazeCell* cell = look.Across(column, row, lattice, s, to, toSide);
+        candidates[s] = cell && cell->passages != 0;
+        count += candidates[s];
+    }
+    candidates[0] = count;
+    return count;
+}
+
+int Choose(const CGridloomDoc::Candidates& candidates, int n) {
+    int total = 0;
+    for (int s = 1; s <= n; ++s)
+        if (candidates[s] != 0) ++total;
+    if (total <= 0) return 0;
+    int r = MazeRandom::Draw() % total;
+    for (int s = 1; s <= n; ++s) {
+        if (candidates[s] != 0 && --r < 0) return s;
+    }
+    return 0;
+}
+
+// The lattice-level OpenSide: a cell that leaves the frontier leaves its list.
+template <class Lookup>
+void Open(CGridloomDoc& doc, const Lookup& look, MazeCell& cell, int side, const CellRef& ref) {
+    if (cell.OpenSide(side)) look.RemoveFrontier(doc, ref);
+}
 
 }  // namespace
 
@@ -25,56 +120,15 @@ bool CGridloomDoc::CanStartAt(int column, int row, int lattice) const {
 }
 
 int CGridloomDoc::ExpandFrontier(int column, int row, int lattice, Candidates& candidates) {
-    int count = 0;
-    CellLattice* l = Lattice(lattice);
-    const int n = l ? std::min<int>(l->sideCount, kMaxSides) : 0;
-    for (int s = 1; s <= n; ++s) {
-        candidates[s] = 0;
-        const Across across = CellAcross(column, row, lattice, s);
-        if (!across.inside) continue;
-        ClaimFrontier(across.cell.column, across.cell.row, across.cell.lattice);
-        const MazeCell& cell =
-            lattices[across.cell.lattice]->CellAt(across.cell.column, across.cell.row);
-        if (cell.state & CellState::Frontier) {
-            candidates[s] = 1;
-            ++count;
-        }
-    }
-    candidates[0] = count;
-    return count;
+    return Expand(*this, DocLookup{*this}, column, row, lattice, candidates);
 }
 
 int CGridloomDoc::MazeNeighbours(int column, int row, int lattice, Candidates& candidates) {
-    int count = 0;
-    CellLattice* l = Lattice(lattice);
-    const int n = l ? std::min<int>(l->sideCount, kMaxSides) : 0;
-    for (int s = 1; s <= n; ++s) {
-        candidates[s] = 0;
-        const Across across = CellAcross(column, row, lattice, s);
-        if (!across.inside) continue;
-        const MazeCell& cell =
-            lattices[across.cell.lattice]->CellAt(across.cell.column, across.cell.row);
-        if (cell.passages != 0) {
-            candidates[s] = 1;
-            ++count;
-        }
-    }
-    candidates[0] = count;
-    return count;
+    return Neighbours(DocLookup{*this}, column, row, lattice, candidates);
 }
 
 int CGridloomDoc::ChooseSide(const Candidates& candidates, int lattice) {
-    CellLattice* l = Lattice(lattice);
-    const int n = l ? std::min<int>(l->sideCount, kMaxSides) : 0;
-    int total = 0;
-    for (int s = 1; s <= n; ++s)
-        if (candidates[s] != 0) ++total;
-    if (total <= 0) return 0;
-    int r = MazeRandom::Draw() % total;
-    for (int s = 1; s <= n; ++s) {
-        if (candidates[s] != 0 && --r < 0) return s;
-    }
-    return 0;
+    return Choose(candidates, DocLookup{*this}.Sides(lattice));
 }
 
 void CGridloomDoc::CreateMaze() {
@@ -129,22 +183,24 @@ void CGridloomDoc::CreateMaze() {
             return;
         }
 
+        const CellGrid cells(*this);
+        const GridLookup grid{cells};
         Candidates candidates{};
-        const int count = ExpandFrontier(growColumn, growRow, currentLattice, candidates);
+        const int count = Expand(*this, grid, growColumn, growRow, currentLattice, candidates);
         if (count != 0) {
-            const int sc = growColumn, sr = growRow, sl = currentLattice;
-            const int side = ChooseSide(candidates, sl);
-            const SideLink link = FindLink(sc, sr, sl, side);
-            OpenSide(side, sc, sr, sl);
-            DrawIfAnimating(sc, sr, sl);
-            const Neighbour n =
-                NeighbourAcross(side, sc, sr, sl, link.dColumn, link.dRow, link.toLattice);
-            growColumn = n.column;
-            growRow = n.row;
-            entrySide = link.toSide;
-            currentLattice = link.toLattice;
-            OpenSide(entrySide, growColumn, growRow, currentLattice);
-            ExpandFrontier(growColumn, growRow, currentLattice, candidates);
+            const CellRef start{growColumn, growRow, currentLattice};
+            const int side = Choose(candidates, grid.Sides(start.lattice));
+            CellRef next;
+            int toSide = 0;
+            MazeCell* cell = grid.Across(start.column, start.row, start.lattice, side, next, toSide);
+            Open(*this, grid, cells.Cell(start.column, start.row, start.lattice), side, start);
+            DrawIfAnimating(start.column, start.row, start.lattice);
+            growColumn = next.column;
+            growRow = next.row;
+            entrySide = toSide;
+            currentLattice = next.lattice;
+            Open(*this, grid, *cell, entrySide, next);
+            Expand(*this, grid, growColumn, growRow, currentLattice, candidates);
             DrawIfAnimating(growColumn, growRow, currentLattice);
             UpdateAllViews();
         }
@@ -155,53 +211,60 @@ void CGridloomDoc::CreateMaze() {
 void CGridloomDoc::GrowMaze() {
     if (views) views->BeginWaitCursor();
     entrySide = 0;
+    const CellGrid cells(*this);
+    const GridLookup grid{cells};
+    const bool drawing = animate && views;
     Candidates candidates{};
     // Turns in a row that found a frontier cell with no maze neighbour. Sound link
     // tables never do this; damaged data could, and must not hang the growth.
     size_t stuckTurns = 0;
     while (!frontier.Empty() && latticeCount != 0) {
-        const size_t i = static_cast<size_t>(MazeRandom::Draw()) % frontier.Size();
+        // A 32-bit remainder where the length allows: the same value, far cheaper.
+        const unsigned draw = static_cast<unsigned>(MazeRandom::Draw());
+        const size_t i = frontier.Size() <= UINT32_MAX
+                             ? draw % static_cast<uint32_t>(frontier.Size())
+                             : draw % frontier.Size();
         const CellRef f = frontier[i];
         currentLattice = f.lattice;
         growColumn = f.column;
         growRow = f.row;
-        MazeNeighbours(f.column, f.row, f.lattice, candidates);
-        int side = ChooseSide(candidates, f.lattice);
+        Neighbours(grid, f.column, f.row, f.lattice, candidates);
+        int side = Choose(candidates, grid.Sides(f.lattice));
         if (side == 0) {
             if (++stuckTurns > 1000 + 100 * frontier.Size()) break;
             continue;
         }
         stuckTurns = 0;
-        lattices[f.lattice]->CellAt(f.column, f.row).state &= ~CellState::Frontier;
+        MazeCell& fc = cells.Cell(f.column, f.row, f.lattice);
+        fc.state &= ~CellState::Frontier;
         frontier.RemoveAt(i, InUse());
 
-        SideLink link = FindLink(f.column, f.row, f.lattice, side);
-        OpenSide(side, f.column, f.row, f.lattice);
-        DrawIfAnimating(f.column, f.row, f.lattice);
-        const Neighbour m =
-            NeighbourAcross(side, f.column, f.row, f.lattice, link.dColumn, link.dRow, link.toLattice);
-        OpenSide(link.toSide, m.column, m.row, link.toLattice);
-        ExpandFrontier(f.column, f.row, f.lattice, candidates);
+        CellRef next;
+        int toSide = 0;
+        MazeCell* m = grid.Across(f.column, f.row, f.lattice, side, next, toSide);
+        Open(*this, grid, fc, side, f);
+        if (drawing) views->DrawChangedCell(f.column, f.row, f.lattice);
+        Open(*this, grid, *m, toSide, next);
+        Expand(*this, grid, f.column, f.row, f.lattice, candidates);
         entrySide = side;
 
         while (candidates[0] > 0) {
-            side = ChooseSide(candidates, currentLattice);
+            side = Choose(candidates, grid.Sides(currentLattice));
             if (side == 0) break;
-            link = FindLink(growColumn, growRow, currentLattice, side);
-            OpenSide(side, growColumn, growRow, currentLattice);
-            DrawIfAnimating(growColumn, growRow, currentLattice);
-            const Neighbour n = NeighbourAcross(side, growColumn, growRow, currentLattice,
-                                                link.dColumn, link.dRow, link.toLattice);
-            growColumn = n.column;
-            growRow = n.row;
-            entrySide = link.toSide;
-            currentLattice = link.toLattice;
-            OpenSide(entrySide, growColumn, growRow, currentLattice);
-            if (animate && views) {
+            const CellRef cur{growColumn, growRow, currentLattice};
+            MazeCell* n = grid.Across(cur.column, cur.row, cur.lattice, side, next, toSide);
+            Open(*this, grid, cells.Cell(cur.column, cur.row, cur.lattice), side, cur);
+            if (drawing) views->DrawChangedCell(cur.column, cur.row, cur.lattice);
+            growColumn = next.column;
+            growRow = next.row;
+            entrySide = toSide;
+            currentLattice = next.lattice;
+            Open(*this, grid, *n, entrySide, next);
+            if (drawing) {
                 views->DrawChangedCell(growColumn, growRow, currentLattice);
                 views->AnimationPause(kCorridorPauseMs);
             }
-            ExpandFrontier(growColumn, growRow, currentLattice, candidates);
+            Expand(*this, grid, growColumn, growRow, currentLattice, candidates);
         }
     }
     if (views) views->EndWaitCursor();

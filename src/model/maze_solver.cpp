@@ -1,6 +1,7 @@
 // Solving by dead-end filling, and clearing back to the template.
 #include <algorithm>
 
+#include "model/cell_grid.h"
 #include "model/document.h"
 
 namespace tarnwick {
@@ -12,6 +13,8 @@ void CGridloomDoc::SolveMaze() {
     if (views) views->BeginWaitCursor();
     // Ring neighbours come from the ring table; without it there is nothing to walk.
     const bool walkable = !(IsCircular() && !ringTable);
+    const CellGrid grid(*this);
+    const bool drawing = animate && views;
     bool changed = walkable;
     while (changed) {
         changed = false;
@@ -22,23 +25,23 @@ void CGridloomDoc::SolveMaze() {
             for (int c = 0; c < maxC; ++c) {
                 for (int r = 0; r < maxR; ++r) {
                     // Follow the dead end back, closing it, until a junction or a mark.
+                    MazeCell* cell = &l->CellAt(c, r);
+                    if (cell->passages == 0) continue;
                     int side = 0;
-                    int k2 = CountOpenSides(c, r, k, side);
-                    int cc = c, cr = r, cl = k;
-                    while (k2 == 1) {
+                    int open = cell->CountOpenSides(side);
+                    CellRef cur{c, r, k};
+                    while (open == 1) {
                         changed = true;
-                        CloseSide(side, cc, cr, cl);
-                        if (animate && views) {
-                            views->DrawChangedCell(cc, cr, cl);
+                        cell->CloseSide(side);
+                        if (drawing) {
+                            views->DrawChangedCell(cur.column, cur.row, cur.lattice);
                             views->AnimationPause(kSolvePauseMs);
                         }
-                        const Across across = CellAcross(cc, cr, cl, side);
-                        if (!across.inside) break;
-                        cc = across.cell.column;
-                        cr = across.cell.row;
-                        cl = across.cell.lattice;
-                        CloseSide(across.toSide, cc, cr, cl);
-                        k2 = CountOpenSides(cc, cr, cl, side);
+                        int toSide = 0;
+                        cell = grid.Across(cur.column, cur.row, cur.lattice, side, cur, toSide);
+                        if (!cell) break;
+                        cell->CloseSide(toSide);
+                        open = cell->CountOpenSides(side);
                     }
                 }
             }

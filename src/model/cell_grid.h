@@ -1,0 +1,86 @@
+// CellGrid: the document's lattices and link table resolved once for a long run of
+// neighbour lookups (a growth, a solve). Polygon lattices become plain arrays of
+// cells and per-side offsets; ring lattices keep the document's own lookup. A grid
+// answers exactly what CGridloomDoc::CellAcross answers, and is valid only while the
+// document's layout stays as it was when the grid was made.
+#pragma once
+
+#include <array>
+
+#include "model/document.h"
+
+namespace tarnwick {
+
+class CellGrid {
+  public:
+    explicit CellGrid(const CGridloomDoc& doc) : doc_(doc) {
+        ring_ = doc.IsCircular();
+        for (int k = 0; k < doc.latticeCount && k < kMaxLattices; ++k) {
+            CellLattice* l = doc.lattices[k].get();
+            if (!l) continue;
+            lattices_[k] = {l->cells.data(), l->columns, l->rows,
+                            std::min(l->sideCount, kMaxSides)};
+            if (l->IsRing() || !l->links) ring_ = true;
+        }
+        if (ring_) return;
+        for (int k = 0; k < doc.latticeCount && k < kMaxStyleLattices; ++k) {
+            for (int s = 0; s <= kMaxSides; ++s) {
+                const SideLink* link = doc.lattices[k]->links->Find(k, s, 0);
+                if (link && doc.Lattice(link->toLattice))
+                    hops_[k][s] = {link->toLattice, link->toSide, link->dColumn, link->dRow};
+            }
+        }
+    }
+
+    int Sides(int lattice) const { return lattices_[lattice].sides; }
+
+    MazeCell& Cell(int column, int row, int lattice) const {
+        const Lattice& l = lattices_[lattice];
+        return l.cells[static_cast<size_t>(row) * l.columns + column];
+    }
+
+    // The cell across a side when it lies inside its lattice; its side facing back
+    // goes to toSide.
+    MazeCell* Across(int column, int row, int lattice, int side, CellRef& to, int& toSide) const {
+        if (ring_) {
+            const CGridloomDoc::Across a = doc_.CellAcross(column, row, lattice, side);
+            if (!a.inside) return nullptr;
+            to = a.cell;
+            toSide = a.toSide;
+            return &Cell(to.column, to.row, to.lattice);
+        }
+        if (lattice < 0 || lattice >= kMaxStyleLattices || side < 0 || side > kMaxSides)
+            return nullptr;
+        const Hop& h = hops_[lattice][side];
+        if (h.toLattice < 0) return nullptr;
+        const int c = column + h.dColumn, r = row + h.dRow;
+        const Lattice& l = lattices_[h.toLattice];
+        if (static_cast<unsigned>(c) >= static_cast<unsigned>(l.columns) ||
+            static_cast<unsigned>(r) >= static_cast<unsigned>(l.rows))
+            return nullptr;
+        to = {c, r, h.toLattice};
+        toSide = h.toSide;
+        return &l.cells[static_cast<size_t>(r) * l.columns + c];
+    }
+
+  private:
+    struct Lattice {
+        MazeCell* cells = nullptr;
+        int columns = 0;
+        int rows = 0;
+        int sides = 0;
+    };
+    struct Hop {
+        int toLattice = -1;
+        int toSide = 0;
+        int dColumn = 0;
+        int dRow = 0;
+    };
+
+    const CGridloomDoc& doc_;
+    bool ring_ = false;
+    std::array<Lattice, kMaxLattices> lattices_{};
+    std::array<std::array<Hop, kMaxSides + 1>, kMaxStyleLattices> hops_{};
+};
+
+}  // namespace tarnwick
