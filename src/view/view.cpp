@@ -46,6 +46,11 @@ Size Positive(Size s) {
     return {std::abs(s.cx), std::abs(s.cy)};
 }
 
+// index x step, held inside 32 bits for absurd pages.
+int32_t Origin(int index, int32_t step) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{index} * step, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 CGridloomView::CGridloomView(CGridloomDoc& doc, ViewWindow* window)
@@ -150,7 +155,8 @@ void CGridloomView::ComputeExtents(int prepare) {
                 if (n <= 0) continue;
                 double sumX = 0, sumY = 0;
                 for (int v = 0; v < n; ++v) {
-                    const auto p = lattice.VertexAt(v, g.cx, g.cy, c * g.cx, r * g.cy);
+                    const auto p =
+                        lattice.VertexAt(v, g.cx, g.cy, Origin(c, g.cx), Origin(r, g.cy));
                     if (first) {
                         vertexMax = vertexMin = {p.x, p.y};
                         first = false;
@@ -344,7 +350,7 @@ void CGridloomView::DrawPolygonCell(DeviceContext* dc, int column, int row, int 
 
     ReadSteps();
     if (outlinePoints.size() < static_cast<size_t>(n) + 1) outlinePoints.resize(n + 1);
-    const int originX = column * stepX, originY = row * stepY;
+    const int originX = Origin(column, stepX), originY = Origin(row, stepY);
     for (int v = 0; v <= n; ++v) {
         const auto p = l->VertexAt(v, stepX, stepY, originX, originY);
         outlinePoints[v] = {p.x, p.y};
@@ -364,6 +370,9 @@ void CGridloomView::DrawRingCell(DeviceContext* dc, int column, int row, int lat
                                  CellDrawMode mode) {
     const CellLattice* l = doc_.Lattice(lattice);
     if (!l || !doc_.ringTable) return;
+    // A cell drawn before any full drawing (the animation right after a load) still needs
+    // the geometry.
+    if (!(ringThickness > 0)) LayoutRings();
     const auto& table = *doc_.ringTable;
     if (row < 0 || row >= doc_.rows || static_cast<size_t>(row) >= table.size()) return;
     if (column < 0 || column >= table[row] || !l->InBounds(column, row)) return;
