@@ -308,22 +308,22 @@ void CGridloomView::ReleaseScratch(DeviceContext* dc) {
     if (window_) window_->ReleaseScratchDC(dc);
 }
 
-template <typename Walls>
+template <typename Outline, typename Walls>
 void CGridloomView::PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode mode,
-                              std::span<const Point> outline, Walls&& drawWalls) {
+                              Outline&& outline, Walls&& drawWalls) {
     const Pen previousPen = dc.SelectPen(wallPen);
     const Brush brush{BrushStyle::Solid, FillColor(cell)};
     const Brush previousBrush = dc.SelectBrush(brush);
 
     const bool erased = cell.state & CellState::Erased;
     if (!erased && cell.passages == 0) {
-        dc.Polygon(outline);
+        dc.Polygon(outline());
     } else if (doc_.erasedVisible && mode != CellDrawMode::Full) {
         dc.SelectPen(Pen{PenStyle::Solid, doc_.penWidth, kWhite});
-        dc.Polygon(outline);
+        dc.Polygon(outline());
         dc.SelectPen(wallPen);
     } else if (cell.state != 0) {
-        dc.FillRegion(PolygonRegion(outline), brush);
+        dc.FillRegion(PolygonRegion(outline()), brush);
     }
 
     const bool hiddenMark =
@@ -356,13 +356,15 @@ void CGridloomView::DrawPolygonCell(DeviceContext* dc, int column, int row, int 
         outlinePoints[v] = {p.x, p.y};
     }
     const std::span<const Point> outline(outlinePoints.data(), static_cast<size_t>(n));
-    PaintCell(*dc, cell, mode, outline, [&](DeviceContext& target) {
-        for (int s = 1; s <= n; ++s) {
-            if (cell.IsOpen(s)) continue;
-            const std::array<Point, 2> wall{outlinePoints[s - 1], outlinePoints[s]};
-            target.Polygon(wall);
-        }
-    });
+    PaintCell(
+        *dc, cell, mode, [outline] { return outline; },
+        [&](DeviceContext& target) {
+            for (int s = 1; s <= n; ++s) {
+                if (cell.IsOpen(s)) continue;
+                const std::array<Point, 2> wall{outlinePoints[s - 1], outlinePoints[s]};
+                target.Polygon(wall);
+            }
+        });
     if (borrowed) ReleaseScratch(dc);
 }
 
@@ -389,16 +391,19 @@ void CGridloomView::DrawRingCell(DeviceContext* dc, int column, int row, int lat
     const bool borrowed = dc == nullptr;
     if (!BorrowScratch(dc)) return;
 
-    outlinePoints.clear();
-    RingArc(*dc, r, a0, a0 + da, -2);
-    RingRadial(*dc, a0, r, R, 1);
-    RingArc(*dc, R, a0, a0 + da, 2);
-    RingRadial(*dc, a0 + da, r, R, -1);
-
     const bool fiveSides = row + 1 < doc_.rows && static_cast<size_t>(row) + 1 < table.size() &&
                            table[row + 1] > table[row];
     const int sides = fiveSides ? 5 : 4;
-    PaintCell(*dc, cell, mode, outlinePoints, [&](DeviceContext& target) {
+    // The 26-point outline is needed only for a fill or an outline, not for walls alone.
+    auto outline = [&] {
+        outlinePoints.clear();
+        RingArc(*dc, r, a0, a0 + da, -2);
+        RingRadial(*dc, a0, r, R, 1);
+        RingArc(*dc, R, a0, a0 + da, 2);
+        RingRadial(*dc, a0 + da, r, R, -1);
+        return std::span<const Point>(outlinePoints);
+    };
+    PaintCell(*dc, cell, mode, outline, [&](DeviceContext& target) {
         for (int s = 1; s <= sides; ++s) {
             if (cell.IsOpen(s)) continue;
             switch (s) {

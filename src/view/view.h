@@ -154,11 +154,11 @@ class CGridloomView {
     void SetScrollSizesForPage(DeviceContext& screen);
     bool BorrowScratch(DeviceContext*& dc);
     void ReleaseScratch(DeviceContext* dc);
-    // Steps 5 to 8 and the walls of either cell kind; outline holds the cell's closed outline
-    // (without the repeated first point).
-    template <typename Walls>
-    void PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode mode,
-                   std::span<const Point> outline, Walls&& drawWalls);
+    // Fill, outline and walls of either cell kind. outline() gives the cell's closed outline
+    // (without the repeated first point); it is called only when the cell is filled.
+    template <typename Outline, typename Walls>
+    void PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode mode, Outline&& outline,
+                   Walls&& drawWalls);
     void DrawStartDot(DeviceContext& dc, Point p);
 
     CGridloomDoc& doc_;
