@@ -57,7 +57,7 @@ Maze& BoxMaze() {
     return *m;
 }
 
-// 100 cells in ring 0 and a 2.4 % hole give rings about 7 thousandths deep on the default
+// 100 cells in ring 0 and a 2.4 % hole give rings about 6 thousandths deep on the default
 // page: about a million sectors.
 Maze& CircularMaze() {
     static auto m = Grow(CellStyle::Circular, 10, 10, 100, 0.024);
