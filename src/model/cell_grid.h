@@ -63,6 +63,17 @@ class CellGrid {
         return &l.cells[static_cast<size_t>(r) * l.columns + c];
     }
 
+    // Asks the cache for the cells a corridor at (column, row) may reach in its next
+    // two steps, so their rows arrive while the current step is worked out.
+    void PrefetchAround(int column, int row, int lattice) const {
+        if (ring_) return;
+        const Lattice& l = lattices_[lattice];
+        if (static_cast<unsigned>(column) >= static_cast<unsigned>(l.columns)) return;
+        for (int r = row - 2; r <= row + 2; ++r)
+            if (static_cast<unsigned>(r) < static_cast<unsigned>(l.rows))
+                __builtin_prefetch(&l.cells[static_cast<size_t>(r) * l.columns + column], 1);
+    }
+
   private:
     struct Lattice {
         MazeCell* cells = nullptr;

@@ -11,8 +11,8 @@ namespace {
 
 bool firstDocument = true;
 
-const char* const kWeightNames[10] = {"CENTER", "N", "NE", "E", "SE",
-                                      "S",      "SW", "W", "NW", "RELATIVE"};
+const char* const kWeightNames[10] = {"CENTER", "N",  "NE", "E",  "SE",
+                                      "S",      "SW", "W",  "NW", "RELATIVE"};
 
 // trunc(numerator / divisor) as a step, or 0 when the division gives no usable length.
 int32_t StepLength(double numerator, double divisor) {
@@ -32,8 +32,12 @@ int32_t ClampStep(int64_t step) {
 
 }  // namespace
 
-void CGridloomDoc::SetFirstDocument(bool first) { firstDocument = first; }
-bool CGridloomDoc::IsFirstDocument() { return firstDocument; }
+void CGridloomDoc::SetFirstDocument(bool first) {
+    firstDocument = first;
+}
+bool CGridloomDoc::IsFirstDocument() {
+    return firstDocument;
+}
 
 CGridloomDoc::CGridloomDoc(SettingsStore& store, DocumentViews* v, Clock clock,
                            std::string startupDirectory)
@@ -91,7 +95,9 @@ bool CGridloomDoc::OnNewDocument() {
     return true;
 }
 
-bool CGridloomDoc::RunSetupSheet(int page) { return views && views->RunSetupSheet(*this, page); }
+bool CGridloomDoc::RunSetupSheet(int page) {
+    return views && views->RunSetupSheet(*this, page);
+}
 
 void CGridloomDoc::DeleteLattices() {
     for (int k = 0; k < latticeCount && k < kMaxLattices; ++k) lattices[k].reset();
@@ -220,6 +226,7 @@ int CGridloomDoc::SetCellState(int column, int row, int lattice, int value) {
     CellLattice* l = Lattice(lattice);
     if (!l || !l->InBounds(column, row)) return 0;
     l->CellAt(column, row).state = static_cast<int16_t>(value);
+    frontier.Distrust();
     redrawNeeded = 1;
     return 1;
 }

@@ -57,13 +57,13 @@ struct Neighbour {
 class Archive;
 
 class CGridloomDoc : public MazeSettings {
-public:
+  public:
     using Clock = std::function<int32_t()>;
 
     // Reads the settings in their fixed order. views may be null (no drawing, no
     // pauses); clock defaults to the system time in seconds.
-    explicit CGridloomDoc(SettingsStore& settings, DocumentViews* views = nullptr,
-                          Clock clock = {}, std::string startupDirectory = {});
+    explicit CGridloomDoc(SettingsStore& settings, DocumentViews* views = nullptr, Clock clock = {},
+                          std::string startupDirectory = {});
     ~CGridloomDoc();
     CGridloomDoc(const CGridloomDoc&) = delete;
     CGridloomDoc& operator=(const CGridloomDoc&) = delete;
@@ -137,6 +137,11 @@ public:
     };
     Across CellAcross(int column, int row, int lattice, int side) const;
 
+    // The lattices in use, as the frontier list places its cells.
+    FrontierList::Lattices InUse() const {
+        return {lattices.data(), static_cast<size_t>(latticeCount)};
+    }
+
     // Lattices: index 0 to latticeCount - 1 in use.
     std::array<std::unique_ptr<CellLattice>, kMaxLattices> lattices;
     int32_t latticeCount = 0;
@@ -171,16 +176,13 @@ public:
     SettingsStore& settings;
     DocumentViews* views = nullptr;
 
-private:
+  private:
     void GrowMaze();
     void DeleteLattices();
     void DrawIfAnimating(int column, int row, int lattice);
     void UpdateAllViews();
     void ReadSettingsAtConstruction();
     void ReadSettingsAtReset();
-    FrontierList::Lattices InUse() const {
-        return {lattices.data(), static_cast<size_t>(latticeCount)};
-    }
 
     Clock clock_;
 };

@@ -17,7 +17,7 @@
 namespace tarnwick {
 
 class FrontierList {
-public:
+  public:
     // The document's lattices in use; they place the cells of the list.
     using Lattices = std::span<const std::unique_ptr<CellLattice>>;
 
@@ -27,6 +27,7 @@ public:
     const std::vector<CellRef>& Items() const { return items_; }
 
     void Add(const CellRef& ref, Lattices lattices) {
+        trusted_ = false;
         // Index before appending: a fresh index must not count ref itself as an entry
         // it cannot find.
         if (indexed_ && !linearOnly_) {
@@ -58,18 +59,68 @@ public:
         }
         items_[i] = items_.back();
         items_.pop_back();
-        if (items_.empty() && !indexed_) DropIndex();
+        if (items_.empty()) {
+            trusted_ = true;
+            if (!indexed_) DropIndex();
+        }
     }
     void Clear();
+    // A state word changed outside the growth: listed cells may have lost their
+    // frontier bit, so the fast path checks for duplicates again.
+    void Distrust() {
+        if (!items_.empty()) trusted_ = false;
+    }
+
+    // A growth's fast path. Bind readies the index of every lattice in use; until the
+    // lattices change, the *Fast forms take cells that lie inside their lattices and
+    // skip the lookups. They fall back to the general forms whenever the index is off.
+    bool Bind(Lattices lattices);
+    void AddFast(const CellRef& ref, Lattices lattices) {
+        if (bound_ && indexed_) {
+            int32_t& slot = BoundSlot(ref);
+            // A trusted list holds only cells the growth claimed, each carrying its
+            // frontier bit; a cell just claimed had none, so it cannot be listed yet.
+            if (trusted_ || slot < 0) {
+                slot = static_cast<int32_t>(items_.size());
+                items_.push_back(ref);
+                return;
+            }
+            indexed_ = false;
+            bound_ = false;
+        }
+        Add(ref, lattices);
+    }
+    bool RemoveFast(const CellRef& ref, Lattices lattices) {
+        if (bound_ && indexed_) {
+            const int32_t slot = BoundSlot(ref);
+            if (slot < 0) return false;
+            RemoveAtFast(static_cast<size_t>(slot), lattices);
+            return true;
+        }
+        return Remove(ref, lattices);
+    }
+    void RemoveAtFast(size_t i, Lattices lattices) {
+        if (bound_ && indexed_) {
+            const CellRef last = items_.back();
+            BoundSlot(last) = static_cast<int32_t>(i);
+            BoundSlot(items_[i]) = -1;
+            items_[i] = last;
+            items_.pop_back();
+            if (items_.empty()) trusted_ = true;
+            return;
+        }
+        RemoveAt(i, lattices);
+    }
 
     // Forces the plain linear search (the reference form, used by tests).
     void SetLinearSearch(bool on) { linearOnly_ = on; }
 
-private:
+  private:
     // The index entry of a cell inside its lattice, or nullptr; make builds the
     // lattice's index when it has none of the lattice's size.
     int32_t* Slot(const CellRef& ref, Lattices lattices, bool make) {
-        if (ref.lattice < 0 || size_t(ref.lattice) >= lattices.size() || ref.lattice >= kMaxLattices)
+        if (ref.lattice < 0 || size_t(ref.lattice) >= lattices.size() ||
+            ref.lattice >= kMaxLattices)
             return nullptr;
         const CellLattice* lattice = lattices[ref.lattice].get();
         if (!lattice || !lattice->InBounds(ref.column, ref.row)) return nullptr;
@@ -77,6 +128,10 @@ private:
         if (w.size() != lattice->cells.size() && !(make && MakeIndex(ref.lattice, *lattice)))
             return nullptr;
         return &w[static_cast<size_t>(ref.row) * lattice->columns + ref.column];
+    }
+    int32_t& BoundSlot(const CellRef& ref) {
+        return boundIndex_[ref.lattice]
+                          [static_cast<size_t>(ref.row) * boundColumns_[ref.lattice] + ref.column];
     }
     bool MakeIndex(int lattice, const CellLattice& cells);
     bool RemoveLinear(const CellRef& ref, Lattices lattices);
@@ -86,6 +141,10 @@ private:
     std::array<std::vector<int32_t>, kMaxLattices> where_;
     bool indexed_ = true;  // false after a duplicate or an out-of-lattice entry
     bool linearOnly_ = false;
+    bool bound_ = false;
+    bool trusted_ = true;  // every entry came from AddFast since the list was last empty
+    std::array<int32_t*, kMaxLattices> boundIndex_{};
+    std::array<size_t, kMaxLattices> boundColumns_{};
 };
 
 }  // namespace tarnwick

@@ -4,6 +4,8 @@
 // end. Every random draw happens in a fixed order, so a template and a seed always
 // give the same maze.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "model/cell_grid.h"
 #include "model/document.h"
@@ -39,17 +41,16 @@ struct DocLookup {
 };
 
 // The growth's lookup: the lattices and links resolved once.
+// Every cell it hands out lies inside its lattice, so the frontier's fast path applies.
 struct GridLookup {
     const CellGrid& grid;
     int Sides(int lattice) const { return grid.Sides(lattice); }
     MazeCell* Across(int column, int row, int lattice, int side, CellRef& to, int& toSide) const {
         return grid.Across(column, row, lattice, side, to, toSide);
     }
-    void AddFrontier(CGridloomDoc& d, const CellRef& r) const {
-        d.AddFrontier(r.column, r.row, r.lattice);
-    }
+    void AddFrontier(CGridloomDoc& d, const CellRef& r) const { d.frontier.AddFast(r, d.InUse()); }
     void RemoveFrontier(CGridloomDoc& d, const CellRef& r) const {
-        d.RemoveFrontier(r.column, r.row, r.lattice);
+        d.frontier.RemoveFast(r, d.InUse());
     }
 };
 
@@ -92,12 +93,24 @@ int Neighbours(const Lookup& look, int column, int row, int lattice,
     return count;
 }
 
+// draw % d for a draw below 2^15 and d from 1 to kMaxSides, by multiplying with a
+// rounded-up reciprocal: exact in that range, and far cheaper than a division.
+constexpr auto kReciprocals = [] {
+    std::array<uint64_t, kMaxSides + 1> m{};
+    for (uint64_t d = 1; d <= kMaxSides; ++d) m[d] = (uint64_t{1} << 32) / d + 1;
+    return m;
+}();
+inline int SmallRemainder(int draw, int d) {
+    const uint64_t q = (static_cast<uint64_t>(draw) * kReciprocals[d]) >> 32;
+    return draw - static_cast<int>(q) * d;
+}
+
 int Choose(const CGridloomDoc::Candidates& candidates, int n) {
     int total = 0;
     for (int s = 1; s <= n; ++s)
         if (candidates[s] != 0) ++total;
     if (total <= 0) return 0;
-    int r = MazeRandom::Draw() % total;
+    int r = SmallRemainder(MazeRandom::Draw(), total);
     for (int s = 1; s <= n; ++s) {
         if (candidates[s] != 0 && --r < 0) return s;
     }
@@ -185,6 +198,7 @@ void CGridloomDoc::CreateMaze() {
 
         const CellGrid cells(*this);
         const GridLookup grid{cells};
+        frontier.Bind(InUse());
         Candidates candidates{};
         const int count = Expand(*this, grid, growColumn, growRow, currentLattice, candidates);
         if (count != 0) {
@@ -192,7 +206,8 @@ void CGridloomDoc::CreateMaze() {
             const int side = Choose(candidates, grid.Sides(start.lattice));
             CellRef next;
             int toSide = 0;
-            MazeCell* cell = grid.Across(start.column, start.row, start.lattice, side, next, toSide);
+            MazeCell* cell =
+                grid.Across(start.column, start.row, start.lattice, side, next, toSide);
             Open(*this, grid, cells.Cell(start.column, start.row, start.lattice), side, start);
             DrawIfAnimating(start.column, start.row, start.lattice);
             growColumn = next.column;
@@ -213,6 +228,7 @@ void CGridloomDoc::GrowMaze() {
     entrySide = 0;
     const CellGrid cells(*this);
     const GridLookup grid{cells};
+    frontier.Bind(InUse());
     const bool drawing = animate && views;
     Candidates candidates{};
     // Turns in a row that found a frontier cell with no maze neighbour. Sound link
@@ -237,7 +253,7 @@ void CGridloomDoc::GrowMaze() {
         stuckTurns = 0;
         MazeCell& fc = cells.Cell(f.column, f.row, f.lattice);
         fc.state &= ~CellState::Frontier;
-        frontier.RemoveAt(i, InUse());
+        frontier.RemoveAtFast(i, InUse());
 
         CellRef next;
         int toSide = 0;
@@ -264,6 +280,7 @@ void CGridloomDoc::GrowMaze() {
                 views->DrawChangedCell(growColumn, growRow, currentLattice);
                 views->AnimationPause(kCorridorPauseMs);
             }
+            cells.PrefetchAround(growColumn, growRow, currentLattice);
             Expand(*this, grid, growColumn, growRow, currentLattice, candidates);
         }
     }

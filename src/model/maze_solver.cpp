@@ -15,6 +15,27 @@ void CGridloomDoc::SolveMaze() {
     const bool walkable = !(IsCircular() && !ringTable);
     const CellGrid grid(*this);
     const bool drawing = animate && views;
+    // Follows the dead end at a cell back, closing it, until a junction or a mark.
+    auto fill = [&](MazeCell* cell, CellRef cur) {
+        int side = 0;
+        int open = cell->CountOpenSides(side);
+        bool closed = false;
+        while (open == 1) {
+            closed = true;
+            cell->CloseSide(side);
+            if (drawing) {
+                views->DrawChangedCell(cur.column, cur.row, cur.lattice);
+                views->AnimationPause(kSolvePauseMs);
+            }
+            int toSide = 0;
+            cell = grid.Across(cur.column, cur.row, cur.lattice, side, cur, toSide);
+            if (!cell) break;
+            grid.PrefetchAround(cur.column, cur.row, cur.lattice);
+            cell->CloseSide(toSide);
+            open = cell->CountOpenSides(side);
+        }
+        return closed;
+    };
     bool changed = walkable;
     while (changed) {
         changed = false;
@@ -22,27 +43,20 @@ void CGridloomDoc::SolveMaze() {
             CellLattice* l = lattices[k].get();
             const int maxC = std::min(columns, l->columns);
             const int maxR = std::min(rows, l->rows);
-            for (int c = 0; c < maxC; ++c) {
-                for (int r = 0; r < maxR; ++r) {
-                    // Follow the dead end back, closing it, until a junction or a mark.
-                    MazeCell* cell = &l->CellAt(c, r);
-                    if (cell->passages == 0) continue;
-                    int side = 0;
-                    int open = cell->CountOpenSides(side);
-                    CellRef cur{c, r, k};
-                    while (open == 1) {
-                        changed = true;
-                        cell->CloseSide(side);
-                        if (drawing) {
-                            views->DrawChangedCell(cur.column, cur.row, cur.lattice);
-                            views->AnimationPause(kSolvePauseMs);
-                        }
-                        int toSide = 0;
-                        cell = grid.Across(cur.column, cur.row, cur.lattice, side, cur, toSide);
-                        if (!cell) break;
-                        cell->CloseSide(toSide);
-                        open = cell->CountOpenSides(side);
+            if (drawing) {
+                // On screen the walks show in their order: lattice, column, row.
+                for (int c = 0; c < maxC; ++c)
+                    for (int r = 0; r < maxR; ++r) {
+                        MazeCell* cell = &l->CellAt(c, r);
+                        if (cell->passages != 0 && fill(cell, {c, r, k})) changed = true;
                     }
+            } else {
+                // Dead-end filling ends in the same maze whatever order the walks take,
+                // so unseen it sweeps in memory order.
+                for (int r = 0; r < maxR; ++r) {
+                    MazeCell* row = &l->CellAt(0, r);
+                    for (int c = 0; c < maxC; ++c)
+                        if (row[c].passages != 0 && fill(&row[c], {c, r, k})) changed = true;
                 }
             }
         }
@@ -55,6 +69,7 @@ void CGridloomDoc::SolveMaze() {
 void CGridloomDoc::ClearMaze() {
     templateMode = 1;
     mazeMade = 0;
+    frontier.Distrust();
     for (int k = 0; k < latticeCount; ++k) {
         for (MazeCell& cell : lattices[k]->cells) {
             cell.passages = 0;
