@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace tarnwick {
 namespace {
@@ -16,6 +18,7 @@ bool WriteAll(int fd, std::span<const std::uint8_t> data) {
     while (done < data.size()) {
         ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
@@ -25,31 +28,40 @@ bool WriteAll(int fd, std::span<const std::uint8_t> data) {
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::int64_t maxBytes, std::vector<std::uint8_t>& data,
-                   std::string& error) {
+                   std::string& error, int* errorNumber) {
+    auto fail = [&](int number, std::string text) {
+        if (errorNumber) *errorNumber = number;
+        error = std::move(text);
+        return false;
+    };
     data.clear();
     // O_NONBLOCK so that naming a FIFO cannot hang the program in open().
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
+        const int number = errno;
+        return fail(number, "cannot open " + path + ": " + std::strerror(number));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        error = path + " is not a regular file";
-        return false;
+        return fail(EISDIR, path + " is not a regular file");
     }
     if (st.st_size > maxBytes) {
         ::close(fd);
-        error = path + " is too large";
-        return false;
+        return fail(EFBIG, path + " is too large");
     }
     data.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::read(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) {
+            const int number = errno;
+            ::close(fd);
+            data.clear();
+            return fail(number, "cannot read " + path + ": " + std::strerror(number));
+        }
+        if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
     ::close(fd);
@@ -58,23 +70,42 @@ bool ReadWholeFile(const std::string& path, std::int64_t maxBytes, std::vector<s
     return true;
 }
 
-bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> data) {
-    if (path.empty()) return false;
+bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> data, int* errorNumber) {
+    auto fail = [&](int number) {
+        if (errorNumber) *errorNumber = number;
+        return false;
+    };
+    if (path.empty()) return fail(ENOENT);
     static std::atomic<unsigned> counter{0};
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        // 0666 so the umask decides the final permissions, as for any newly created file.
+        // 0666 so the umask decides a new file's permissions, as for any created file.
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) return fail(errno);
     }
-    if (fd < 0) return false;
+    if (fd < 0) return fail(EEXIST);
+
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode))
+        ::fchmod(fd, target.st_mode & 07777);
+
     bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    int number = ok ? 0 : (errno ? errno : EIO);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        number = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        number = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return fail(number);
+    }
+    return true;
 }
 
 }  // namespace tarnwick

@@ -2,15 +2,12 @@
 // load and save around it.
 #include "model/document_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "imaging/file_io.h"
 #include "model/archive.h"
 #include "model/document.h"
 #include "model/maze_random.h"
@@ -23,6 +20,8 @@ constexpr double kRecordVersion = 1.0;
 constexpr int32_t kRingValuesMarker = 2;
 constexpr int kReservedInts = 3;
 constexpr uint64_t kCellBytes = 4;
+// More than five lattices at the largest cell array can fill.
+constexpr int64_t kMaxFileBytes = int64_t{4} << 30;
 
 // Throws unless cells cells of kCellBytes each fit in what is left of the archive.
 void RequireCells(const Archive& ar, int64_t columns, int64_t rows, int64_t lattices) {
@@ -247,62 +246,15 @@ std::string WriteError(const std::string& path, int error) {
     }
 }
 
-// Reads the whole file; false with errno set on failure.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        errno = error;
-        return false;
-    }
-    data.clear();
-    uint8_t chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return false;
-        }
-        if (n == 0) break;
-        data.insert(data.end(), chunk, chunk + n);
-    }
-    ::close(fd);
-    return true;
-}
-
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-std::string TemporaryNameBeside(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    const size_t slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return dir + "." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-}
-
 }  // namespace
 
 FileStatus LoadDocument(CGridloomDoc& doc, const std::string& path) {
     std::vector<uint8_t> data;
     try {
-        if (!ReadWholeFile(path, data)) return {ReadError(path, errno)};
+        std::string detail;
+        int error = 0;
+        if (!ReadWholeFile(path, kMaxFileBytes, data, detail, &error))
+            return {ReadError(path, error)};
     } catch (const std::bad_alloc&) {
         return {"Out of memory."};
     }
@@ -318,35 +270,8 @@ FileStatus SaveDocument(CGridloomDoc& doc, const std::string& path) {
     } catch (const std::bad_alloc&) {
         return {"Out of memory."};
     }
-
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = TemporaryNameBeside(path);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return {WriteError(path, errno)};
-    }
-    if (fd < 0) return {WriteError(path, EEXIST)};
-
-    // A replaced file keeps its permissions.
-    struct stat target {};
-    if (::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode))
-        ::fchmod(fd, target.st_mode & 07777);
-
-    bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    int error = written ? 0 : errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return {WriteError(path, error)};
-    }
+    int error = 0;
+    if (!WriteWholeFile(path, bytes, &error)) return {WriteError(path, error)};
     return {};
 }
 

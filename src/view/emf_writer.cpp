@@ -1,10 +1,8 @@
 #include "view/emf_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "imaging/file_io.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -653,45 +651,10 @@ std::vector<uint8_t> EmfWriter::Bytes() const {
 }
 
 bool EmfWriter::SaveToFile(const std::filesystem::path& path, std::string* error) const {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what + ": " + path.string() + ": " + std::strerror(errno);
-        return false;
-    };
-    const std::vector<uint8_t> bytes = Bytes();
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path temp = path;
-    temp += ".tmp" + std::to_string(getpid()) + "." + std::to_string(counter++);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return fail("cannot create a temporary file beside");
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int saved = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            errno = saved;
-            return fail("cannot write");
-        }
-        done += static_cast<size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    const int syncErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!synced || !closed) {
-        const int saved = synced ? errno : syncErrno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return fail("cannot write");
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return fail("cannot replace");
-    }
-    return true;
+    int number = 0;
+    if (WriteWholeFile(path.string(), Bytes(), &number)) return true;
+    if (error) *error = "cannot write " + path.string() + ": " + std::strerror(number);
+    return false;
 }
 
 }  // namespace tarnwick
