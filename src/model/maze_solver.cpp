@@ -43,6 +43,7 @@ void CGridloomDoc::SolveMaze() {
             CellLattice* l = lattices[k].get();
             const int maxC = std::min(columns, l->columns);
             const int maxR = std::min(rows, l->rows);
+            if (maxC <= 0 || maxR <= 0) continue;
             if (drawing) {
                 // On screen the walks show in their order: lattice, column, row.
                 for (int c = 0; c < maxC; ++c)
