@@ -15,18 +15,6 @@ bool Fail(std::string* error, const std::string& message) {
     return false;
 }
 
-// Stands for a window device context: converts, draws nothing.
-class ScreenDC final : public DeviceContext {
-  public:
-    explicit ScreenDC(int32_t ppi) : DeviceContext(ppi, ppi, false) {}
-    void Polygon(std::span<const Point>) override {}
-    void Polyline(std::span<const Point>) override {}
-    void FillRegion(const PolygonRegion&, const Brush&) override {}
-    void DrawText(std::string_view, const Rect&, unsigned) override {}
-    void FillWhite(Point, Size) override {}
-    bool CopyFrom(const DeviceContext&, Point, Size, Point) override { return false; }
-};
-
 int32_t ValidPpi(int32_t ppi) {
     return ppi > 0 ? ppi : kReferenceScreenPpi;
 }
@@ -56,7 +44,7 @@ Size BmpPictureExtent(const CGridloomView& view) {
 // for the non-screen path (thousandths of an inch, origin at the page's corner). Returns the
 // extent's size in screen pixels.
 static Size MeasureForBitmap(CGridloomView& view, int32_t ppi) {
-    ScreenDC screen(ppi);
+    MeasuringDC screen(ppi);
     view.onScreen = 0;
     view.ComputeExtents(1);
     view.OnPrepareDC(screen);

@@ -229,6 +229,19 @@ class DeviceContext {
     BackgroundMode backgroundMode_ = BackgroundMode::Opaque;
 };
 
+// A context that stands for a screen's client area: it maps and converts at the given
+// resolution and draws nothing. Measuring and unit conversion use it.
+class MeasuringDC final : public DeviceContext {
+  public:
+    explicit MeasuringDC(int32_t ppi) : DeviceContext(ppi, ppi, false) {}
+    void Polygon(std::span<const Point>) override {}
+    void Polyline(std::span<const Point>) override {}
+    void FillRegion(const PolygonRegion&, const Brush&) override {}
+    void DrawText(std::string_view, const Rect&, unsigned) override {}
+    void FillWhite(Point, Size) override {}
+    bool CopyFrom(const DeviceContext&, Point, Size, Point) override { return false; }
+};
+
 // round(numerator / denominator), halves away from zero; denominator must not be 0.
 int64_t RoundedDivide(int64_t numerator, int64_t denominator);
 

@@ -25,18 +25,6 @@ constexpr double kPi = 3.1415926535898;
 
 bool firstResize = true;
 
-// A client-area context of the screen: measures and converts, draws nothing.
-class MeasuringDC final : public DeviceContext {
-  public:
-    explicit MeasuringDC(int32_t ppi) : DeviceContext(ppi, ppi, false) {}
-    void Polygon(std::span<const Point>) override {}
-    void Polyline(std::span<const Point>) override {}
-    void FillRegion(const PolygonRegion&, const Brush&) override {}
-    void DrawText(std::string_view, const Rect&, unsigned) override {}
-    void FillWhite(Point, Size) override {}
-    bool CopyFrom(const DeviceContext&, Point, Size, Point) override { return false; }
-};
-
 int32_t ScreenPpi(const ViewWindow* window) {
     const int32_t ppi = window ? window->ScreenPixelsPerInch() : 96;
     return ppi > 0 ? ppi : 96;
