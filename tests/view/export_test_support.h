@@ -16,28 +16,15 @@
 #include "imaging/dib.h"
 #include "model/document.h"
 #include "model/settings_store.h"
+#include "view_test_support.h"
 
 namespace tarnwick::exporttest {
 
 namespace fs = std::filesystem;
 
 // A document laid out at a fixed step of `scale` (Fit To Page off), nothing grown.
-struct LaidOutDoc {
-    explicit LaidOutDoc(int style = CellStyle::Box, int columns = 10, int rows = 10,
-                        int scale = 500) {
-        CGridloomDoc::SetFirstDocument(false);
-        doc = std::make_unique<CGridloomDoc>(store, nullptr, [] { return 1000; });
-        doc->animate = 0;
-        doc->style = style;
-        doc->columns = columns;
-        doc->rows = rows;
-        doc->fitToPage = 0;
-        doc->scale = scale;
-        doc->LayoutLattices();
-    }
-    MazeCell& Cell(int column, int row, int lattice = 0) {
-        return doc->lattices[lattice]->CellAt(column, row);
-    }
+struct LaidOutDoc : test::ViewDoc {
+    using ViewDoc::ViewDoc;
     // Every state word, lattice by lattice.
     std::vector<int> States() const {
         std::vector<int> out;
@@ -45,8 +32,6 @@ struct LaidOutDoc {
             for (const MazeCell& c : doc->lattices[k]->cells) out.push_back(c.state);
         return out;
     }
-    MemorySettingsStore store;
-    std::unique_ptr<CGridloomDoc> doc;
 };
 
 // The BMP file Qt writes for image.
