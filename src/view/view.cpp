@@ -431,7 +431,8 @@ void CGridloomView::DrawStartDot(DeviceContext& dc, Point start) {
     qd.x += 1;
     const Point p = dc.DeviceToLogical(pd);
     Point q = dc.DeviceToLogical(qd);
-    q.x = q.x / 4 + p.x * 3 / 4;
+    // Three quarters of a coordinate near the edge of 32 bits overflows unless taken wide.
+    q.x = static_cast<int32_t>(q.x / 4 + int64_t{p.x} * 3 / 4);
     const std::array<Point, 2> dot{p, q};
     dc.Polygon(dot);
 }

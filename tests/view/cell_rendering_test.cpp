@@ -296,6 +296,16 @@ TEST(RingRendering, StartDotMarksTheFirstPointOfEveryWall) {
     const Point next = screen.DeviceToLogical(Point{pd.x + 1, pd.y});
     EXPECT_EQ(screen.Ops()[0].points, Pts({back, {next.x / 4 + back.x * 3 / 4, next.y}}));
     EXPECT_EQ(screen.Ops()[1].points, Pts({p, f.view.RingPoint(90, 200)}));
+
+    // A disc on a page of a billion thousandths puts walls where three times x leaves 32
+    // bits; the dot still lies between the point and the next pixel.
+    f.view.ringCentre = {900000000, -900000000};
+    screen.Clear();
+    f.view.RingRadial(screen, 90, 0, 10, 0);
+    ASSERT_EQ(screen.Ops().size(), 2u);
+    const Point far = screen.Ops()[0].points[1];
+    EXPECT_EQ(screen.Ops()[0].points[0].x, 900000000);
+    EXPECT_EQ(far.x, 900000010 / 4 + 675000000);
 }
 
 TEST(Caption, CourierOfAQuarterOfTheStripAtTheFootOfThePage) {
