@@ -22,8 +22,10 @@ std::optional<int> MaskStateFor(Rgb pixel) {
 
 int MaskPixelFor(int extent, double centre, double low, double high) {
     const double span = high - low;
-    const double fraction = span > 0 ? (centre - low) / span : 0.5;
-    return static_cast<int>(std::trunc(extent * fraction - 0.5));
+    // Multiply before dividing: W * d / span lands exactly on k + 0.5 where W * (d / span)
+    // can fall just short of it and sample the pixel before.
+    const double scaled = span > 0 ? extent * (centre - low) / span : extent * 0.5;
+    return static_cast<int>(std::trunc(scaled - 0.5));
 }
 
 bool ApplyMask(CGridloomView& view, const DIB& picture, std::string* error) {

@@ -107,6 +107,39 @@ TEST(Mask, SquarePictureOverWideMazeIsStretchedPerAxis) {
     }
 }
 
+// The pixel is W x (c - min) / span - 0.5, truncated, with the product taken before the
+// division: where it is exactly k + 0.5, dividing first falls short and samples k - 1.
+TEST(Mask, SampledPixelMultipliesBeforeDividing) {
+    struct Case {
+        int extent;
+        double centre, low, high;
+        int pixel;
+    };
+    const Case cases[] = {
+        {45, 7 * 723.0, 0, 10 * 723.0, 31},
+        {11, 15, 0, 22, 7},
+        {42, 17, 0, 28, 25},
+        {45, 0, 0, 10, 0},
+        {45, 10, 0, 10, 44},
+        {1, 3, 0, 10, 0},
+    };
+    for (const Case& t : cases)
+        EXPECT_EQ(MaskPixelFor(t.extent, t.centre + 361.5, t.low + 361.5, t.high + 361.5), t.pixel)
+            << t.extent << " " << t.centre << "/" << t.high;
+
+    // Eleven columns over 45 pixels: column 7 takes pixel 31 (31.5 - 0.5), no other does.
+    LaidOutDoc d(CellStyle::Box, 11, 2);
+    QImage image = Filled(45, 1, kGrey);
+    image.setPixel(31, 0, kBlackPixel);
+    DIB picture;
+    LoadPicture(picture, image);
+    CGridloomView view(*d.doc);
+    ASSERT_TRUE(ApplyMask(view, picture));
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 11; ++c)
+            EXPECT_EQ(d.Cell(c, r).state, c == 7 ? CellState::Blackened : 0) << c << "," << r;
+}
+
 // One row or one column has no span on that axis: the middle of the picture is sampled.
 TEST(Mask, SingleRowOrColumnSamplesTheMiddleOfThePicture) {
     struct Case {
