@@ -3,9 +3,11 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -40,12 +42,8 @@ Point Offset(Point p, Size s) {
     return {add(p.x, s.cx), add(p.y, s.cy)};
 }
 
-// Qt strokes nothing for an outline whose points all coincide; the ring walls' start dot is
-// exactly that, so such an outline is drawn as one dot of the pen.
-bool AllSame(const QPolygon& polygon) {
-    return std::all_of(polygon.begin(), polygon.end(),
-                       [&](const QPoint& p) { return p == polygon.front(); });
-}
+// The widest pen, in device pixels, drawn without the stroker.
+constexpr int32_t kThinPenMax = 3;
 
 bool IsCourierFace(const std::string& family) {
     QString f = QString::fromStdString(family).toLower();
@@ -58,86 +56,213 @@ QPainterDC::QPainterDC(QPainter& painter, int32_t ppiX, int32_t ppiY, Printing p
     : DeviceContext(
           ppiX > 0 ? ppiX : DeviceDpi(painter, true), ppiY > 0 ? ppiY : DeviceDpi(painter, false),
           printing == Printing::FromDevice ? IsPaged(painter) : printing == Printing::Yes),
-      painter_(painter) {
+      painter_(painter),
+      brushKey_(CurrentBrush()),
+      brush_(ToQColor(brushKey_.color)) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
 }
 
-void QPainterDC::ApplyPen() {
+QPainterDC::Stroke QPainterDC::PreparePen() {
     const Pen& pen = CurrentPen();
-    if (pen.style == PenStyle::Null) {
-        painter_.setPen(Qt::NoPen);
-        return;
-    }
+    if (pen.style == PenStyle::Null) return Stroke::None;
     const int32_t width = std::abs(LogicalToDevice(Size{pen.width, 0}).cx);
-    QPen q(ToQColor(pen.color));
-    q.setCapStyle(Qt::RoundCap);
-    q.setJoinStyle(Qt::RoundJoin);
-    if (width <= 1) {
-        q.setWidth(0);  // cosmetic: one device pixel whatever the device
-        if (pen.style == PenStyle::Dot) q.setDashPattern({3, 3});
-    } else {
-        q.setWidth(width);  // wide dotted pens draw solid
+    if (width != penWidth_ || !(pen == penKey_)) {
+        penKey_ = pen;
+        penWidth_ = width;
+        penColor_ = ToQColor(pen.color);
+        penBrush_ = QBrush(penColor_);
+        pen_ = QPen(penColor_);
+        pen_.setCapStyle(Qt::RoundCap);
+        pen_.setJoinStyle(Qt::RoundJoin);
+        if (width <= 1) {
+            pen_.setWidth(0);  // cosmetic: one device pixel whatever the device
+            if (pen.style == PenStyle::Dot) pen_.setDashPattern({3, 3});
+        } else {
+            pen_.setWidth(width);  // wide dotted pens draw solid
+        }
     }
-    painter_.setPen(q);
+    if (width <= 1) return Stroke::Cosmetic;
+    return width <= kThinPenMax && RasterFastPath() ? Stroke::Thin : Stroke::Wide;
+}
+
+// Rectangles and polygons land on the pixels the stroker would pick only on an aliased raster
+// device with nothing between the painter's coordinates and the pixels.
+bool QPainterDC::RasterFastPath() const {
+    const QPaintEngine* engine = painter_.paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster &&
+           !painter_.testRenderHint(QPainter::Antialiasing) &&
+           painter_.deviceTransform().type() == QTransform::TxNone;
+}
+
+// QPen and QBrush compare by their shared data first, so an unchanged object costs no
+// state change in the paint engine.
+void QPainterDC::UsePen(const QPen& pen) {
+    if (!(painter_.pen() == pen)) painter_.setPen(pen);
+}
+
+void QPainterDC::UseBrush(const QBrush& brush) {
+    if (!(painter_.brush() == brush)) painter_.setBrush(brush);
 }
 
 void QPainterDC::ApplyBackground() {
-    painter_.setBackgroundMode(GetBackgroundMode() == BackgroundMode::Opaque ? Qt::OpaqueMode
-                                                                             : Qt::TransparentMode);
-    painter_.setBackground(QBrush(ToQColor(BackgroundColor())));
+    const Qt::BGMode mode =
+        GetBackgroundMode() == BackgroundMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode;
+    if (painter_.backgroundMode() != mode) painter_.setBackgroundMode(mode);
+    const QColor colour = ToQColor(BackgroundColor());
+    if (painter_.background().style() != Qt::SolidPattern ||
+        painter_.background().color() != colour) {
+        painter_.setBackground(QBrush(colour));
+    }
+}
+
+void QPainterDC::MapPoints(std::span<const Point> points, bool closed) {
+    points_.clear();
+    for (const Point& p : points) {
+        const Point d = LogicalToDevice(p);
+        const QPoint q(d.x, d.y);
+        if (points_.isEmpty() || points_.back() != q) points_.append(q);
+    }
+    if (closed && points_.size() > 1 && points_.back() == points_.front()) points_.removeLast();
+}
+
+// The round cap or join of a 2 or 3 pixel pen at an integer point: the pixels whose centres
+// lie within half the width, which are exactly the four around the point.
+void QPainterDC::ThinSquare(QPoint p) {
+    painter_.fillRect(QRect(p.x() - 1, p.y() - 1, 2, 2), penColor_);
+}
+
+void QPainterDC::ThinLine(bool closed) {
+    const int n = static_cast<int>(points_.size());
+    if (n == 1) {
+        ThinSquare(points_.front());
+        return;
+    }
+    const int w = penWidth_;
+    const int segments = closed && n > 2 ? n : n - 1;
+    bool squareDone = false;  // the square at the current segment's start is already drawn
+    for (int i = 0; i < segments; ++i) {
+        const QPoint a = points_[i];
+        const QPoint b = points_[(i + 1) % n];
+        if (a.y() == b.y() || a.x() == b.x()) {
+            // The body holds the pixels whose centres are within w / 2 of the line (the
+            // far side's edge counts), rows from y - w / 2 to y + (w - 1) / 2; the end
+            // squares stretch its first two rows (columns) by one pixel each way.
+            const bool across = a.y() == b.y();
+            const int lo = across ? std::min(a.x(), b.x()) : std::min(a.y(), b.y());
+            const int hi = across ? std::max(a.x(), b.x()) : std::max(a.y(), b.y());
+            const int at = across ? a.y() : a.x();
+            auto fill = [&](int from, int to, int first, int last) {
+                if (to < from || last < first) return;
+                const QRect r = across ? QRect(from, first, to - from + 1, last - first + 1)
+                                       : QRect(first, from, last - first + 1, to - from + 1);
+                painter_.fillRect(r, penColor_);
+            };
+            fill(lo - 1, hi, at - 1, at);
+            fill(lo, hi - 1, at - w / 2, at - 2);
+            fill(lo, hi - 1, at + 1, at + (w - 1) / 2);
+            squareDone = true;
+            continue;
+        }
+        // A slanted body: the rectangle w wide around the segment, filled by Qt's own polygon
+        // rasterizer as the stroker's outline is.
+        const QPointF from(a), to(b);
+        const QPointF d = to - from;
+        const double scale = w / (2 * std::hypot(d.x(), d.y()));
+        const QPointF normal(-d.y() * scale, d.x() * scale);
+        const std::array<QPointF, 4> body{from + normal, to + normal, to - normal, from - normal};
+        UsePen(noPen_);
+        UseBrush(penBrush_);
+        painter_.drawPolygon(body.data(), 4, Qt::WindingFill);
+        if (!squareDone) ThinSquare(a);
+        ThinSquare(b);
+        squareDone = true;
+    }
+}
+
+bool QPainterDC::CosmeticAxisLine() {
+    if (points_.size() != 2 || penKey_.style != PenStyle::Solid) return false;
+    const QPoint a = points_[0], b = points_[1];
+    if (a.x() != b.x() && a.y() != b.y()) return false;
+    // Both ends and what lies between (QRect::normalized would drop the ends of a reversed
+    // rectangle).
+    painter_.fillRect(QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                            QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))),
+                      penColor_);
+    return true;
 }
 
 void QPainterDC::Polygon(std::span<const Point> points) {
     if (points.size() < 2) return;
-    QPolygon polygon;
-    polygon.reserve(static_cast<int>(points.size()));
-    for (const Point& p : points) {
-        const Point d = LogicalToDevice(p);
-        polygon << QPoint(d.x, d.y);
-    }
-    ApplyPen();
-    ApplyBackground();
+    MapPoints(points, true);
+    const Stroke stroke = PreparePen();
     const Brush& brush = CurrentBrush();
-    if (brush.style == BrushStyle::Null || points.size() < 3) {
-        painter_.setBrush(Qt::NoBrush);
-    } else {
-        painter_.setBrush(ToQColor(brush.color));
+    const bool filled =
+        brush.style != BrushStyle::Null && points.size() >= 3 && points_.size() >= 3;
+    if (filled && !(brush == brushKey_)) {
+        brushKey_ = brush;
+        brush_ = QBrush(ToQColor(brush.color));
     }
-    if (AllSame(polygon)) {
-        painter_.drawPoint(polygon.front());
+    const bool oneDot = points_.size() == 1;
+
+    if (stroke == Stroke::Thin || stroke == Stroke::None) {
+        // Fill, then the outline over it, as Qt would.
+        if (filled) {
+            UsePen(noPen_);
+            UseBrush(brush_);
+            painter_.drawPolygon(points_, Qt::OddEvenFill);
+        }
+        if (stroke == Stroke::Thin) ThinLine(true);
+        return;
+    }
+    if (stroke == Stroke::Cosmetic && !filled && CosmeticAxisLine()) return;
+    UsePen(pen_);
+    ApplyBackground();
+    UseBrush(filled ? brush_ : QBrush());
+    if (oneDot) {
+        // Qt strokes nothing for an outline whose points all coincide; the ring walls' start
+        // dot is exactly that, so such an outline is drawn as one dot of the pen.
+        painter_.drawPoint(points_.front());
     } else {
-        painter_.drawPolygon(polygon, Qt::OddEvenFill);
+        painter_.drawPolygon(points_, Qt::OddEvenFill);
     }
 }
 
 void QPainterDC::Polyline(std::span<const Point> points) {
     if (points.size() < 2) return;
-    QPolygon line;
-    line.reserve(static_cast<int>(points.size()));
-    for (const Point& p : points) {
-        const Point d = LogicalToDevice(p);
-        line << QPoint(d.x, d.y);
+    MapPoints(points, false);
+    switch (PreparePen()) {
+        case Stroke::None:
+            return;
+        case Stroke::Thin:
+            ThinLine(false);
+            return;
+        case Stroke::Cosmetic:
+            if (CosmeticAxisLine()) return;
+            break;
+        case Stroke::Wide:
+            break;
     }
-    ApplyPen();
+    UsePen(pen_);
     ApplyBackground();
-    if (AllSame(line)) {
-        painter_.drawPoint(line.front());
+    if (points_.size() == 1) {
+        painter_.drawPoint(points_.front());
     } else {
-        painter_.drawPolyline(line);
+        painter_.drawPolyline(points_);
     }
 }
 
 void QPainterDC::FillRegion(const PolygonRegion& region, const Brush& brush) {
     if (region.Empty() || brush.style == BrushStyle::Null) return;
-    QPolygon polygon;
-    for (const Point& p : region.Points()) {
-        const Point d = LogicalToDevice(p);
-        polygon << QPoint(d.x, d.y);
+    MapPoints(region.Points(), true);
+    if (points_.size() < 3) return;
+    if (!(brush == brushKey_)) {
+        brushKey_ = brush;
+        brush_ = QBrush(ToQColor(brush.color));
     }
-    painter_.setPen(Qt::NoPen);
-    painter_.setBrush(ToQColor(brush.color));
-    painter_.drawPolygon(polygon, Qt::OddEvenFill);
+    UsePen(noPen_);
+    UseBrush(brush_);
+    painter_.drawPolygon(points_, Qt::OddEvenFill);
 }
 
 QFont QPainterDC::ResolveFont(const Font& font, int32_t devicePixels) {
@@ -184,7 +309,7 @@ void QPainterDC::DrawText(std::string_view text, const Rect& rect, unsigned flag
     const int32_t pixels = font.height == 0 ? -std::max(1, PixelsPerInchY() / 6)
                                             : LogicalToDevice(Size{0, font.height}).cy;
     painter_.setFont(ResolveFont(font, pixels));
-    painter_.setPen(ToQColor(TextColor()));
+    painter_.setPen(ToQColor(TextColor()));  // not pen_: the next line drawing sets that again
     ApplyBackground();
 
     const QRect box = DeviceRect(LogicalToDevice(Point{rect.left, rect.top}),

@@ -4,9 +4,18 @@
 // The painter's own coordinates are taken as device pixels: every point is mapped by
 // DeviceContext's rounding rule before it reaches Qt, and drawing is aliased, so a QImage
 // shows exactly the pixels the mapping names. Leave the painter's transform at identity.
+//
+// On a raster device, pens two or three pixels wide skip Qt's stroker (slow for round caps):
+// at that size a round cap or join covers just the 2 x 2 pixels around its point, so a line
+// is its body (a filled rectangle or quadrilateral) plus those squares, the same pixels the
+// stroker paints.
 #pragma once
 
+#include <QBrush>
+#include <QColor>
 #include <QFont>
+#include <QPen>
+#include <QPolygon>
 
 #include "view/device_context.h"
 
@@ -41,10 +50,36 @@ class QPainterDC final : public DeviceContext {
     static QFont ResolveFont(const Font& font, int32_t devicePixels);
 
   private:
-    void ApplyPen();
+    enum class Stroke { None, Cosmetic, Thin, Wide };
+
+    // Brings the cached QPen up to date with the current pen and the mapping and says how
+    // lines are drawn; sets nothing on the painter.
+    Stroke PreparePen();
+    bool RasterFastPath() const;
+    void UsePen(const QPen& pen);
+    void UseBrush(const QBrush& brush);
     void ApplyBackground();
+    // Maps points into points_, dropping repeats of the point before (and, when closed, a
+    // last point equal to the first): they add nothing to a fill or a round-joined line.
+    void MapPoints(std::span<const Point> points, bool closed);
+    // A thin (2 or 3 pixel) round-capped line through points_, closed back to the start or
+    // not.
+    void ThinLine(bool closed);
+    void ThinSquare(QPoint p);
+    // A solid one-pixel segment along an axis in points_, filled as a rectangle; false (and
+    // nothing drawn) for anything else.
+    bool CosmeticAxisLine();
 
     QPainter& painter_;
+    QPolygon points_;
+    Pen penKey_;
+    int32_t penWidth_ = -1;  // device pixels of penKey_; -1 before the first pen
+    QPen pen_;
+    QColor penColor_;
+    QBrush penBrush_;  // the pen's colour, for thin line bodies
+    Brush brushKey_;
+    QBrush brush_;
+    QPen noPen_{Qt::NoPen};
 };
 
 }  // namespace tarnwick

@@ -8,6 +8,7 @@
 #include <QSvgGenerator>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "view/qpainter_dc.h"
 #include "view/recording_dc.h"
@@ -87,6 +88,179 @@ TEST(QPainterDC, WallWidthFollowsThePenInLogicalUnits) {
             EXPECT_EQ(img.pixel(144, 193), kWhiteRgb);
         }
     }
+}
+
+// What Qt's own stroker paints for device points with a round-capped, round-joined pen
+// w pixels wide: the look thin walls must keep.
+QImage Stroked(int size, int w, const std::vector<QPoint>& points, bool closed) {
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QPen pen(Qt::black);
+    pen.setWidth(w);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    if (closed) {
+        painter.drawPolygon(points.data(), static_cast<int>(points.size()));
+    } else {
+        painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+    }
+    return image;
+}
+
+std::vector<Point> ToPoints(const std::vector<QPoint>& points) {
+    std::vector<Point> out;
+    for (const QPoint& p : points) out.push_back({p.x(), p.y()});
+    return out;
+}
+
+int Differences(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return n;
+}
+
+// One-pixel walls along an axis and pens of two and three pixels are drawn without the
+// stroker; they must land on the same pixels it does, walls in either direction, joins,
+// repeated points and closing edges too.
+TEST(QPainterDC, ThinPensPaintWhatTheStrokerPaints) {
+    struct Case {
+        const char* name;
+        std::vector<QPoint> points;
+        bool polygon;
+    };
+    const std::vector<Case> cases{
+        {"wall across", {{8, 20}, {30, 20}}, true},
+        {"wall across, reversed", {{30, 20}, {8, 20}}, true},
+        {"wall down", {{20, 8}, {20, 30}}, true},
+        {"wall up", {{20, 30}, {20, 8}}, false},
+        {"one pixel long", {{20, 20}, {21, 20}}, true},
+        {"slanted", {{6, 9}, {33, 27}}, true},
+        {"steep", {{21, 4}, {17, 35}}, false},
+        {"corner", {{8, 8}, {30, 8}, {30, 30}}, false},
+        {"arc with repeats",
+         {{6, 30}, {9, 24}, {9, 24}, {13, 19}, {18, 15}, {18, 15}, {24, 12}},
+         false},
+        {"sharp turn", {{6, 6}, {34, 12}, {8, 16}}, false},
+        {"outline", {{8, 8}, {30, 8}, {30, 30}, {8, 30}, {8, 8}}, true},
+        {"triangle", {{6, 34}, {20, 6}, {34, 34}}, true},
+    };
+    for (int w : {0, 2, 3}) {
+        for (const Case& k : cases) {
+            Canvas c(40, 40, MapMode::Text);
+            c.dc->SelectPen({PenStyle::Solid, w, kBlack});
+            c.dc->SelectBrush({BrushStyle::Null, kWhite});
+            const std::vector<Point> points = ToPoints(k.points);
+            if (k.polygon) {
+                c.dc->Polygon(points);
+            } else {
+                c.dc->Polyline(points);
+            }
+            EXPECT_EQ(Differences(c.Finish(), Stroked(40, w, k.points, k.polygon)), 0)
+                << k.name << ", " << w << " px";
+        }
+    }
+}
+
+// Every direction a wall can take from a point, one to three pixels wide: the stroker's pixels,
+// and no gap along the one-pixel line between the ends.
+TEST(QPainterDC, ThinWallsInEveryDirectionMatchTheStrokerWithoutGaps) {
+    for (int w : {0, 2, 3}) {
+        for (int dy = -7; dy <= 7; ++dy) {
+            for (int dx = -7; dx <= 7; ++dx) {
+                if (dx == 0 && dy == 0) continue;  // a dot, which the stroker leaves out
+                const std::vector<QPoint> wall{{12, 12}, {12 + dx, 12 + dy}};
+                Canvas c(24, 24, MapMode::Text);
+                c.dc->SelectPen({PenStyle::Solid, w, kBlack});
+                c.dc->Polygon(ToPoints(wall));
+                const QImage drawn = c.Finish();
+                ASSERT_EQ(Differences(drawn, Stroked(24, w, wall, true)), 0)
+                    << dx << "," << dy << ", " << w << " px";
+                const QImage line = Stroked(24, 0, wall, false);
+                for (int y = 0; y < 24; ++y) {
+                    for (int x = 0; x < 24; ++x) {
+                        if (line.pixel(x, y) == kBlackRgb)
+                            ASSERT_EQ(drawn.pixel(x, y), kBlackRgb) << "gap at " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A filled cell outlined by a thin pen: the fill inside, the outline over its edge, and a
+// dot where the outline's points all coincide.
+TEST(QPainterDC, ThinOutlinedCellsAndDots) {
+    Canvas c(40, 40, MapMode::Text);
+    c.dc->SelectPen({PenStyle::Solid, 2, kBlack});
+    c.dc->SelectBrush({BrushStyle::Solid, {255, 0, 0}});
+    c.dc->Polygon(std::array<Point, 4>{{{8, 8}, {30, 8}, {30, 30}, {8, 30}}});
+    c.dc->Polygon(std::array<Point, 3>{{{35, 35}, {35, 35}, {35, 35}}});
+    const QImage img = c.Finish();
+
+    QImage expected(40, 40, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        QPen pen(Qt::black);
+        pen.setWidth(2);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.setBrush(QColor(255, 0, 0));
+        const std::array<QPoint, 4> cell{{{8, 8}, {30, 8}, {30, 30}, {8, 30}}};
+        painter.drawPolygon(cell.data(), 4);
+        painter.drawPoint(35, 35);
+    }
+    EXPECT_EQ(Differences(img, expected), 0);
+    EXPECT_EQ(img.pixel(20, 20), qRgb(255, 0, 0));
+    for (auto [x, y] : {std::pair{34, 34}, {35, 34}, {34, 35}, {35, 35}})
+        EXPECT_EQ(img.pixel(x, y), kBlackRgb) << x << "," << y;
+}
+
+// Pens are cached between calls: a change of mapping, of pen, or the text colour set in
+// between must still reach the next wall.
+TEST(QPainterDC, EachWallTakesThePenInForceWhenDrawn) {
+    Canvas c(100, 60, MapMode::HiEnglish);
+    const std::array<Point, 2> first{{{104, -104}, {104, -521}}};  // x = 10, y 10..50
+    c.dc->SelectPen({PenStyle::Solid, 21, {255, 0, 0}});           // 2 px at 96 dpi
+    c.dc->Polyline(first);
+    c.dc->DrawText("x", {0, 0, 100, -100}, TextFlag::Left);
+    c.dc->SetMapMode(MapMode::Text);  // the same pen is now 21 px wide
+    c.dc->Polyline(std::array<Point, 2>{{{50, 30}, {50, 31}}});
+    c.dc->SelectPen({PenStyle::Solid, 0, {0, 0, 255}});
+    c.dc->Polyline(std::array<Point, 2>{{{90, 5}, {90, 55}}});
+    const QImage img = c.Finish();
+    EXPECT_EQ(img.pixel(9, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(10, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(11, 30), kWhiteRgb);
+    EXPECT_EQ(img.pixel(41, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(59, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(90, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(90, 55), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(89, 30), kWhiteRgb);
+}
+
+// Vector devices keep real strokes with round caps, not rectangles.
+TEST(QPainterDC, SvgWallsStayStrokedLines) {
+    QBuffer svg;
+    {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&svg);
+        generator.setResolution(96);
+        generator.setSize(QSize(240, 240));
+        QPainter painter(&generator);
+        QPainterDC dc(painter);
+        dc.SetMapMode(MapMode::HiEnglish);
+        dc.SelectPen({PenStyle::Solid, 21, kBlack});  // 2 px
+        dc.Polygon(std::array<Point, 2>{{{1000, -1500}, {1500, -1500}}});
+    }
+    const QString text = QString::fromUtf8(svg.data());
+    EXPECT_TRUE(text.contains("stroke-width=\"2\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains("stroke-linecap=\"round\"")) << text.toStdString();
 }
 
 // The hidden-mark pen drawn over a black wall: dots of grey, gaps in the background colour
