@@ -34,9 +34,14 @@ Size Positive(Size s) {
     return {std::abs(s.cx), std::abs(s.cy)};
 }
 
+// Page arithmetic held inside 32 bits: a damaged file can carry any page size.
+int32_t Clamp32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 // index x step, held inside 32 bits for absurd pages.
 int32_t Origin(int index, int32_t step) {
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{index} * step, INT32_MIN, INT32_MAX));
+    return Clamp32(int64_t{index} * step);
 }
 
 }  // namespace
@@ -79,11 +84,11 @@ void CGridloomView::OnUpdate() {
     OnPrepareDC(screen);
     SetScrollSizesForPage(screen);
 
-    Size widened = screen.LogicalToDevice(Size{doc_.pageWidth, -doc_.pageHeight});
-    widened.cx += 1;
+    Size widened = screen.LogicalToDevice(Size{doc_.pageWidth, Clamp32(-int64_t{doc_.pageHeight})});
+    widened.cx = Clamp32(int64_t{widened.cx} + 1);
     pageExtent = screen.DeviceToLogical(widened);
     const Size page = Positive(screen.LogicalToDevice(Size{doc_.pageWidth, doc_.pageHeight}));
-    backBitmapPixels = {page.cx + 1, page.cy + 1};
+    backBitmapPixels = {Clamp32(int64_t{page.cx} + 1), Clamp32(int64_t{page.cy} + 1)};
 
     backDC_ = window_ ? window_->RebuildBackBuffer(backBitmapPixels) : nullptr;
     backBufferBlank_ = true;
@@ -206,7 +211,8 @@ Font CGridloomView::CaptionFont() const {
 }
 
 Rect CGridloomView::CaptionRect() const {
-    return {0, captionHeight - doc_.pageHeight, vertexMax.x, -doc_.pageHeight};
+    return {0, Clamp32(int64_t{captionHeight} - doc_.pageHeight), vertexMax.x,
+            Clamp32(-int64_t{doc_.pageHeight})};
 }
 
 void CGridloomView::OnDraw(DeviceContext& dc) {
@@ -266,7 +272,8 @@ void CGridloomView::OnDraw(DeviceContext& dc) {
 void CGridloomView::OnPrint(DeviceContext& dc) {
     printOffset = {doc_.leftMargin, doc_.topMargin};
     const Point org = dc.WindowOrg();
-    dc.SetWindowOrg({org.x - printOffset.x, org.y + printOffset.y});
+    dc.SetWindowOrg(
+        {Clamp32(int64_t{org.x} - printOffset.x), Clamp32(int64_t{org.y} + printOffset.y)});
     onScreen = 0;
     OnPrepareDC(dc);
     OnDraw(dc);
@@ -428,7 +435,7 @@ Point CGridloomView::RingPoint(double angle, double radius) const {
 void CGridloomView::DrawStartDot(DeviceContext& dc, Point start) {
     Point pd = dc.LogicalToDevice(start);
     Point qd = pd;
-    qd.x += 1;
+    qd.x = Clamp32(int64_t{qd.x} + 1);
     const Point p = dc.DeviceToLogical(pd);
     Point q = dc.DeviceToLogical(qd);
     // Three quarters of a coordinate near the edge of 32 bits overflows unless taken wide.

@@ -67,6 +67,31 @@ TEST(ViewGeometry, ImageWindowMakesTheBackBuffer) {
     view.OnDraw(screen);  // nothing to draw on, and no crash
 }
 
+// Page sizes a damaged file can carry: the screen and the paper path measure and draw them
+// without leaving 32 bits (the sanitizer run catches any overflow).
+TEST(ViewGeometry, AbsurdPagesAreDrawnWithoutOverflow) {
+    const Size pages[] = {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, {-5, INT32_MIN + 100}};
+    for (bool circular : {false, true}) {
+        for (const Size& page : pages) {
+            SCOPED_TRACE(std::to_string(page.cx) + " x " + std::to_string(page.cy) +
+                         (circular ? " circular" : ""));
+            auto d = circular ? ViewDoc::Circular(15, 0.05, 8500, 11000)
+                              : std::make_unique<ViewDoc>(CellStyle::Box, 4, 4, 500);
+            d->doc->pageWidth = page.cx;
+            d->doc->pageHeight = page.cy;
+            RecordingWindow window;
+            CGridloomView view(*d->doc, &window);
+            view.OnInitialUpdate();
+            RecordingDC screen;
+            view.OnDraw(screen);
+            RecordingDC paper(600, 600, true);
+            view.OnPrint(paper);
+            EXPECT_EQ(OfKind(paper, RecordedKind::Text).size(), 1u);
+            EXPECT_EQ(view.onScreen, 1);
+        }
+    }
+}
+
 TEST(ViewGeometry, ExtentsOfTheCellsAtWholeScreenPixels) {
     ViewDoc d(CellStyle::Box, 10, 10, 500);
     CGridloomView view(*d.doc);
