@@ -210,6 +210,8 @@ Font CGridloomView::CaptionFont() const {
     return font;
 }
 
+// On paper too: the print origin already carries the margins, so the caption keeps to the
+// strip at the foot of the page instead of moving by them a second time.
 Rect CGridloomView::CaptionRect() const {
     return {0, Clamp32(int64_t{captionHeight} - doc_.pageHeight), vertexMax.x,
             Clamp32(-int64_t{doc_.pageHeight})};
@@ -220,6 +222,7 @@ void CGridloomView::OnDraw(DeviceContext& dc) {
     if (dc.IsPrinting()) onScreen = 0;
 
     DeviceContext* target = onScreen ? backDC_ : &dc;
+    // A new back buffer is blank: it is drawn even when the document asked for nothing.
     const bool wanted = doc_.redrawNeeded || onScreen == 0 || backBufferBlank_;
     if (doc_.latticeCount > 0 && target && wanted) {
         const CellLattice& first = *doc_.lattices[0];
