@@ -1,8 +1,10 @@
 #include "model/document.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <new>
 
 #include "model/maze_random.h"
 
@@ -198,6 +200,11 @@ void CGridloomDoc::LayoutLattices() {
             if (columns == 0 || columns > maxColumns) columns = static_cast<int32_t>(maxColumns);
             if (rows == 0 || rows > maxRows) rows = static_cast<int32_t>(maxRows);
         }
+        // The style's lattices together stay within one lattice's limit, so a layout
+        // never holds more than a few hundred megabytes of cells.
+        if (int64_t{std::max(columns, 0)} * std::max(rows, 0) * info->latticeCount >
+            CellLattice::kMaxCells)
+            throw std::bad_alloc();
         // Build every lattice before storing any, so a refused cell array leaves the
         // document without lattices rather than with a half layout.
         std::array<std::unique_ptr<CellLattice>, kMaxStyleLattices> made;

@@ -412,6 +412,25 @@ TEST_F(DocumentFileTest, UnknownStyleLoadsWithoutLattices) {
     EXPECT_EQ(loaded->latticeCount, 0);
 }
 
+// Without Fit To Page a file's zero counts ask the load's layout for as many cells as fit;
+// a tiny scale on a large page must be refused before the lattices are made, not after
+// gigabytes of cells that the file's own records would replace.
+TEST_F(DocumentFileTest, LayoutOfAHugePageIsRefusedBeforeAllocating) {
+    auto source = MakeDoc(CellStyle::TrapezoidBox, 2, 1);
+    Bytes b = SaveDocumentToBytes(*source);
+    PutInt32(b, 21, 1);      // scale
+    PutInt32(b, 41, 0);      // columns
+    PutInt32(b, 45, 11000);  // pageWidth
+    PutInt32(b, 53, 0);      // rows
+    PutInt32(b, 57, 11000);  // pageHeight: 11000 x 10750 cells a lattice, five lattices
+    auto open = MakeDoc(CellStyle::Box, 3, 3);
+    stores_.back()->WriteInt("size", "Fittopage", 0);
+    const Snapshot before = Take(*open);
+    const FileStatus status = LoadDocumentFromBytes(*open, b);
+    EXPECT_EQ(status.error, "Out of memory.");
+    EXPECT_EQ(Take(*open), before);
+}
+
 class DocumentFileOnDiskTest : public DocumentFileTest {
   protected:
     void SetUp() override {
