@@ -1,6 +1,8 @@
 // Cells, lattices, the frontier list and the neighbour lookups of the document.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <random>
 
 #include "model/frontier_list.h"
@@ -138,6 +140,14 @@ TEST(CellLattice, VertexAtTruncatesTowardZero) {
     auto closing = oct.VertexAt(oct.sideCount, 400, -400, 0, 0);
     EXPECT_EQ(closing.x, 82);
     EXPECT_EQ(closing.y, 0);
+}
+
+TEST(CellLattice, VertexAtStaysWithinThirtyTwoBits) {
+    const CellLattice hex(FindStyle(CellStyle::Hex)->shapes[3]);
+    // vertex 2 is (1.1875, 1): both offsets push past the origin's range.
+    auto v = hex.VertexAt(2, INT32_MAX, INT32_MIN, INT32_MAX - 5, INT32_MIN + 5);
+    EXPECT_EQ(v.x, INT32_MAX);
+    EXPECT_EQ(v.y, INT32_MIN);
 }
 
 TEST(FrontierList, RemoveCopiesTheLastElementIn) {
