@@ -92,21 +92,20 @@ class FrontierList {
     }
     bool RemoveFast(const CellRef& ref, Lattices lattices) {
         if (bound_ && indexed_) {
-            const int32_t slot = BoundSlot(ref);
+            int32_t& slot = BoundSlot(ref);
             if (slot < 0) return false;
-            RemoveAtFast(static_cast<size_t>(slot), lattices);
+            const size_t i = static_cast<size_t>(slot);
+            slot = -1;
+            MoveLastInto(i);
             return true;
         }
         return Remove(ref, lattices);
     }
-    void RemoveAtFast(size_t i, Lattices lattices) {
+    // Removes element i, which the caller knows holds ref.
+    void RemoveAtFast(size_t i, const CellRef& ref, Lattices lattices) {
         if (bound_ && indexed_) {
-            const CellRef last = items_.back();
-            BoundSlot(last) = static_cast<int32_t>(i);
-            BoundSlot(items_[i]) = -1;
-            items_[i] = last;
-            items_.pop_back();
-            if (items_.empty()) trusted_ = true;
+            BoundSlot(ref) = -1;
+            MoveLastInto(i);
             return;
         }
         RemoveAt(i, lattices);
@@ -128,6 +127,16 @@ class FrontierList {
         if (w.size() != lattice->cells.size() && !(make && MakeIndex(ref.lattice, *lattice)))
             return nullptr;
         return &w[static_cast<size_t>(ref.row) * lattice->columns + ref.column];
+    }
+    // Fills position i (already unindexed) with the last element.
+    void MoveLastInto(size_t i) {
+        const CellRef last = items_.back();
+        items_.pop_back();
+        if (i < items_.size()) {
+            BoundSlot(last) = static_cast<int32_t>(i);
+            items_[i] = last;
+        }
+        if (items_.empty()) trusted_ = true;
     }
     int32_t& BoundSlot(const CellRef& ref) {
         return boundIndex_[ref.lattice]

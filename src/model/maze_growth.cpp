@@ -253,7 +253,7 @@ void CGridloomDoc::GrowMaze() {
         stuckTurns = 0;
         MazeCell& fc = cells.Cell(f.column, f.row, f.lattice);
         fc.state &= ~CellState::Frontier;
-        frontier.RemoveAtFast(i, InUse());
+        frontier.RemoveAtFast(i, f, InUse());
 
         CellRef next;
         int toSide = 0;
