@@ -34,6 +34,9 @@ bool ApplyMask(CGridloomView& view, const DIB& picture, std::string* error) {
     const ImageSize size = picture.GetSize();
     if (!picture.HasHandle() || size.width < 1 || size.height < 1)
         return Fail(error, "the mask picture is empty");
+    // A style outside the table (a damaged file) has no lattices but keeps its file's counts,
+    // which need not be small: walking them would find no cell anyway.
+    if (doc.latticeCount <= 0) return Fail(error, "the document has no cells to mask");
 
     view.ComputeExtents(0);
     // Unprepared, so the steps are used as they are.

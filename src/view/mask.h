@@ -34,8 +34,8 @@ int MaskPixelFor(int extent, double centre, double low, double high);
 
 // Lays the loaded picture over the view's document: measures the cells with
 // ComputeExtents(0), decides every cell and writes changed ones with SetCellState, then
-// updates the document's views. Returns false and changes nothing for a CIRCULAR document
-// or an empty picture; *error (when given) then says why.
+// updates the document's views. Returns false and changes nothing for a CIRCULAR document,
+// a document without lattices or an empty picture; *error (when given) then says why.
 bool ApplyMask(CGridloomView& view, const DIB& picture, std::string* error = nullptr);
 
 // Apply BMP Mask on a chosen file: refuses the CIRCULAR style before reading anything, then

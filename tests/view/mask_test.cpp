@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "export_test_support.h"
+#include "model/document_file.h"
 
 namespace tarnwick {
 namespace {
@@ -267,6 +268,36 @@ TEST(Mask, RefusalsChangeNoCell) {
                static_cast<std::streamsize>(whole.size()));
     EXPECT_TRUE(ApplyMaskFile(view, good, &error)) << error;
     EXPECT_EQ(d.Cell(1, 1).state, CellState::Blackened);
+}
+
+// A damaged .qlt whose style is outside the table loads with no lattices yet keeps its own
+// counts, here 2^30 x 2^30: the mask must refuse it rather than walk every position.
+TEST(Mask, DocumentWithoutLatticesIsRefusedWhateverItsCounts) {
+    // Minimised from a fuzzer hang: version 1.0, style 99, empty note, then markFlags,
+    // latticeCount, scale, growColumn, leftMargin, growRow, topMargin, columns, pageWidth,
+    // stepMultiplierX, rows, pageHeight, stepMultiplierY, seed, no ring table, 3 reserved.
+    const std::vector<uint8_t> file = {
+        0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 99,   0,    0, 0, 0,  //
+        0, 0, 0, 0, 0, 0, 0,    0,    0x90, 1,    0, 0, 0, 0,    0,    0,    0, 0,
+        0, 0, 0, 0, 0, 0, 100,  0,    0,    0,    0, 0, 0, 0x40, 0x3F, 0x1F, 0, 0,
+        1, 0, 0, 0, 0, 0, 0,    0x40, 0x03, 0x29, 0, 0, 1, 0,    0,    0,    0, 0,
+        0, 0, 0, 0, 0, 0, 0,    0,    0,    0,    0, 0, 0, 0,    0,    0,    0, 0};
+    test::ViewDoc d;
+    ASSERT_TRUE(LoadDocumentFromBytes(*d.doc, file).ok());
+    ASSERT_EQ(d.doc->latticeCount, 0);
+    ASSERT_EQ(d.doc->columns, 1 << 30);
+    ASSERT_EQ(d.doc->rows, 1 << 30);
+
+    CountingViews views;
+    d.doc->SetViews(&views);
+    CGridloomView view(*d.doc);
+    DIB picture;
+    LoadPicture(picture, Filled(2, 2, kBlackPixel));
+    std::string error;
+    EXPECT_FALSE(ApplyMask(view, picture, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(views.updates, 0);
+    d.doc->SetViews(nullptr);
 }
 
 }  // namespace
