@@ -1,5 +1,7 @@
 #include "view/mask.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace tarnwick {
@@ -9,6 +11,11 @@ namespace {
 bool Fail(std::string* error, const std::string& message) {
     if (error) *error = message;
     return false;
+}
+
+// index x step held inside 32 bits, as the view measures: a damaged file can carry any step.
+int32_t Origin(int index, int64_t step) {
+    return static_cast<int32_t>(std::clamp<int64_t>(index * step, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -41,7 +48,7 @@ bool ApplyMask(CGridloomView& view, const DIB& picture, std::string* error) {
     view.ComputeExtents(0);
     // Unprepared, so the steps are used as they are.
     const int gx = doc.CellStepX();
-    const int gy = -doc.CellStepY();
+    const int gy = Origin(-1, doc.CellStepY());
     for (int c = 0; c < doc.columns; ++c) {
         for (int r = 0; r < doc.rows; ++r) {
             for (int k = 0; k < doc.latticeCount; ++k) {
@@ -50,7 +57,7 @@ bool ApplyMask(CGridloomView& view, const DIB& picture, std::string* error) {
                 if (n <= 0 || !lattice.InBounds(c, r)) continue;
                 double sumX = 0, sumY = 0;
                 for (int v = 0; v < n; ++v) {
-                    const auto p = lattice.VertexAt(v, gx, gy, c * gx, r * gy);
+                    const auto p = lattice.VertexAt(v, gx, gy, Origin(c, gx), Origin(r, gy));
                     sumX += p.x;
                     sumY += p.y;
                 }

@@ -270,6 +270,21 @@ TEST(Mask, RefusalsChangeNoCell) {
     EXPECT_EQ(d.Cell(1, 1).state, CellState::Blackened);
 }
 
+// Steps near the 32-bit limit (a damaged file's multipliers) put far cells past it: their
+// centres are clamped as the view measures them, so a black picture still blackens them all.
+TEST(Mask, CellsPastThe32BitRangeAreSampledAsMeasured) {
+    LaidOutDoc d(CellStyle::Box, 4, 3);
+    d.doc->stepMultiplierX = 2000000;  // steps of 10^9: columns 3 and rows 2 overflow
+    d.doc->stepMultiplierY = 2000000;
+    DIB picture;
+    LoadPicture(picture, Filled(2, 2, kBlackPixel));
+    CGridloomView view(*d.doc);
+    ASSERT_TRUE(ApplyMask(view, picture));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(d.Cell(c, r).state, CellState::Blackened) << c << "," << r;
+}
+
 // A damaged .qlt whose style is outside the table loads with no lattices yet keeps its own
 // counts, here 2^30 x 2^30: the mask must refuse it rather than walk every position.
 TEST(Mask, DocumentWithoutLatticesIsRefusedWhateverItsCounts) {
