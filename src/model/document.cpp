@@ -154,7 +154,7 @@ int CGridloomDoc::CellStepY() {
     return ClampStep(-(int64_t{stepMultiplierY} * cellHeight));
 }
 
-void CGridloomDoc::LayoutLattices() {
+void CGridloomDoc::LayoutLattices(int64_t cellLimit) {
     frontier.Clear();
     const int w = CellStepX();
     const int h = CellStepY();
@@ -203,7 +203,7 @@ void CGridloomDoc::LayoutLattices() {
         // The style's lattices together stay within one lattice's limit, so a layout
         // never holds more than a few hundred megabytes of cells.
         if (int64_t{std::max(columns, 0)} * std::max(rows, 0) * info->latticeCount >
-            CellLattice::kMaxCells)
+            std::min(cellLimit, CellLattice::kMaxCells))
             throw std::bad_alloc();
         // Build every lattice before storing any, so a refused cell array leaves the
         // document without lattices rather than with a half layout.

@@ -84,7 +84,9 @@ class CGridloomDoc : public MazeSettings {
     int CellStepX();
     int CellStepY();
 
-    void LayoutLattices();
+    // Throws std::bad_alloc, before any lattice is made, when the style's lattices together
+    // would hold more than cellLimit cells (never more than CellLattice::kMaxCells).
+    void LayoutLattices(int64_t cellLimit = CellLattice::kMaxCells);
 
     int SetCellState(int column, int row, int lattice, int value);
     int AddFrontier(int column, int row, int lattice);

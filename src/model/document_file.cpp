@@ -2,6 +2,7 @@
 // load and save around it.
 #include "model/document_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <string>
@@ -141,11 +142,29 @@ void CGridloomDoc::Serialize(Archive& ar) {
     // records are read; a file that cannot hold that many cells is damaged.
     const StyleInfo* info = Style();
     RequireCells(ar, columns, rows, info ? info->latticeCount : 0);
-    LayoutLattices();
+    // With Fit To Page off the layout raises a count of 0 to what the page holds, which the
+    // check above did not see: the layout may make no more cells than the file can hold.
+    // Past the layout's own limit it stays out of memory.
+    try {
+        LayoutLattices(static_cast<int64_t>(ar.Remaining() / kCellBytes));
+    } catch (const std::bad_alloc&) {
+        const int64_t cells =
+            int64_t{std::max(columns, 0)} * std::max(rows, 0) * (info ? info->latticeCount : 0);
+        if (cells > CellLattice::kMaxCells) throw;
+        throw ArchiveError();
+    }
     // The stored ring table is not kept: the first drawing rebuilds it from the page, and
     // under any other style it would be written back with rows entries, however many it has.
     ringTable.reset();
+    const size_t recordsStart = ar.Remaining();
     for (int k = 0; k < latticeCount; ++k) lattices[k]->Serialize(ar, kRecordVersion);
+    // Loading the saved document checks its counts against the bytes of its lattice records,
+    // as above; counts that the records do not hold (only trailing bytes did) would make a
+    // document that saves but never loads again.
+    if (latticeCount > 0 &&
+        int64_t{std::max(columns, 0)} * std::max(rows, 0) >
+            static_cast<int64_t>((recordsStart - ar.Remaining()) / kCellBytes / latticeCount))
+        throw ArchiveError();
     redrawNeeded = 1;
     UpdateAllViews();
     leftMargin = 0;

@@ -431,6 +431,44 @@ TEST_F(DocumentFileTest, LayoutOfAHugePageIsRefusedBeforeAllocating) {
     EXPECT_EQ(Take(*open), before);
 }
 
+// Counts the lattice records do not hold were taken when trailing bytes (or the page, for a
+// layout that raises a count of 0) made up for them, and the document then saved a file that
+// never loaded again. Minimised from fuzzer findings; such files are refused at load.
+TEST_F(DocumentFileTest, CountsTheLatticeRecordsDoNotHoldAreRefused) {
+    auto source = MakeDoc(CellStyle::Box, 2, 2);
+    const Bytes good = SaveDocumentToBytes(*source);
+    struct Case {
+        const char* name;
+        int fitToPage;
+        Bytes bytes;
+    };
+    std::vector<Case> cases;
+    {
+        Bytes b = good;
+        PutInt32(b, 41, 10);  // 10 columns over lattice records of 2 x 2
+        b.resize(b.size() + 64, 0);
+        cases.push_back({"trailing bytes", 1, b});
+        b = good;
+        PutInt32(b, 21, 100);  // scale: 79 x 102 cells fit the page
+        PutInt32(b, 41, 0);
+        PutInt32(b, 53, 0);
+        cases.push_back({"zero counts raised by the layout", 0, b});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto open = MakeDoc(CellStyle::Hex, 3, 3);
+        stores_.back()->WriteInt("size", "Fittopage", c.fitToPage);
+        const Snapshot before = Take(*open);
+        EXPECT_EQ(LoadDocumentFromBytes(*open, c.bytes).error, "Unexpected file format.");
+        EXPECT_EQ(Take(*open), before);
+
+        // The good file loads under the same settings, and what it saves loads again.
+        ASSERT_TRUE(LoadDocumentFromBytes(*open, good).ok());
+        auto again = MakeDoc(CellStyle::Hex, 3, 3);
+        EXPECT_TRUE(LoadDocumentFromBytes(*again, SaveDocumentToBytes(*open)).ok());
+    }
+}
+
 class DocumentFileOnDiskTest : public DocumentFileTest {
   protected:
     void SetUp() override {
