@@ -49,7 +49,9 @@ bool ApplyMask(CGridloomView& view, const DIB& picture, std::string* error) {
     // Unprepared, so the steps are used as they are.
     const int gx = doc.CellStepX();
     const int gy = Origin(-1, doc.CellStepY());
-    for (int c = 0; c < doc.columns; ++c) {
+    // A count of 0 leaves no cell, however large the other count: do not walk it.
+    const int columns = doc.rows > 0 ? doc.columns : 0;
+    for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < doc.rows; ++r) {
             for (int k = 0; k < doc.latticeCount; ++k) {
                 const CellLattice& lattice = *doc.lattices[k];

@@ -140,7 +140,10 @@ void CGridloomView::ComputeExtents(int prepare) {
     if (prepare == 1) g = dc.DeviceToLogical(g);
 
     bool first = true;
-    for (int c = 0; c < doc_.columns; ++c) {
+    // A count of 0 leaves no cell, however large the other count (a narrow page, a damaged
+    // file): do not walk it.
+    const int columns = doc_.rows > 0 ? doc_.columns : 0;
+    for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < doc_.rows; ++r) {
             for (int k = 0; k < doc_.latticeCount; ++k) {
                 const CellLattice& lattice = *doc_.lattices[k];
@@ -237,7 +240,9 @@ void CGridloomView::OnDraw(DeviceContext& dc) {
         }
 
         const bool ringLimits = doc_.ringTable.has_value() && first.IsRing();
-        for (int r = 0; r < doc_.rows; ++r) {
+        // No cell without a column, however many rows the document says it has.
+        const int rows = ringLimits || doc_.columns > 0 ? doc_.rows : 0;
+        for (int r = 0; r < rows; ++r) {
             int limit = doc_.columns;
             if (ringLimits) {
                 const auto& table = *doc_.ringTable;

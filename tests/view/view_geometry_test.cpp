@@ -2,7 +2,10 @@
 // buffer is redrawn, cells drawn without a context, the background tiles.
 #include <gtest/gtest.h>
 
+#include "export_test_support.h"
+#include "model/document_file.h"
 #include "view/image_view_window.h"
+#include "view/mask.h"
 #include "view_test_support.h"
 
 namespace tarnwick::test {
@@ -90,6 +93,44 @@ TEST(ViewGeometry, AbsurdPagesAreDrawnWithoutOverflow) {
             EXPECT_EQ(view.onScreen, 1);
         }
     }
+}
+
+// Minimised from a fuzzer hang: a damaged .qlt whose layout keeps 0 columns and 956301312
+// rows (a 100-thousandths-wide page, Fit To Page). There is no cell, and the measuring,
+// the drawing and a mask must not walk the rows to find that out.
+TEST(ViewGeometry, CountOfZeroIsNotWalkedWhateverTheOtherCount) {
+    std::vector<uint8_t> file(138, 0);  // a Box document record, then one lattice record
+    auto put = [&file](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put(45, 100);         // pageWidth
+    put(49, 2);           // stepMultiplierX
+    put(53, 956301312);   // rows
+    put(57, 0x60000000);  // pageHeight
+    put(61, 96);          // stepMultiplierY
+    put(69, 2);           // two ring table entries, then the reserved ints and the lattice
+    ViewDoc d;
+    ASSERT_TRUE(LoadDocumentFromBytes(*d.doc, file).ok());
+    ASSERT_EQ(d.doc->columns, 0);
+    ASSERT_EQ(d.doc->rows, 956301312);
+    ASSERT_EQ(d.doc->latticeCount, 1);
+
+    RecordingWindow window;
+    CGridloomView view(*d.doc, &window);
+    view.OnInitialUpdate();
+    view.OnUpdate();
+    RecordingDC screen;
+    view.OnDraw(screen);
+    ASSERT_TRUE(window.back);
+    EXPECT_TRUE(OfKind(*window.back, RecordedKind::Polygon).empty());
+    RecordingDC paper(600, 600, true);
+    view.OnPrint(paper);
+    EXPECT_TRUE(OfKind(paper, RecordedKind::Polygon).empty());
+    EXPECT_EQ(OfKind(paper, RecordedKind::Text).size(), 1u);
+
+    DIB picture;
+    exporttest::LoadPicture(picture, exporttest::Filled(1, 1, 0xFF000000));
+    EXPECT_TRUE(ApplyMask(view, picture));
 }
 
 TEST(ViewGeometry, ExtentsOfTheCellsAtWholeScreenPixels) {
