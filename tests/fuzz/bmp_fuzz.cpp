@@ -1,0 +1,66 @@
+// libFuzzer harness: hostile BMP bytes through DIB loading, every pixel read back, and the
+// picture applied as a mask onto a small Box template. A failed load must leave the DIB empty.
+#include <QGuiApplication>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "imaging/dib.h"
+#include "model/document.h"
+#include "model/settings_store.h"
+#include "view/mask.h"
+#include "view/view.h"
+
+using namespace tarnwick;
+
+namespace {
+
+// An abort names the broken promise; a failed Check is a finding like a sanitizer report.
+#define Check(condition)                                                                        \
+    ((condition) ? (void)0                                                                      \
+                 : (std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__), \
+                    std::abort()))
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    (void)argc, (void)argv;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int qtArgc = 1;
+    static char name[] = "bmp_fuzz";
+    static char* qtArgv[] = {name, nullptr};
+    static QGuiApplication app(qtArgc, qtArgv);
+    CGridloomDoc::SetFirstDocument(false);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    DIB picture;
+    std::string error;
+    if (!picture.LoadFromMemory({data, size}, &error)) {
+        Check(!picture.HasHandle() && picture.GetSize() == ImageSize{});
+        return 0;
+    }
+    const ImageSize s = picture.GetSize();
+    Check(s.width > 0 && s.height > 0);
+    uint32_t sum = 0;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) sum += picture.GetPixel(x, y);
+    Check(picture.GetPixel(-1, 0) == kInvalidColor &&
+          picture.GetPixel(s.width, 0) == kInvalidColor);
+    (void)picture.GetPalette();
+
+    MemorySettingsStore store;
+    CGridloomDoc doc(store, nullptr, [] { return 1000; });
+    doc.animate = 0;
+    doc.style = CellStyle::Box;
+    doc.columns = 5;
+    doc.rows = 4;
+    doc.fitToPage = 0;
+    doc.scale = 500;
+    doc.LayoutLattices();
+    CGridloomView view(doc);
+    Check(ApplyMask(view, picture, &error));
+    return static_cast<int>(sum & 0);
+}

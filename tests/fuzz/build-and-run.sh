@@ -1,0 +1,87 @@
+#!/bin/bash
+# Builds the libFuzzer harnesses (clang, AddressSanitizer and UndefinedBehaviorSanitizer) apart
+# from the CMake build, makes the seed corpora and runs the fuzzers.
+#
+#   tests/fuzz/build-and-run.sh build          the harnesses, tarnwick-cli and the seed maker
+#   tests/fuzz/build-and-run.sh seed           seed corpora: small .qlt of every style, BMPs
+#   tests/fuzz/build-and-run.sh run [SECONDS]  every fuzzer in the background (default 600 s)
+#   tests/fuzz/build-and-run.sh all [SECONDS]  the three in turn
+#
+# Everything goes under $FUZZ_BUILD (default build-fuzz/ at the repository root): corpora in
+# fuzz/corpus/<name>, crash, leak and timeout inputs in fuzz/artifacts/<name>, logs in
+# fuzz/logs/<name>. FUZZ_JOBS (default 4) parallel processes per fuzzer. Replay one input with
+# build-fuzz/fuzz/qlt_fuzz FILE.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${FUZZ_BUILD:-$root/build-fuzz}
+out=$build/fuzz
+jobs=${FUZZ_JOBS:-4}
+fuzzers=(qlt_fuzz bmp_fuzz)
+export QT_QPA_PLATFORM=offscreen
+
+qt_flags() { pkg-config "$@" Qt6Gui Qt6Core Qt6Svg Qt6PrintSupport; }
+
+build() {
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    ninja -C "$build" tarnwick-cli
+    mkdir -p "$out/obj"
+    local cxx=(clang++ -std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer
+               -fsanitize=address,undefined -fno-sanitize-recover=undefined
+               -I"$root/src" -I"$root/tests" $(qt_flags --cflags))
+    local sources=("$root"/src/model/*.cpp "$root"/src/imaging/*.cpp "$root"/src/view/*.cpp)
+    local objects=() stale=()
+    for s in "${sources[@]}"; do
+        local o=$out/obj/$(basename "$(dirname "$s")")_$(basename "$s" .cpp).o
+        objects+=("$o")
+        if [[ ! -e $o || $s -nt $o || -n $(find "$root/src" -name '*.h' -newer "$o" -print -quit) ]]; then
+            stale+=("$s" "$o")
+        fi
+    done
+    printf '%s\n' "${stale[@]}" | FUZZ_CXX="${cxx[*]}" xargs -r -P "$(nproc)" -n 2 \
+        bash -c '$FUZZ_CXX -fsanitize=fuzzer-no-link -c "$1" -o "$2"' _ \
+        || { echo "compiling the sources failed" >&2; exit 1; }
+    for f in "${fuzzers[@]}"; do
+        "${cxx[@]}" -fsanitize=fuzzer "$root/tests/fuzz/$f.cpp" "${objects[@]}" $(qt_flags --libs) \
+            -o "$out/$f"
+    done
+    "${cxx[@]}" -fsanitize=fuzzer-no-link "$root/tests/fuzz/make_bmp_seeds.cpp" \
+        "$out"/obj/imaging_*.o $(qt_flags --libs) -o "$out/make_bmp_seeds"
+}
+
+seed() {
+    local cli=$build/src/cli/tarnwick-cli q=$out/corpus/qlt_fuzz b=$out/corpus/bmp_fuzz
+    mkdir -p "$q" "$b"
+    local styles=(box hex octagon-box triangular trapezoid-box quad-triangle)
+    for s in "${styles[@]}"; do
+        "$cli" make --style "$s" --cells 3x2 --no-fit --scale 400 --seed 5 -o "$q/$s.qlt"
+        "$cli" make --style "$s" --cells 4x3 --no-fit --scale 300 --seed 9 --solve -o "$q/$s-solved.qlt"
+        "$cli" make --style "$s" --cells 2x2 --page 999x999 --seed 1 -o "$q/$s-fit.qlt"
+    done
+    "$cli" make --style circular --page 1499x1999 --ring-cells 4 --ring-percent 30 --seed 3 -o "$q/circular.qlt"
+    "$cli" make --style circular --page 999x1499 --ring-cells 3 --ring-percent 40 --seed 4 --solve \
+        -o "$q/circular-solved.qlt"
+    "$out/make_bmp_seeds" "$b"
+}
+
+run() {
+    local seconds=${1:-600}
+    for f in "${fuzzers[@]}"; do
+        # Fork mode keeps going after a finding (each one is kept in artifacts) until the time
+        # is up; the children work in and log to the fuzzer's own folder.
+        mkdir -p "$out/artifacts/$f" "$out/corpus/$f" "$out/logs/$f"
+        (cd "$out/logs/$f" && nohup "$out/$f" "$out/corpus/$f" -fork="$jobs" \
+            -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+            -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+            -max_len=8192 -artifact_prefix="$out/artifacts/$f/" >"$out/logs/$f/main.log" 2>&1 &)
+    done
+    echo "fuzzers running for ${seconds}s; logs in $out/logs, findings in $out/artifacts"
+}
+
+case ${1:-all} in
+    build) build ;;
+    seed) seed ;;
+    run) run "${2:-600}" ;;
+    all) build && seed && run "${2:-600}" ;;
+    *) echo "usage: $0 [build|seed|run [SECONDS]|all [SECONDS]]" >&2; exit 2 ;;
+esac

@@ -1,0 +1,166 @@
+// libFuzzer harness: hostile .qlt bytes through loading, then every command a user can run on
+// what loaded (make, solve, clear, save and reload, screen and paper drawing, the metafile,
+// a mask). A failed load must leave the open document byte for byte as it was, and a saved
+// document must load back to the same bytes.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "imaging/dib.h"
+#include "model/document.h"
+#include "model/document_file.h"
+#include "model/settings_store.h"
+#include "view/emf_export.h"
+#include "view/mask.h"
+#include "view/qpainter_dc.h"
+#include "view/recording_dc.h"
+#include "view/ring_layout.h"
+#include "view/view.h"
+
+using namespace tarnwick;
+
+namespace {
+
+// A window whose back buffer records, so hostile page sizes cost no pixels.
+class FuzzWindow : public ViewWindow {
+  public:
+    Size ClientPixels() const override { return {400, 300}; }
+    DeviceContext* RebuildBackBuffer(Size) override {
+        back = std::make_unique<RecordingDC>();
+        return back.get();
+    }
+    DeviceContext* BorrowScratchDC() override { return back.get(); }
+    std::unique_ptr<RecordingDC> back;
+};
+
+// An abort names the broken promise; a failed Check is a finding like a sanitizer report.
+#define Check(condition)                                                                        \
+    ((condition) ? (void)0                                                                      \
+                 : (std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__), \
+                    std::abort()))
+
+// A 3 x 2 picture: black, white and grey pixels, so a mask blackens, erases and keeps.
+const std::vector<uint8_t>& MaskBmp() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::vector<uint8_t> b = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                                  3,   0,   0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0,  0, 0, 0,
+                                  0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0};
+        const uint8_t rows[2][12] = {{0, 0, 0, 255, 255, 255, 128, 128, 128, 0, 0, 0},
+                                     {128, 128, 128, 0, 0, 0, 255, 255, 255, 0, 0, 0}};
+        for (const auto& row : rows) b.insert(b.end(), row, row + 12);
+        return b;
+    }();
+    return bytes;
+}
+
+void DrawEverything(CGridloomView& view, CGridloomDoc& doc) {
+    if (doc.IsCircular() && doc.latticeCount > 0) view.LayoutRings();
+    view.onScreen = 1;
+    view.OnUpdate();
+    RecordingDC screen;
+    view.OnPrepareDC(screen);
+    view.OnDraw(screen);
+
+    // Paper: a small picture at a low resolution; most of a large page falls off it.
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        QPainterDC dc(painter, 8, 8, QPainterDC::Printing::No);
+        view.ComputeExtents(1);
+        view.printOffset = {0, 0};
+        view.onScreen = 0;
+        view.OnPrepareDC(dc);
+        view.OnDraw(dc);
+    }
+    view.onScreen = 0;
+    view.ComputeExtents(1);
+    view.onScreen = 1;
+    std::vector<uint8_t> emf;
+    std::string error;
+    RecordPageMetafile(view, emf, &error);
+}
+
+void PrepareRings(CGridloomDoc& doc) {
+    if (doc.IsCircular() && doc.latticeCount > 0)
+        LayoutRings(doc, RingPageExtent(doc.pageWidth, doc.pageHeight), doc.captionReserve);
+}
+
+// A load drops the ring table and the first drawing builds it again, so both sides get their
+// rings laid out before they are compared.
+void SaveAndReload(CGridloomDoc& doc, MemorySettingsStore& store) {
+    PrepareRings(doc);
+    const std::vector<uint8_t> saved = SaveDocumentToBytes(doc);
+    CGridloomDoc again(store, nullptr, [] { return 1000; });
+    const FileStatus status = LoadDocumentFromBytes(again, saved);
+    Check(status.ok());
+    PrepareRings(again);
+    const std::vector<uint8_t> resaved = SaveDocumentToBytes(again);
+    if (resaved != saved) {
+        for (size_t i = 0; i < std::min(saved.size(), resaved.size()); ++i)
+            if (saved[i] != resaved[i]) {
+                std::fprintf(stderr, "saved %zu bytes, reloaded %zu; first difference at %zu\n",
+                             saved.size(), resaved.size(), i);
+                break;
+            }
+    }
+    Check(resaved == saved);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    (void)argc, (void)argv;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int qtArgc = 1;
+    static char name[] = "qlt_fuzz";
+    static char* qtArgv[] = {name, nullptr};
+    static QGuiApplication app(qtArgc, qtArgv);
+    CGridloomDoc::SetFirstDocument(false);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    MemorySettingsStore store;
+    // Fit To Page comes from the settings, not the file: odd sizes load with it off, so the
+    // layout may raise a count of 0 to what the page holds.
+    store.WriteInt("size", "Fittopage", size % 2 == 0);
+    FuzzWindow window;
+    CGridloomDoc doc(store, nullptr, [] { return 1000; });
+    CGridloomView view(doc, &window);
+    ViewDocumentViews views(view, &window);
+    doc.SetViews(&views);
+    view.OnInitialUpdate();
+
+    const std::vector<uint8_t> before = SaveDocumentToBytes(doc);
+    const FileStatus status = LoadDocumentFromBytes(doc, {data, size});
+    if (!status.ok()) {
+        Check(status.error == "Unexpected file format." || status.error == "Out of memory.");
+        Check(SaveDocumentToBytes(doc) == before);
+        return 0;
+    }
+
+    SaveAndReload(doc, store);
+    DrawEverything(view, doc);
+    if (!doc.IsCircular()) {
+        DIB picture;
+        Check(picture.LoadFromMemory(MaskBmp()));
+        std::string error;
+        ApplyMask(view, picture, &error);
+    }
+    doc.CreateMaze();
+    DrawEverything(view, doc);
+    doc.SolveMaze();
+    DrawEverything(view, doc);
+    SaveAndReload(doc, store);
+    doc.ClearMaze();
+    DrawEverything(view, doc);
+    SaveAndReload(doc, store);
+    return 0;
+}
