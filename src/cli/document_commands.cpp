@@ -55,33 +55,36 @@ void AppendJsonString(std::string& json, const std::string& text) {
     json += '"';
 }
 
-}  // namespace
-
-int RunSolve(const Arguments& args) {
-    const InOut io = ParseInOut("solve", args);
+// Loads IN, lays out its rings, runs the command on it and writes OUT.
+template <class Command>
+int RunOnLoadedDocument(const char* name, const Arguments& args, Command command) {
+    const InOut io = ParseInOut(name, args);
     const OutputFormat& format = RequireOutputFormat(io.out);
     Session session;
     CGridloomDoc& doc = *session.doc;
     LoadInput(doc, io.in);
     PrepareRings(doc);
-    if (!HasPassages(doc))
-        std::fprintf(stderr, "tarnwick-cli: %s holds no maze; nothing to solve\n", io.in.c_str());
-    session.Stage("solving the maze");
-    doc.SolveMaze();
+    command(session, doc, io);
     format.write(doc, io.out, OutputOptions{});
     return kSuccess;
 }
 
+}  // namespace
+
+int RunSolve(const Arguments& args) {
+    return RunOnLoadedDocument(
+        "solve", args, [](Session& session, CGridloomDoc& doc, const InOut& io) {
+            if (!HasPassages(doc))
+                std::fprintf(stderr, "tarnwick-cli: %s holds no maze; nothing to solve\n",
+                             io.in.c_str());
+            session.Stage("solving the maze");
+            doc.SolveMaze();
+        });
+}
+
 int RunClear(const Arguments& args) {
-    const InOut io = ParseInOut("clear", args);
-    const OutputFormat& format = RequireOutputFormat(io.out);
-    Session session;
-    CGridloomDoc& doc = *session.doc;
-    LoadInput(doc, io.in);
-    PrepareRings(doc);
-    doc.ClearMaze();
-    format.write(doc, io.out, OutputOptions{});
-    return kSuccess;
+    return RunOnLoadedDocument("clear", args,
+                               [](Session&, CGridloomDoc& doc, const InOut&) { doc.ClearMaze(); });
 }
 
 int RunInfo(const Arguments& args) {
