@@ -78,11 +78,11 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args,
             parsed.positional.push_back(a);
             continue;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* known = nullptr;
         for (const OptionSpec& s : specs)
-            if (s.name == a) spec = &s;
-        if (!spec) throw UsageError("unknown option " + a);
-        if (!spec->takesValue) {
+            if (s.name == a) known = &s;
+        if (!known) throw UsageError("unknown option " + a);
+        if (!known->takesValue) {
             parsed.options[a] = "";
             continue;
         }
