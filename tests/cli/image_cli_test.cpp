@@ -11,48 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "cli_test_support.h"
+
 namespace tarnwick {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace clitest;
 
-class ImageCliTest : public ::testing::Test {
+class ImageCliTest : public CliFixture {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tarnwick-image-cli-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    static std::string Read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     QImage Image(const std::string& name) const {
         return QImage(QString::fromStdString(Path(name)));
     }
-
-    struct Run {
-        int status;
-        std::string err;
-    };
-    Run Cli(const std::vector<std::string>& args) {
-        std::string command = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + dir_.string() +
-                              "/config' HOME='" + dir_.string() + "' '" TARNWICK_CLI "'";
-        for (const std::string& a : args) command += " '" + a + "'";
-        command += " >/dev/null 2>'" + dir_.string() + "/.stderr'";
-        const int raw = std::system(command.c_str());
-        const std::string err = Read(dir_ / ".stderr");
-        fs::remove(dir_ / ".stderr");
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, err};
-    }
-
-    fs::path dir_;
 };
 
 TEST_F(ImageCliTest, MakeWritesEachPictureFormat) {
@@ -61,7 +31,7 @@ TEST_F(ImageCliTest, MakeWritesEachPictureFormat) {
         SCOPED_TRACE(out);
         auto args = make;
         args.insert(args.end(), {"-o", out});
-        const Run run = Cli(args);
+        const CliRun run = Cli(args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");  // nothing from Qt on stderr
     }
@@ -69,8 +39,8 @@ TEST_F(ImageCliTest, MakeWritesEachPictureFormat) {
     EXPECT_EQ(png.size(), QSize(1200, 1575));  // 8 x 10.5 inches at 150 dpi
     EXPECT_EQ(png.pixelColor(1190, 10), QColor(Qt::white));
     EXPECT_EQ(Image("M.PNG").size(), png.size());
-    EXPECT_NE(Read(Path("m.svg")).find("<svg"), std::string::npos);
-    EXPECT_EQ(Read(Path("m.pdf")).rfind("%PDF-", 0), 0u);
+    EXPECT_NE(Slurp(Path("m.svg")).find("<svg"), std::string::npos);
+    EXPECT_EQ(Slurp(Path("m.pdf")).rfind("%PDF-", 0), 0u);
 }
 
 TEST_F(ImageCliTest, RenderDrawsASavedDocumentAtTheResolution) {
@@ -78,7 +48,7 @@ TEST_F(ImageCliTest, RenderDrawsASavedDocumentAtTheResolution) {
         Cli({"make", "--style", "circular", "--page", "3999x4499", "--seed", "2", "-o", "c.qlt"})
             .status,
         0);
-    const Run run = Cli({"render", "c.qlt", "-o", "c.png", "--dpi", "40"});
+    const CliRun run = Cli({"render", "c.qlt", "-o", "c.png", "--dpi", "40"});
     ASSERT_EQ(run.status, 0) << run.err;
     const QImage image = Image("c.png");
     EXPECT_EQ(image.size(), QSize(160, 180));
@@ -107,7 +77,7 @@ TEST_F(ImageCliTest, BadResolutionsAndOutputsFailWithoutAPicture) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[c.args.size() - 1]);
-        const Run run = Cli(c.args);
+        const CliRun run = Cli(c.args);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_test_support.h"
 #include "imaging/dib.h"
 #include "model/document.h"
 #include "model/document_file.h"
@@ -23,50 +24,15 @@
 namespace tarnwick {
 namespace {
 
-namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using namespace clitest;
 
 uint32_t U32(const Bytes& b, size_t at) {
     return uint32_t{b.at(at)} | uint32_t{b.at(at + 1)} << 8 | uint32_t{b.at(at + 2)} << 16 |
            uint32_t{b.at(at + 3)} << 24;
 }
 
-class PictureCliTest : public ::testing::Test {
+class PictureCliTest : public CliFixture {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tarnwick-picture-cli-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        CGridloomDoc::SetFirstDocument(false);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-    static Bytes Read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-
-    struct Run {
-        int status;
-        std::string err;
-    };
-    // Runs the program in the test folder with a settings folder of its own.
-    Run Cli(const std::vector<std::string>& args) {
-        std::string command = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + dir_.string() +
-                              "/config' HOME='" + dir_.string() + "' '" TARNWICK_CLI "'";
-        for (const std::string& a : args) command += " '" + a + "'";
-        command += " >/dev/null 2>'" + dir_.string() + "/.stderr'";
-        const int raw = std::system(command.c_str());
-        const Bytes err = Read(dir_ / ".stderr");
-        fs::remove(dir_ / ".stderr");
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(err.begin(), err.end())};
-    }
-
     // Three pixels: black, mid grey, white. Over 30 columns the stretch gives columns 0 to 14
     // the black pixel, 15 to 24 the grey one, 25 to 29 the white one.
     std::string ThreeBandPicture() {
@@ -85,8 +51,6 @@ class PictureCliTest : public ::testing::Test {
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    fs::path dir_;
 };
 
 const std::vector<std::string> kMake = {"make",   "--style",     "box",    "--cells", "30x20",
@@ -118,7 +82,7 @@ TEST_F(PictureCliTest, MakeAppliesTheMaskBeforeGrowing) {
     CGridloomView view(doc);
     ASSERT_TRUE(ApplyMask(view, mask));
     doc.CreateMaze();
-    EXPECT_EQ(Read(Path("m.qlt")), SaveDocumentToBytes(doc));
+    EXPECT_EQ(ReadBytes(Path("m.qlt")), SaveDocumentToBytes(doc));
 
     // And the bands are where the stretch puts them.
     const CellLattice& cells = *doc.lattices[0];
@@ -134,18 +98,18 @@ TEST_F(PictureCliTest, MakeAppliesTheMaskBeforeGrowing) {
 
 TEST_F(PictureCliTest, MakeWritesBmpAndEmf) {
     ThreeBandPicture();
-    const Run emf = Cli(With(kMake, {"-o", "m.emf"}));
+    const CliRun emf = Cli(With(kMake, {"-o", "m.emf"}));
     ASSERT_EQ(emf.status, 0) << emf.err;
-    const Bytes e = Read(Path("m.emf"));
+    const Bytes e = ReadBytes(Path("m.emf"));
     ASSERT_GT(e.size(), 108u);
     EXPECT_EQ(U32(e, 0), 1u);            // header
     EXPECT_EQ(U32(e, 40), 0x464D4520u);  // " EMF"
     EXPECT_EQ(U32(e, 48), e.size());
     EXPECT_EQ(U32(e, e.size() - 20), 14u);  // end of file
 
-    const Run bmp = Cli(With(kMake, {"-o", "m.bmp"}));
+    const CliRun bmp = Cli(With(kMake, {"-o", "m.bmp"}));
     ASSERT_EQ(bmp.status, 0) << bmp.err;
-    const Bytes b = Read(Path("m.bmp"));
+    const Bytes b = ReadBytes(Path("m.bmp"));
     ASSERT_EQ(b.size(), 54u + 1024u * 768u * 4u);
     EXPECT_EQ(U32(b, 10), 54u);
     EXPECT_EQ(U32(b, 28) & 0xFFFF, 32u);
@@ -161,7 +125,7 @@ TEST_F(PictureCliTest, MakeWritesBmpAndEmf) {
         "emf2svg-conv -i '" + Path("m.emf") + "' -o '" + Path("m.svg") + "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const Bytes svg = Read(Path("m.svg"));
+    const Bytes svg = ReadBytes(Path("m.svg"));
     EXPECT_NE(std::string(svg.begin(), svg.end()).find("<path"), std::string::npos);
 }
 
@@ -184,7 +148,7 @@ TEST_F(PictureCliTest, RenderSizesTheBitmap) {
     EXPECT_NE(expected, (Size{1024, 768}));
 
     ASSERT_EQ(Cli({"render", "m.qlt", "-o", "r.emf"}).status, 0);
-    EXPECT_EQ(U32(Read(Path("r.emf")), 0), 1u);
+    EXPECT_EQ(U32(ReadBytes(Path("r.emf")), 0), 1u);
 }
 
 // A mask that does not load, or one for the CIRCULAR style, stops make before anything is
@@ -193,7 +157,7 @@ TEST_F(PictureCliTest, BadMasksAndOptionsWriteNothing) {
     QImage big(64, 64, QImage::Format_RGB32);
     big.fill(Qt::black);
     ASSERT_TRUE(big.save(QString::fromStdString(Path("whole.bmp")), "BMP"));
-    Bytes truncated = Read(Path("whole.bmp"));
+    Bytes truncated = ReadBytes(Path("whole.bmp"));
     truncated.resize(truncated.size() / 2);
     std::ofstream(Path("picture.bmp"), std::ios::binary)
         .write(reinterpret_cast<const char*>(truncated.data()),
@@ -201,15 +165,16 @@ TEST_F(PictureCliTest, BadMasksAndOptionsWriteNothing) {
     const std::vector<std::string> before = Names();
 
     for (const char* out : {"m.bmp", "m.emf", "m.qlt"}) {
-        const Run r = Cli(With(kMake, {"-o", out}));
+        const CliRun r = Cli(With(kMake, {"-o", out}));
         EXPECT_EQ(r.status, 1) << out;
         EXPECT_NE(r.err.find("picture.bmp"), std::string::npos) << r.err;
     }
-    const Run missing = Cli({"make", "--mask", "nowhere.bmp", "-o", "m.emf"});
+    const CliRun missing = Cli({"make", "--mask", "nowhere.bmp", "-o", "m.emf"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("nowhere.bmp"), std::string::npos) << missing.err;
 
-    const Run circular = Cli({"make", "--style", "circular", "--mask", "whole.bmp", "-o", "c.emf"});
+    const CliRun circular =
+        Cli({"make", "--style", "circular", "--mask", "whole.bmp", "-o", "c.emf"});
     EXPECT_EQ(circular.status, 2);
     EXPECT_NE(circular.err.find(kMaskCircularRefusal), std::string::npos) << circular.err;
 
@@ -224,7 +189,7 @@ TEST_F(PictureCliTest, BadMasksAndOptionsWriteNothing) {
     for (const auto& args : usage) EXPECT_EQ(Cli(args).status, 2) << args[1] << " " << args[2];
     EXPECT_EQ(Names(), before);
 
-    const Run unwritable = Cli({"make", "-o", Path("missing/m.bmp")});
+    const CliRun unwritable = Cli({"make", "-o", Path("missing/m.bmp")});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.err.find("missing/m.bmp"), std::string::npos) << unwritable.err;
     EXPECT_EQ(Names(), before);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "export_test_support.h"
+#include "find_on_path.h"
 
 namespace tarnwick {
 namespace {
@@ -156,16 +157,7 @@ TEST(EmfExport, UncreatablePathFailsAndTouchesNothing) {
     EXPECT_TRUE(fs::is_directory(dir / "taken.emf"));
 }
 
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string d;
-    while (std::getline(dirs, d, ':')) {
-        const fs::path candidate = fs::path(d.empty() ? "." : d) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return {};
-}
+using test::FindOnPath;
 
 // An independent reader converts the metafile and finds the cells that should be there, the
 // caption, and nothing of the hidden START or the erased cell.

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "find_on_path.h"
 #include "view/emf_writer.h"
 
 namespace tarnwick {
@@ -305,16 +306,7 @@ TEST(EmfWriter, SaveToFileWritesTheBytesAndReplacesAtomically) {
     fs::remove_all(dir);
 }
 
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string d;
-    while (std::getline(dirs, d, ':')) {
-        const fs::path candidate = fs::path(d.empty() ? "." : d) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return {};
-}
+using test::FindOnPath;
 
 // An independent reader must open what we write and find our shapes and text in it.
 TEST(EmfWriter, IndependentReaderConvertsItToSvg) {
