@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/document.h"
+#include "model/maze_document.h"
 #include "model/settings_store.h"
 
 namespace {
@@ -16,7 +16,7 @@ using namespace tarnwick;
 
 struct Template {
     MemorySettingsStore store;
-    std::unique_ptr<CGridloomDoc> doc;
+    std::unique_ptr<MazeDocument> doc;
     int64_t cells = 0;  // cells a maze can use
 };
 
@@ -33,10 +33,10 @@ std::vector<int32_t> DoublingRings(int64_t cells) {
 }
 
 std::unique_ptr<Template> MakeTemplate(int style, int columns, int rows) {
-    CGridloomDoc::SetFirstDocument(false);
+    MazeDocument::SetFirstDocument(false);
     auto t = std::make_unique<Template>();
-    t->doc = std::make_unique<CGridloomDoc>(t->store, nullptr, [] { return 1; });
-    CGridloomDoc& doc = *t->doc;
+    t->doc = std::make_unique<MazeDocument>(t->store, nullptr, [] { return 1; });
+    MazeDocument& doc = *t->doc;
     doc.animate = 0;
     doc.style = style;
     doc.fitToPage = 1;

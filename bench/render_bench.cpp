@@ -10,26 +10,26 @@
 #include <cstdio>
 #include <memory>
 
-#include "model/document.h"
+#include "model/maze_document.h"
 #include "model/settings_store.h"
 #include "view/image_export.h"
-#include "view/view.h"
+#include "view/maze_view.h"
 
 namespace tarnwick {
 namespace {
 
 struct Maze {
     MemorySettingsStore store;
-    std::unique_ptr<CGridloomDoc> doc;
-    std::unique_ptr<CGridloomView> view;
+    std::unique_ptr<MazeDocument> doc;
+    std::unique_ptr<MazeView> view;
     int64_t cells = 0;
 };
 
 std::unique_ptr<Maze> Grow(int style, int columns, int rows, int ringCells, double fraction) {
     auto m = std::make_unique<Maze>();
-    CGridloomDoc::SetFirstDocument(false);
-    m->doc = std::make_unique<CGridloomDoc>(m->store, nullptr, [] { return 1234; });
-    CGridloomDoc& doc = *m->doc;
+    MazeDocument::SetFirstDocument(false);
+    m->doc = std::make_unique<MazeDocument>(m->store, nullptr, [] { return 1234; });
+    MazeDocument& doc = *m->doc;
     doc.animate = 0;
     doc.style = style;
     doc.columns = columns;
@@ -39,7 +39,7 @@ std::unique_ptr<Maze> Grow(int style, int columns, int rows, int ringCells, doub
         doc.lattices[0]->ringCells = ringCells;
         doc.lattices[0]->innerRadiusFraction = fraction;
     }
-    m->view = std::make_unique<CGridloomView>(doc);
+    m->view = std::make_unique<MazeView>(doc);
     m->view->OnInitialUpdate();
     m->view->LayoutRings();  // the ring table before growth, as the first drawing makes it
     doc.CreateMaze();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/document.h"
+#include "model/maze_document.h"
 #include "model/settings_store.h"
 
 namespace tarnwick::cli {
@@ -63,7 +63,7 @@ struct Session {
     ~Session();
     MemorySettingsStore store;
     std::unique_ptr<DocumentViews> progress;  // null unless stderr is a terminal
-    std::unique_ptr<CGridloomDoc> doc;
+    std::unique_ptr<MazeDocument> doc;
 
     // Tells the progress display what the next long operation is.
     void Stage(const std::string& what);
@@ -71,10 +71,10 @@ struct Session {
 
 // Lays out the rings of a CIRCULAR document as the first drawing on a 96 dpi screen would;
 // does nothing for other styles. Reports ring values that give no rings on stderr.
-void PrepareRings(CGridloomDoc& doc);
+void PrepareRings(MazeDocument& doc);
 
 // Loads a .qlt file; throws InputError with the program's message.
-void LoadInput(CGridloomDoc& doc, const std::string& path);
+void LoadInput(MazeDocument& doc, const std::string& path);
 
 // The style names of the command line, and their numbers.
 std::optional<int> StyleFromName(const std::string& text);

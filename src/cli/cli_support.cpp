@@ -128,9 +128,9 @@ std::vector<int64_t> ParseIntegerList(const std::string& option, const std::stri
 }
 
 Session::Session() {
-    CGridloomDoc::SetFirstDocument(false);
+    MazeDocument::SetFirstDocument(false);
     if (::isatty(STDERR_FILENO)) progress = std::make_unique<TerminalProgress>();
-    doc = std::make_unique<CGridloomDoc>(store, progress.get());
+    doc = std::make_unique<MazeDocument>(store, progress.get());
 }
 
 Session::~Session() = default;
@@ -139,7 +139,7 @@ void Session::Stage(const std::string& what) {
     if (auto* p = dynamic_cast<TerminalProgress*>(progress.get())) p->SetStage(what);
 }
 
-void PrepareRings(CGridloomDoc& doc) {
+void PrepareRings(MazeDocument& doc) {
     if (!doc.IsCircular() || doc.latticeCount == 0) return;
     const RingGeometry g =
         LayoutRings(doc, RingPageExtent(doc.pageWidth, doc.pageHeight), doc.captionReserve);
@@ -150,7 +150,7 @@ void PrepareRings(CGridloomDoc& doc) {
                    stderr);
 }
 
-void LoadInput(CGridloomDoc& doc, const std::string& path) {
+void LoadInput(MazeDocument& doc, const std::string& path) {
     const FileStatus status = LoadDocument(doc, path);
     if (!status.ok()) throw InputError(status.error);
 }

@@ -30,7 +30,7 @@ InOut ParseInOut(const char* command, const Arguments& args) {
     return {a.positional[0], *out};
 }
 
-bool HasPassages(const CGridloomDoc& doc) {
+bool HasPassages(const MazeDocument& doc) {
     for (int k = 0; k < doc.latticeCount; ++k)
         for (const MazeCell& cell : doc.lattices[k]->cells)
             if (cell.passages != 0) return true;
@@ -61,7 +61,7 @@ int RunOnLoadedDocument(const char* name, const Arguments& args, Command command
     const InOut io = ParseInOut(name, args);
     const OutputFormat& format = RequireOutputFormat(io.out);
     Session session;
-    CGridloomDoc& doc = *session.doc;
+    MazeDocument& doc = *session.doc;
     LoadInput(doc, io.in);
     PrepareRings(doc);
     command(session, doc, io);
@@ -73,7 +73,7 @@ int RunOnLoadedDocument(const char* name, const Arguments& args, Command command
 
 int RunSolve(const Arguments& args) {
     return RunOnLoadedDocument(
-        "solve", args, [](Session& session, CGridloomDoc& doc, const InOut& io) {
+        "solve", args, [](Session& session, MazeDocument& doc, const InOut& io) {
             if (!HasPassages(doc))
                 std::fprintf(stderr, "tarnwick-cli: %s holds no maze; nothing to solve\n",
                              io.in.c_str());
@@ -84,14 +84,14 @@ int RunSolve(const Arguments& args) {
 
 int RunClear(const Arguments& args) {
     return RunOnLoadedDocument("clear", args,
-                               [](Session&, CGridloomDoc& doc, const InOut&) { doc.ClearMaze(); });
+                               [](Session&, MazeDocument& doc, const InOut&) { doc.ClearMaze(); });
 }
 
 int RunInfo(const Arguments& args) {
     const ParsedArguments a = ParseArguments(args, {});
     if (a.positional.size() != 1) throw UsageError("info needs exactly one input file");
     Session session;
-    CGridloomDoc& doc = *session.doc;
+    MazeDocument& doc = *session.doc;
     LoadInput(doc, a.positional[0]);
     PrepareRings(doc);
 

@@ -36,15 +36,15 @@ void Write(const std::string& path, Export&& run) {
 
 }  // namespace
 
-void WritePng(CGridloomDoc& doc, const std::string& path, const OutputOptions& options) {
+void WritePng(MazeDocument& doc, const std::string& path, const OutputOptions& options) {
     Write(path, [&](std::string& e) { return ExportPng(doc, path, options.dpi, &e); });
 }
 
-void WriteSvg(CGridloomDoc& doc, const std::string& path, const OutputOptions&) {
+void WriteSvg(MazeDocument& doc, const std::string& path, const OutputOptions&) {
     Write(path, [&](std::string& e) { return ExportSvg(doc, path, &e); });
 }
 
-void WritePdf(CGridloomDoc& doc, const std::string& path, const OutputOptions&) {
+void WritePdf(MazeDocument& doc, const std::string& path, const OutputOptions&) {
     Write(path, [&](std::string& e) { return ExportPdf(doc, path, &e); });
 }
 

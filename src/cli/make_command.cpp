@@ -65,7 +65,7 @@ int RunMake(const Arguments& args) {
     ReadBitmapOptions(a, *out, options);
 
     Session session;
-    CGridloomDoc& doc = *session.doc;
+    MazeDocument& doc = *session.doc;
     MazeSettings s = doc;  // what a fresh installation shows
     if (auto v = a.Value("--style")) {
         const std::optional<int> style = StyleFromName(*v);
@@ -105,7 +105,7 @@ int RunMake(const Arguments& args) {
     if (CellsAfterLayout(s) > kMaxMazeCells)
         throw UsageError("the maze would have more than " + std::to_string(kMaxMazeCells) +
                          " cells");
-    const std::unique_ptr<DIB> mask = LoadMaskOption(a, s.style);
+    const std::unique_ptr<LoadedBitmap> mask = LoadMaskOption(a, s.style);
 
     // As a confirmed Maze Setup: the values go into the settings, the document is reset and
     // laid out from them, then lattice 0 takes the ring values.

@@ -8,7 +8,7 @@ namespace tarnwick::cli {
 
 // The size comes from the "BMPsize" settings (those of a fresh installation, 1024 x 768),
 // changed by the options as a confirmed Bitmap Setup would change them.
-void WriteBmp(CGridloomDoc& doc, const std::string& path, const OutputOptions& options) {
+void WriteBmp(MazeDocument& doc, const std::string& path, const OutputOptions& options) {
     BitmapSetup setup = ReadBitmapSetup(doc.settings);
     if (options.bmpScreenSize) setup.useScreenSize = 1;
     if (options.bmpWidth > 0 && options.bmpHeight > 0) {
@@ -23,7 +23,7 @@ void WriteBmp(CGridloomDoc& doc, const std::string& path, const OutputOptions& o
         throw InputError("cannot write " + path + ": " + error);
 }
 
-void WriteEmf(CGridloomDoc& doc, const std::string& path, const OutputOptions&) {
+void WriteEmf(MazeDocument& doc, const std::string& path, const OutputOptions&) {
     std::string error;
     if (!ExportEmf(doc, path, &error)) throw InputError(error);
 }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "model/document.h"
+#include "model/maze_document.h"
 
 namespace tarnwick::cli {
 
@@ -21,7 +21,7 @@ struct OutputOptions {
     bool bmpScreenSize = false;
 };
 
-using OutputWriter = void (*)(CGridloomDoc& doc, const std::string& path,
+using OutputWriter = void (*)(MazeDocument& doc, const std::string& path,
                               const OutputOptions& options);
 
 struct OutputFormat {
@@ -38,12 +38,12 @@ std::string OutputExtensions();
 // Throws UsageError when path has no known extension; call before any long work.
 const OutputFormat& RequireOutputFormat(const std::string& path);
 
-void WriteQlt(CGridloomDoc& doc, const std::string& path, const OutputOptions& options);
-void WritePng(CGridloomDoc& doc, const std::string& path, const OutputOptions& options);
-void WriteSvg(CGridloomDoc& doc, const std::string& path, const OutputOptions& options);
-void WritePdf(CGridloomDoc& doc, const std::string& path, const OutputOptions& options);
-void WriteBmp(CGridloomDoc& doc, const std::string& path, const OutputOptions& options);
-void WriteEmf(CGridloomDoc& doc, const std::string& path, const OutputOptions& options);
+void WriteQlt(MazeDocument& doc, const std::string& path, const OutputOptions& options);
+void WritePng(MazeDocument& doc, const std::string& path, const OutputOptions& options);
+void WriteSvg(MazeDocument& doc, const std::string& path, const OutputOptions& options);
+void WritePdf(MazeDocument& doc, const std::string& path, const OutputOptions& options);
+void WriteBmp(MazeDocument& doc, const std::string& path, const OutputOptions& options);
+void WriteEmf(MazeDocument& doc, const std::string& path, const OutputOptions& options);
 
 // Fonts and painting need an application object; the command line has no display.
 void EnsureGuiApplication();

@@ -5,7 +5,7 @@
 
 namespace tarnwick::cli {
 
-void WriteQlt(CGridloomDoc& doc, const std::string& path, const OutputOptions&) {
+void WriteQlt(MazeDocument& doc, const std::string& path, const OutputOptions&) {
     const FileStatus status = SaveDocument(doc, path);
     if (!status.ok()) throw InputError(status.error);
 }

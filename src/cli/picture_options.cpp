@@ -1,7 +1,7 @@
 #include "cli/picture_options.h"
 
 #include "view/mask.h"
-#include "view/view.h"
+#include "view/maze_view.h"
 
 namespace tarnwick::cli {
 namespace {
@@ -29,11 +29,11 @@ void ReadBitmapOptions(const ParsedArguments& a, const std::string& out, OutputO
     options.bmpHeight = static_cast<int>(wh[1]);
 }
 
-std::unique_ptr<DIB> LoadMaskOption(const ParsedArguments& a, int style) {
+std::unique_ptr<LoadedBitmap> LoadMaskOption(const ParsedArguments& a, int style) {
     const std::optional<std::string> path = a.Value("--mask");
     if (!path) return nullptr;
     if (style == CellStyle::Circular) throw UsageError(kMaskCircularRefusal);
-    auto mask = std::make_unique<DIB>();
+    auto mask = std::make_unique<LoadedBitmap>();
     std::string reason;
     if (!mask->LoadFromFile(*path, &reason))
         throw InputError("cannot load the mask " + *path + ": " +
@@ -41,9 +41,9 @@ std::unique_ptr<DIB> LoadMaskOption(const ParsedArguments& a, int style) {
     return mask;
 }
 
-void ApplyMaskOption(CGridloomDoc& doc, const DIB* mask) {
+void ApplyMaskOption(MazeDocument& doc, const LoadedBitmap* mask) {
     if (!mask) return;
-    CGridloomView view(doc);
+    MazeView view(doc);
     std::string error;
     if (!ApplyMask(view, *mask, &error)) throw InputError(error);
 }

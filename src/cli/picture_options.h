@@ -8,7 +8,7 @@
 
 #include "cli/cli.h"
 #include "cli/output_formats.h"
-#include "imaging/dib.h"
+#include "imaging/loaded_bitmap.h"
 
 namespace tarnwick::cli {
 
@@ -21,9 +21,9 @@ void ReadBitmapOptions(const ParsedArguments& a, const std::string& out, OutputO
 
 // Loads the picture of --mask, or returns null without it. Throws UsageError for the
 // CIRCULAR style, InputError for a file that does not load as a BMP picture.
-std::unique_ptr<DIB> LoadMaskOption(const ParsedArguments& a, int style);
+std::unique_ptr<LoadedBitmap> LoadMaskOption(const ParsedArguments& a, int style);
 
 // Lays the mask over the laid-out template as Apply BMP Mask does; nothing without a mask.
-void ApplyMaskOption(CGridloomDoc& doc, const DIB* mask);
+void ApplyMaskOption(MazeDocument& doc, const LoadedBitmap* mask);
 
 }  // namespace tarnwick::cli

@@ -26,7 +26,7 @@ int RunRender(const Arguments& args) {
     ReadBitmapOptions(a, *out, options);
 
     Session session;
-    CGridloomDoc& doc = *session.doc;
+    MazeDocument& doc = *session.doc;
     LoadInput(doc, a.positional[0]);
     PrepareRings(doc);
     session.Stage("drawing the maze");

@@ -1,19 +1,19 @@
 // CellGrid: the document's lattices and link table resolved once for a long run of
 // neighbour lookups (a growth, a solve). Polygon lattices become plain arrays of
 // cells and per-side offsets; ring lattices keep the document's own lookup. A grid
-// answers exactly what CGridloomDoc::CellAcross answers, and is valid only while the
+// answers exactly what MazeDocument::CellAcross answers, and is valid only while the
 // document's layout stays as it was when the grid was made.
 #pragma once
 
 #include <array>
 
-#include "model/document.h"
+#include "model/maze_document.h"
 
 namespace tarnwick {
 
 class CellGrid {
   public:
-    explicit CellGrid(const CGridloomDoc& doc) : doc_(doc) {
+    explicit CellGrid(const MazeDocument& doc) : doc_(doc) {
         ring_ = doc.IsCircular();
         for (int k = 0; k < doc.latticeCount && k < kMaxLattices; ++k) {
             CellLattice* l = doc.lattices[k].get();
@@ -43,7 +43,7 @@ class CellGrid {
     // goes to toSide.
     MazeCell* Across(int column, int row, int lattice, int side, CellRef& to, int& toSide) const {
         if (ring_) {
-            const CGridloomDoc::Across a = doc_.CellAcross(column, row, lattice, side);
+            const MazeDocument::Across a = doc_.CellAcross(column, row, lattice, side);
             if (!a.inside) return nullptr;
             to = a.cell;
             toSide = a.toSide;
@@ -88,7 +88,7 @@ class CellGrid {
         int dRow = 0;
     };
 
-    const CGridloomDoc& doc_;
+    const MazeDocument& doc_;
     bool ring_ = false;
     std::array<Lattice, kMaxLattices> lattices_{};
     std::array<std::array<Hop, kMaxSides + 1>, kMaxStyleLattices> hops_{};

@@ -10,7 +10,7 @@
 
 #include "imaging/file_io.h"
 #include "model/archive.h"
-#include "model/document.h"
+#include "model/maze_document.h"
 #include "model/maze_random.h"
 
 namespace tarnwick {
@@ -80,7 +80,7 @@ void CellLattice::Serialize(Archive& ar, double version) {
     if (shapeKind == 0) shapeKind = static_cast<int32_t>(ShapeKind::Polygon);
 }
 
-void CGridloomDoc::Serialize(Archive& ar) {
+void MazeDocument::Serialize(Archive& ar) {
     if (ar.IsStoring()) {
         ar.WriteFloat64(kRecordVersion);
         ar.WriteInt32(style);
@@ -171,8 +171,8 @@ void CGridloomDoc::Serialize(Archive& ar) {
     topMargin = 100;
 }
 
-std::unique_ptr<CGridloomDoc> CGridloomDoc::MakeFresh() const {
-    auto fresh = std::make_unique<CGridloomDoc>(settings, views, clock_, installPath);
+std::unique_ptr<MazeDocument> MazeDocument::MakeFresh() const {
+    auto fresh = std::make_unique<MazeDocument>(settings, views, clock_, installPath);
     // Values a reset does not read again stay the open document's.
     fresh->erasedVisible = erasedVisible;
     fresh->growthWeights = growthWeights;
@@ -180,7 +180,7 @@ std::unique_ptr<CGridloomDoc> CGridloomDoc::MakeFresh() const {
     return fresh;
 }
 
-void CGridloomDoc::TakeOver(CGridloomDoc&& other) {
+void MazeDocument::TakeOver(MazeDocument&& other) {
     static_cast<MazeSettings&>(*this) = std::move(static_cast<MazeSettings&>(other));
     lattices = std::move(other.lattices);
     latticeCount = other.latticeCount;
@@ -210,16 +210,16 @@ void CGridloomDoc::TakeOver(CGridloomDoc&& other) {
     UpdateAllViews();
 }
 
-std::vector<uint8_t> SaveDocumentToBytes(CGridloomDoc& doc) {
+std::vector<uint8_t> SaveDocumentToBytes(MazeDocument& doc) {
     Archive ar;
     doc.Serialize(ar);
     return ar.Bytes();
 }
 
-FileStatus LoadDocumentFromBytes(CGridloomDoc& doc, std::span<const uint8_t> data) {
+FileStatus LoadDocumentFromBytes(MazeDocument& doc, std::span<const uint8_t> data) {
     const uint32_t generator = MazeRandom::State();
     try {
-        std::unique_ptr<CGridloomDoc> fresh = doc.MakeFresh();
+        std::unique_ptr<MazeDocument> fresh = doc.MakeFresh();
         Archive ar(data);
         fresh->Serialize(ar);
         doc.TakeOver(std::move(*fresh));
@@ -267,7 +267,7 @@ std::string WriteError(const std::string& path, int error) {
 
 }  // namespace
 
-FileStatus LoadDocument(CGridloomDoc& doc, const std::string& path) {
+FileStatus LoadDocument(MazeDocument& doc, const std::string& path) {
     std::vector<uint8_t> data;
     try {
         std::string detail;
@@ -280,7 +280,7 @@ FileStatus LoadDocument(CGridloomDoc& doc, const std::string& path) {
     return LoadDocumentFromBytes(doc, data);
 }
 
-FileStatus SaveDocument(CGridloomDoc& doc, const std::string& path) {
+FileStatus SaveDocument(MazeDocument& doc, const std::string& path) {
     std::vector<uint8_t> bytes;
     try {
         bytes = SaveDocumentToBytes(doc);

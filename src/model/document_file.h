@@ -1,4 +1,4 @@
-// Saving and loading a CGridloomDoc as a .qlt file.
+// Saving and loading a MazeDocument as a .qlt file.
 //
 // A load reads the whole file first and parses it into a fresh document; the open document
 // takes the result over only when everything was read, so a damaged or unreadable file
@@ -13,7 +13,7 @@
 
 namespace tarnwick {
 
-class CGridloomDoc;
+class MazeDocument;
 
 // The outcome of a file operation: an empty error means success. The error is the text
 // shown to the user.
@@ -23,13 +23,13 @@ struct FileStatus {
 };
 
 // The document's .qlt bytes. Sets the margins to 0 and 100, as every save does.
-std::vector<uint8_t> SaveDocumentToBytes(CGridloomDoc& doc);
+std::vector<uint8_t> SaveDocumentToBytes(MazeDocument& doc);
 
 // Loads .qlt bytes into doc; on failure doc is unchanged and the status holds
 // "Unexpected file format." (or "Out of memory.").
-FileStatus LoadDocumentFromBytes(CGridloomDoc& doc, std::span<const uint8_t> data);
+FileStatus LoadDocumentFromBytes(MazeDocument& doc, std::span<const uint8_t> data);
 
-FileStatus LoadDocument(CGridloomDoc& doc, const std::string& path);
-FileStatus SaveDocument(CGridloomDoc& doc, const std::string& path);
+FileStatus LoadDocument(MazeDocument& doc, const std::string& path);
+FileStatus SaveDocument(MazeDocument& doc, const std::string& path);
 
 }  // namespace tarnwick

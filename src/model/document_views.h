@@ -5,7 +5,7 @@
 
 namespace tarnwick {
 
-class CGridloomDoc;
+class MazeDocument;
 
 class DocumentViews {
 public:
@@ -19,7 +19,7 @@ public:
     virtual void AnimationPause(int milliseconds) { (void)milliseconds; }
     virtual void ActivateFirstView() {}
     // Runs the Maze Setup sheet on the given page; true when it ended with OK.
-    virtual bool RunSetupSheet(CGridloomDoc& doc, int page) { (void)doc, (void)page; return false; }
+    virtual bool RunSetupSheet(MazeDocument& doc, int page) { (void)doc, (void)page; return false; }
 };
 
 }  // namespace tarnwick

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "model/cell_grid.h"
-#include "model/document.h"
+#include "model/maze_document.h"
 #include "model/maze_random.h"
 
 namespace tarnwick {
@@ -20,22 +20,22 @@ constexpr int64_t kStartTriesPerPeriod = int64_t{1} << 31;
 
 // The document's own neighbour lookup, for the growth helpers called one at a time.
 struct DocLookup {
-    const CGridloomDoc& doc;
+    const MazeDocument& doc;
     int Sides(int lattice) const {
         const CellLattice* l = doc.Lattice(lattice);
         return l ? std::min<int>(l->sideCount, kMaxSides) : 0;
     }
     MazeCell* Across(int column, int row, int lattice, int side, CellRef& to, int& toSide) const {
-        const CGridloomDoc::Across a = doc.CellAcross(column, row, lattice, side);
+        const MazeDocument::Across a = doc.CellAcross(column, row, lattice, side);
         if (!a.inside) return nullptr;
         to = a.cell;
         toSide = a.toSide;
         return &doc.lattices[to.lattice]->CellAt(to.column, to.row);
     }
-    void AddFrontier(CGridloomDoc& d, const CellRef& r) const {
+    void AddFrontier(MazeDocument& d, const CellRef& r) const {
         d.AddFrontier(r.column, r.row, r.lattice);
     }
-    void RemoveFrontier(CGridloomDoc& d, const CellRef& r) const {
+    void RemoveFrontier(MazeDocument& d, const CellRef& r) const {
         d.RemoveFrontier(r.column, r.row, r.lattice);
     }
 };
@@ -48,8 +48,8 @@ struct GridLookup {
     MazeCell* Across(int column, int row, int lattice, int side, CellRef& to, int& toSide) const {
         return grid.Across(column, row, lattice, side, to, toSide);
     }
-    void AddFrontier(CGridloomDoc& d, const CellRef& r) const { d.frontier.AddFast(r, d.InUse()); }
-    void RemoveFrontier(CGridloomDoc& d, const CellRef& r) const {
+    void AddFrontier(MazeDocument& d, const CellRef& r) const { d.frontier.AddFast(r, d.InUse()); }
+    void RemoveFrontier(MazeDocument& d, const CellRef& r) const {
         d.frontier.RemoveFast(r, d.InUse());
     }
 };
@@ -57,8 +57,8 @@ struct GridLookup {
 // ExpandFrontier, MazeNeighbours and ChooseSide over either lookup; the growth runs
 // them on a CellGrid, which answers as the document does.
 template <class Lookup>
-int Expand(CGridloomDoc& doc, const Lookup& look, int column, int row, int lattice,
-           CGridloomDoc::Candidates& candidates) {
+int Expand(MazeDocument& doc, const Lookup& look, int column, int row, int lattice,
+           MazeDocument::Candidates& candidates) {
     int count = 0;
     const int n = look.Sides(lattice);
     for (int s = 1; s <= n; ++s) {
@@ -79,7 +79,7 @@ int Expand(CGridloomDoc& doc, const Lookup& look, int column, int row, int latti
 
 template <class Lookup>
 int Neighbours(const Lookup& look, int column, int row, int lattice,
-               CGridloomDoc::Candidates& candidates) {
+               MazeDocument::Candidates& candidates) {
     int count = 0;
     const int n = look.Sides(lattice);
     for (int s = 1; s <= n; ++s) {
@@ -105,7 +105,7 @@ inline int SmallRemainder(int draw, int d) {
     return draw - static_cast<int>(q) * d;
 }
 
-int Choose(const CGridloomDoc::Candidates& candidates, int n) {
+int Choose(const MazeDocument::Candidates& candidates, int n) {
     int total = 0;
     for (int s = 1; s <= n; ++s)
         if (candidates[s] != 0) ++total;
@@ -119,32 +119,32 @@ int Choose(const CGridloomDoc::Candidates& candidates, int n) {
 
 // The lattice-level OpenSide: a cell that leaves the frontier leaves its list.
 template <class Lookup>
-void Open(CGridloomDoc& doc, const Lookup& look, MazeCell& cell, int side, const CellRef& ref) {
+void Open(MazeDocument& doc, const Lookup& look, MazeCell& cell, int side, const CellRef& ref) {
     if (cell.OpenSide(side)) look.RemoveFrontier(doc, ref);
 }
 
 }  // namespace
 
-bool CGridloomDoc::CanStartAt(int column, int row, int lattice) const {
+bool MazeDocument::CanStartAt(int column, int row, int lattice) const {
     CellLattice* l = Lattice(lattice);
     if (!l || !l->InBounds(column, row)) return false;
     const MazeCell& cell = l->CellAt(column, row);
     return cell.passages == 0 && (cell.state & CellState::Untouchable) == 0;
 }
 
-int CGridloomDoc::ExpandFrontier(int column, int row, int lattice, Candidates& candidates) {
+int MazeDocument::ExpandFrontier(int column, int row, int lattice, Candidates& candidates) {
     return Expand(*this, DocLookup{*this}, column, row, lattice, candidates);
 }
 
-int CGridloomDoc::MazeNeighbours(int column, int row, int lattice, Candidates& candidates) {
+int MazeDocument::MazeNeighbours(int column, int row, int lattice, Candidates& candidates) {
     return Neighbours(DocLookup{*this}, column, row, lattice, candidates);
 }
 
-int CGridloomDoc::ChooseSide(const Candidates& candidates, int lattice) {
+int MazeDocument::ChooseSide(const Candidates& candidates, int lattice) {
     return Choose(candidates, DocLookup{*this}.Sides(lattice));
 }
 
-void CGridloomDoc::CreateMaze() {
+void MazeDocument::CreateMaze() {
     templateMode = 0;
     mazeMade = 1;
     if (!(markFlags & MarkFlag::StartUsed)) {
@@ -223,7 +223,7 @@ void CGridloomDoc::CreateMaze() {
     GrowMaze();
 }
 
-void CGridloomDoc::GrowMaze() {
+void MazeDocument::GrowMaze() {
     if (views) views->BeginWaitCursor();
     entrySide = 0;
     const CellGrid cells(*this);

@@ -2,14 +2,14 @@
 #include <algorithm>
 
 #include "model/cell_grid.h"
-#include "model/document.h"
+#include "model/maze_document.h"
 
 namespace tarnwick {
 namespace {
 constexpr int kSolvePauseMs = 7;
 }
 
-void CGridloomDoc::SolveMaze() {
+void MazeDocument::SolveMaze() {
     if (views) views->BeginWaitCursor();
     // Ring neighbours come from the ring table; without it there is nothing to walk.
     const bool walkable = !(IsCircular() && !ringTable);
@@ -67,7 +67,7 @@ void CGridloomDoc::SolveMaze() {
     UpdateAllViews();
 }
 
-void CGridloomDoc::ClearMaze() {
+void MazeDocument::ClearMaze() {
     templateMode = 1;
     mazeMade = 0;
     frontier.Distrust();

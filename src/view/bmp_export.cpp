@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "imaging/dib_image.h"
+#include "imaging/bitmap_copy.h"
 #include "view/qpainter_dc.h"
 
 namespace tarnwick {
@@ -35,7 +35,7 @@ void WriteBitmapSetup(SettingsStore& store, const BitmapSetup& setup) {
     store.WriteInt(kBitmapSetupSection, "y", setup.height);
 }
 
-Size BmpPictureExtent(const CGridloomView& view) {
+Size BmpPictureExtent(const MazeView& view) {
     const int64_t height = int64_t{view.vertexMax.y} + view.captionHeight + kBmpBottomRoom;
     return {view.vertexMax.x, static_cast<int32_t>(-std::min<int64_t>(height, INT32_MAX))};
 }
@@ -43,7 +43,7 @@ Size BmpPictureExtent(const CGridloomView& view) {
 // Save to BMP's measurement: the maze at whole screen pixels, on a window context prepared
 // for the non-screen path (thousandths of an inch, origin at the page's corner). Returns the
 // extent's size in screen pixels.
-static Size MeasureForBitmap(CGridloomView& view, int32_t ppi) {
+static Size MeasureForBitmap(MazeView& view, int32_t ppi) {
     MeasuringDC screen(ppi);
     view.onScreen = 0;
     view.ComputeExtents(1);
@@ -53,12 +53,12 @@ static Size MeasureForBitmap(CGridloomView& view, int32_t ppi) {
     return {device.cx, -device.cy};
 }
 
-Size BmpPixelSize(CGridloomView& view, const BitmapSetup& setup, int32_t screenPpi) {
+Size BmpPixelSize(MazeView& view, const BitmapSetup& setup, int32_t screenPpi) {
     const Size screen = MeasureForBitmap(view, ValidPpi(screenPpi));
     return setup.useScreenSize ? screen : Size{setup.width, setup.height};
 }
 
-QImage RenderBmpImage(CGridloomView& view, const BitmapSetup& setup, int32_t screenPpi,
+QImage RenderBmpImage(MazeView& view, const BitmapSetup& setup, int32_t screenPpi,
                       std::string* error) {
     const int32_t ppi = ValidPpi(screenPpi);
     const Size pixels = BmpPixelSize(view, setup, ppi);
@@ -99,7 +99,7 @@ QImage RenderBmpImage(CGridloomView& view, const BitmapSetup& setup, int32_t scr
     return image;
 }
 
-bool ExportBmp(CGridloomView& view, const std::string& path, const BitmapSetup& setup,
+bool ExportBmp(MazeView& view, const std::string& path, const BitmapSetup& setup,
                int32_t screenPpi, std::string* error) {
     const QImage image = RenderBmpImage(view, setup, screenPpi, error);
     if (image.isNull()) return false;
@@ -109,7 +109,7 @@ bool ExportBmp(CGridloomView& view, const std::string& path, const BitmapSetup& 
     source.bitsPerPixel = 32;
     source.pixels = reinterpret_cast<const std::uint32_t*>(image.constBits());
     source.bytesPerLine = image.bytesPerLine();
-    DibImage dib;
+    BitmapCopy dib;
     if (!dib.CopyFromBitmap(source))
         return Fail(error, "cannot copy a bitmap of " + std::to_string(source.width) + "x" +
                                std::to_string(source.height) + " pixels");
@@ -117,9 +117,9 @@ bool ExportBmp(CGridloomView& view, const std::string& path, const BitmapSetup& 
     return true;
 }
 
-bool ExportBmp(CGridloomDoc& doc, const std::string& path, const BitmapSetup& setup,
+bool ExportBmp(MazeDocument& doc, const std::string& path, const BitmapSetup& setup,
                std::string* error) {
-    CGridloomView view(doc);
+    MazeView view(doc);
     view.OnInitialUpdate();
     return ExportBmp(view, path, setup, kReferenceScreenPpi, error);
 }

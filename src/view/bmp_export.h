@@ -1,5 +1,5 @@
 // Save to BMP: the maze drawn by the view in its non-screen mode into a bitmap of a chosen
-// pixel size, and written as a 32-bit BMP through DibImage.
+// pixel size, and written as a 32-bit BMP through BitmapCopy.
 //
 // The picture's extent runs from the page's top-left corner to the right end of the cells,
 // and down past the lowest cell by the caption strip and 150 more (thousandths of an inch).
@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <string>
 
-#include "model/document.h"
+#include "model/maze_document.h"
 #include "model/settings_store.h"
-#include "view/view.h"
+#include "view/maze_view.h"
 
 namespace tarnwick {
 
@@ -45,26 +45,26 @@ void WriteBitmapSetup(SettingsStore& store, const BitmapSetup& setup);
 
 // The picture's extent in logical units, (width, minus height), from the view's last
 // measurement (ComputeExtents) and its captionHeight.
-Size BmpPictureExtent(const CGridloomView& view);
+Size BmpPictureExtent(const MazeView& view);
 
 // The bitmap's pixel size: the setup's, or with useScreenSize the extent's size on a screen
 // of screenPpi. Measures the maze first (ComputeExtents(1)).
-Size BmpPixelSize(CGridloomView& view, const BitmapSetup& setup,
+Size BmpPixelSize(MazeView& view, const BitmapSetup& setup,
                   int32_t screenPpi = kReferenceScreenPpi);
 
 // The page stretched onto a white Format_RGB32 image of the setup's size. Returns a null
 // image with *error set when the size has no area or is larger than kMaxBmpPixels.
-QImage RenderBmpImage(CGridloomView& view, const BitmapSetup& setup,
+QImage RenderBmpImage(MazeView& view, const BitmapSetup& setup,
                       int32_t screenPpi = kReferenceScreenPpi, std::string* error = nullptr);
 
 // Renders and writes the BMP file. On failure returns false with a one-line message in
 // *error (when given; it does not repeat the path) and leaves path as it was. The document
 // is not changed, except that a CIRCULAR document without a ring table gets one, as its
 // first drawing would give it.
-bool ExportBmp(CGridloomView& view, const std::string& path, const BitmapSetup& setup,
+bool ExportBmp(MazeView& view, const std::string& path, const BitmapSetup& setup,
                int32_t screenPpi = kReferenceScreenPpi, std::string* error = nullptr);
 // The same through a view of its own without a window (tarnwick-cli).
-bool ExportBmp(CGridloomDoc& doc, const std::string& path, const BitmapSetup& setup,
+bool ExportBmp(MazeDocument& doc, const std::string& path, const BitmapSetup& setup,
                std::string* error = nullptr);
 
 }  // namespace tarnwick

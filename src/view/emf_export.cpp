@@ -20,7 +20,7 @@ std::optional<int32_t> FrameEdge(int32_t length) {
 }
 
 // The recording itself, shared by Copy and Save to EMF.
-void DrawInto(CGridloomView& view, EmfWriter& emf) {
+void DrawInto(MazeView& view, EmfWriter& emf) {
     view.printOffset = {0, 0};
     emf.SetMapMode(MapMode::HiEnglish);
     view.onScreen = 0;
@@ -28,7 +28,7 @@ void DrawInto(CGridloomView& view, EmfWriter& emf) {
     view.onScreen = 1;
 }
 
-std::optional<Rect> FrameOrFail(const CGridloomDoc& doc, std::string* error) {
+std::optional<Rect> FrameOrFail(const MazeDocument& doc, std::string* error) {
     const std::optional<Rect> frame = EmfFrameRect(doc);
     if (!frame)
         Fail(error, "the page " + std::to_string(doc.pageWidth) + "x" +
@@ -42,14 +42,14 @@ EmfWriter MakeWriter(const Rect& frame) {
 
 }  // namespace
 
-std::optional<Rect> EmfFrameRect(const CGridloomDoc& doc) {
+std::optional<Rect> EmfFrameRect(const MazeDocument& doc) {
     const auto right = FrameEdge(doc.pageWidth);
     const auto bottom = FrameEdge(doc.pageHeight);
     if (!right || !bottom) return std::nullopt;
     return Rect{0, 0, *right, *bottom};
 }
 
-bool RecordPageMetafile(CGridloomView& view, std::vector<uint8_t>& bytes, std::string* error) {
+bool RecordPageMetafile(MazeView& view, std::vector<uint8_t>& bytes, std::string* error) {
     const std::optional<Rect> frame = FrameOrFail(view.Document(), error);
     if (!frame) return false;
     EmfWriter emf = MakeWriter(*frame);
@@ -58,7 +58,7 @@ bool RecordPageMetafile(CGridloomView& view, std::vector<uint8_t>& bytes, std::s
     return true;
 }
 
-bool ExportEmf(CGridloomView& view, const std::string& path, std::string* error) {
+bool ExportEmf(MazeView& view, const std::string& path, std::string* error) {
     view.onScreen = 0;
     view.ComputeExtents(1);
     view.onScreen = 1;
@@ -69,8 +69,8 @@ bool ExportEmf(CGridloomView& view, const std::string& path, std::string* error)
     return emf.SaveToFile(path, error);
 }
 
-bool ExportEmf(CGridloomDoc& doc, const std::string& path, std::string* error) {
-    CGridloomView view(doc);
+bool ExportEmf(MazeDocument& doc, const std::string& path, std::string* error) {
+    MazeView view(doc);
     view.OnInitialUpdate();
     return ExportEmf(view, path, error);
 }

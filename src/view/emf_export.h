@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "model/document.h"
-#include "view/view.h"
+#include "model/maze_document.h"
+#include "view/maze_view.h"
 
 namespace tarnwick {
 
@@ -25,18 +25,18 @@ inline constexpr const char16_t* kEmfPictureName = u"MAZE";
 
 // (0, 0, trunc(pageWidth * 2.64), trunc(pageHeight * 2.64)), hundredths of a millimetre;
 // nullopt when that does not fit the record's 32-bit fields.
-std::optional<Rect> EmfFrameRect(const CGridloomDoc& doc);
+std::optional<Rect> EmfFrameRect(const MazeDocument& doc);
 
 // Copy's metafile: the page recorded in memory with the view's last measurement (it does
 // not measure again). Returns false with *error set when the page cannot be framed.
-bool RecordPageMetafile(CGridloomView& view, std::vector<uint8_t>& bytes,
+bool RecordPageMetafile(MazeView& view, std::vector<uint8_t>& bytes,
                         std::string* error = nullptr);
 
 // Save to EMF: measures the maze, records the page and writes the file through a temporary
 // file renamed over path. On failure returns false with a one-line message in *error (when
 // given) and path is untouched.
-bool ExportEmf(CGridloomView& view, const std::string& path, std::string* error = nullptr);
+bool ExportEmf(MazeView& view, const std::string& path, std::string* error = nullptr);
 // The same through a view of its own without a window (tarnwick-cli).
-bool ExportEmf(CGridloomDoc& doc, const std::string& path, std::string* error = nullptr);
+bool ExportEmf(MazeDocument& doc, const std::string& path, std::string* error = nullptr);
 
 }  // namespace tarnwick

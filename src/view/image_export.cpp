@@ -25,7 +25,7 @@ bool Fail(std::string* error, const std::string& message) {
 }
 
 // The page in thousandths of an inch, as pageWidth and pageHeight are one less than it.
-bool PageSize(const CGridloomDoc& doc, int64_t& width, int64_t& height, std::string* error) {
+bool PageSize(const MazeDocument& doc, int64_t& width, int64_t& height, std::string* error) {
     width = int64_t{doc.pageWidth} + 1;
     height = int64_t{doc.pageHeight} + 1;
     if (doc.pageWidth <= 0 || doc.pageHeight <= 0)
@@ -35,7 +35,7 @@ bool PageSize(const CGridloomDoc& doc, int64_t& width, int64_t& height, std::str
 }
 
 // The view's non-screen drawing: measured first, as the other exports do.
-void DrawNonScreen(CGridloomView& view, DeviceContext& dc) {
+void DrawNonScreen(MazeView& view, DeviceContext& dc) {
     view.ComputeExtents(1);
     view.printOffset = {0, 0};
     view.onScreen = 0;
@@ -64,16 +64,16 @@ class OutputFile {
 };
 
 template <typename Draw>
-bool WithHeadlessView(CGridloomDoc& doc, Draw&& draw) {
-    CGridloomView view(doc);
+bool WithHeadlessView(MazeDocument& doc, Draw&& draw) {
+    MazeView view(doc);
     view.OnInitialUpdate();
     return draw(view);
 }
 
 }  // namespace
 
-QImage RenderPageImage(CGridloomView& view, int dpi, std::string* error) {
-    CGridloomDoc& doc = view.Document();
+QImage RenderPageImage(MazeView& view, int dpi, std::string* error) {
+    MazeDocument& doc = view.Document();
     if (dpi < 1 || dpi > kMaxExportDpi) {
         Fail(error, "the resolution must be 1 to " + std::to_string(kMaxExportDpi) + " dpi, not " +
                         std::to_string(dpi));
@@ -107,7 +107,7 @@ QImage RenderPageImage(CGridloomView& view, int dpi, std::string* error) {
     return image;
 }
 
-bool ExportPng(CGridloomView& view, const std::string& path, int dpi, std::string* error) {
+bool ExportPng(MazeView& view, const std::string& path, int dpi, std::string* error) {
     const QImage image = RenderPageImage(view, dpi, error);
     if (image.isNull()) return false;
     OutputFile out(path);
@@ -116,7 +116,7 @@ bool ExportPng(CGridloomView& view, const std::string& path, int dpi, std::strin
     return out.Commit(error);
 }
 
-bool ExportSvg(CGridloomView& view, const std::string& path, std::string* error) {
+bool ExportSvg(MazeView& view, const std::string& path, std::string* error) {
     int64_t width = 0, height = 0;
     if (!PageSize(view.Document(), width, height, error)) return false;
     if (width > INT32_MAX || height > INT32_MAX) return Fail(error, "the page is too large");
@@ -139,7 +139,7 @@ bool ExportSvg(CGridloomView& view, const std::string& path, std::string* error)
     return out.Commit(error);
 }
 
-bool ExportPdf(CGridloomView& view, const std::string& path, std::string* error) {
+bool ExportPdf(MazeView& view, const std::string& path, std::string* error) {
     int64_t width = 0, height = 0;
     if (!PageSize(view.Document(), width, height, error)) return false;
     if (width > kMaxPdfSide || height > kMaxPdfSide)
@@ -164,16 +164,16 @@ bool ExportPdf(CGridloomView& view, const std::string& path, std::string* error)
     return out.Commit(error);
 }
 
-bool ExportPng(CGridloomDoc& doc, const std::string& path, int dpi, std::string* error) {
-    return WithHeadlessView(doc, [&](CGridloomView& v) { return ExportPng(v, path, dpi, error); });
+bool ExportPng(MazeDocument& doc, const std::string& path, int dpi, std::string* error) {
+    return WithHeadlessView(doc, [&](MazeView& v) { return ExportPng(v, path, dpi, error); });
 }
 
-bool ExportSvg(CGridloomDoc& doc, const std::string& path, std::string* error) {
-    return WithHeadlessView(doc, [&](CGridloomView& v) { return ExportSvg(v, path, error); });
+bool ExportSvg(MazeDocument& doc, const std::string& path, std::string* error) {
+    return WithHeadlessView(doc, [&](MazeView& v) { return ExportSvg(v, path, error); });
 }
 
-bool ExportPdf(CGridloomDoc& doc, const std::string& path, std::string* error) {
-    return WithHeadlessView(doc, [&](CGridloomView& v) { return ExportPdf(v, path, error); });
+bool ExportPdf(MazeDocument& doc, const std::string& path, std::string* error) {
+    return WithHeadlessView(doc, [&](MazeView& v) { return ExportPdf(v, path, error); });
 }
 
 }  // namespace tarnwick

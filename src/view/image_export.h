@@ -10,8 +10,8 @@
 #include <QImage>
 #include <string>
 
-#include "model/document.h"
-#include "view/view.h"
+#include "model/maze_document.h"
+#include "view/maze_view.h"
 
 namespace tarnwick {
 
@@ -22,18 +22,18 @@ inline constexpr int64_t kMaxPngPixels = int64_t{1} << 26;
 
 // The page, (pageWidth + 1) x (pageHeight + 1) thousandths of an inch, at dpi on white.
 // Returns a null image with *error set for a bad dpi or page, or a picture too large.
-QImage RenderPageImage(CGridloomView& view, int dpi, std::string* error);
+QImage RenderPageImage(MazeView& view, int dpi, std::string* error);
 
-bool ExportPng(CGridloomView& view, const std::string& path, int dpi, std::string* error);
+bool ExportPng(MazeView& view, const std::string& path, int dpi, std::string* error);
 // Vector: one unit of the drawing is a thousandth of an inch.
-bool ExportSvg(CGridloomView& view, const std::string& path, std::string* error);
+bool ExportSvg(MazeView& view, const std::string& path, std::string* error);
 // One page of the document's page size with the page placed at the document's margins, as
 // a printout places it.
-bool ExportPdf(CGridloomView& view, const std::string& path, std::string* error);
+bool ExportPdf(MazeView& view, const std::string& path, std::string* error);
 
 // The same through a view of their own without a window (tarnwick-cli).
-bool ExportPng(CGridloomDoc& doc, const std::string& path, int dpi, std::string* error);
-bool ExportSvg(CGridloomDoc& doc, const std::string& path, std::string* error);
-bool ExportPdf(CGridloomDoc& doc, const std::string& path, std::string* error);
+bool ExportPng(MazeDocument& doc, const std::string& path, int dpi, std::string* error);
+bool ExportSvg(MazeDocument& doc, const std::string& path, std::string* error);
+bool ExportPdf(MazeDocument& doc, const std::string& path, std::string* error);
 
 }  // namespace tarnwick

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "view/qpainter_dc.h"
-#include "view/view.h"
+#include "view/maze_view.h"
 
 namespace tarnwick {
 

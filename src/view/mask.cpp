@@ -35,8 +35,8 @@ int MaskPixelFor(int extent, double centre, double low, double high) {
     return static_cast<int>(std::trunc(scaled - 0.5));
 }
 
-bool ApplyMask(CGridloomView& view, const DIB& picture, std::string* error) {
-    CGridloomDoc& doc = view.Document();
+bool ApplyMask(MazeView& view, const LoadedBitmap& picture, std::string* error) {
+    MazeDocument& doc = view.Document();
     if (doc.IsCircular()) return Fail(error, kMaskCircularRefusal);
     const ImageSize size = picture.GetSize();
     if (!picture.HasHandle() || size.width < 1 || size.height < 1)
@@ -75,9 +75,9 @@ bool ApplyMask(CGridloomView& view, const DIB& picture, std::string* error) {
     return true;
 }
 
-bool ApplyMaskFile(CGridloomView& view, const std::string& path, std::string* error) {
+bool ApplyMaskFile(MazeView& view, const std::string& path, std::string* error) {
     if (view.Document().IsCircular()) return Fail(error, kMaskCircularRefusal);
-    DIB picture;
+    LoadedBitmap picture;
     std::string reason;
     if (!picture.LoadFromFile(path, &reason))
         return Fail(error, "cannot load the mask " + path + ": " +

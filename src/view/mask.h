@@ -11,8 +11,8 @@
 #include <string>
 
 #include "imaging/bmp_format.h"
-#include "imaging/dib.h"
-#include "view/view.h"
+#include "imaging/loaded_bitmap.h"
+#include "view/maze_view.h"
 
 namespace tarnwick {
 
@@ -36,11 +36,11 @@ int MaskPixelFor(int extent, double centre, double low, double high);
 // ComputeExtents(0), decides every cell and writes changed ones with SetCellState, then
 // updates the document's views. Returns false and changes nothing for a CIRCULAR document,
 // a document without lattices or an empty picture; *error (when given) then says why.
-bool ApplyMask(CGridloomView& view, const DIB& picture, std::string* error = nullptr);
+bool ApplyMask(MazeView& view, const LoadedBitmap& picture, std::string* error = nullptr);
 
 // Apply BMP Mask on a chosen file: refuses the CIRCULAR style before reading anything, then
 // loads the file and applies it. A file that does not load changes no cell; false with the
 // reason in *error.
-bool ApplyMaskFile(CGridloomView& view, const std::string& path, std::string* error = nullptr);
+bool ApplyMaskFile(MazeView& view, const std::string& path, std::string* error = nullptr);
 
 }  // namespace tarnwick

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "model/document.h"
+#include "model/maze_document.h"
 
 namespace tarnwick {
 namespace {
@@ -31,7 +31,7 @@ Size RingPageExtent(int32_t pageWidth, int32_t pageHeight) {
             Clamp32(RoundedDivide(pixelsY * kLogicalPerInch, kReferencePixelsPerInch))};
 }
 
-RingGeometry LayoutRings(CGridloomDoc& doc, Size pageExtent, int32_t captionHeight) {
+RingGeometry LayoutRings(MazeDocument& doc, Size pageExtent, int32_t captionHeight) {
     RingGeometry g;
     CellLattice* lattice = doc.Lattice(0);
     if (!lattice || !doc.IsCircular()) return g;

@@ -13,7 +13,7 @@
 
 namespace tarnwick {
 
-class CGridloomDoc;
+class MazeDocument;
 
 enum class RingLayoutResult {
     NotRings,    // no lattice, or not the CIRCULAR style: nothing computed
@@ -51,6 +51,6 @@ Size RingPageExtent(int32_t pageWidth, int32_t pageHeight);
 // TableBuilt) it also builds doc.ringTable, sets doc.rows to the ring count and doc.columns
 // to the outermost ring's count, resizes lattice 0 to them and gives every cell past its
 // ring's count the state word Erased. For NoRings and TooLarge the document is untouched.
-RingGeometry LayoutRings(CGridloomDoc& doc, Size pageExtent, int32_t captionHeight);
+RingGeometry LayoutRings(MazeDocument& doc, Size pageExtent, int32_t captionHeight);
 
 }  // namespace tarnwick

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
-#include "model/document.h"
+#include "model/maze_document.h"
 #include "model/document_file.h"
 #include "model/maze_random.h"
 #include "view/ring_layout.h"
@@ -31,12 +31,12 @@ class CliTest : public CliFixture {
     // The document make should produce, built with the model directly: fresh settings as a
     // confirmed Maze Setup leaves them, rings as the first drawing lays them out, then grown.
     Bytes ModelMaze(int style, int columns, int rows, int32_t seed, bool solve,
-                    const std::function<void(CGridloomDoc&)>& beforeGrowth = {}) {
+                    const std::function<void(MazeDocument&)>& beforeGrowth = {}) {
         MemorySettingsStore store;
         store.WriteInt("size", "type", style);
         store.WriteInt("size", "cellx", columns);
         store.WriteInt("size", "celly", rows);
-        CGridloomDoc doc(store);
+        MazeDocument doc(store);
         doc.ResetDocument(true);
         doc.seed = seed;
         doc.LayoutLattices();
@@ -79,7 +79,7 @@ TEST_F(CliTest, MakeMatchesTheModel) {
         int style, columns, rows;
         int32_t seed;
         bool solve;
-        std::function<void(CGridloomDoc&)> beforeGrowth;
+        std::function<void(MazeDocument&)> beforeGrowth;
     };
     const std::vector<Case> cases = {
         {"box", {"--cells", "12x9", "--seed", "99"}, CellStyle::Box, 12, 9, 99, false, {}},
@@ -98,7 +98,7 @@ TEST_F(CliTest, MakeMatchesTheModel) {
          6,
          5,
          false,
-         [](CGridloomDoc& d) {
+         [](MazeDocument& d) {
              d.growColumn = 2;
              d.growRow = 3;
              d.currentLattice = 1;

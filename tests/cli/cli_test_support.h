@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/document.h"
+#include "model/maze_document.h"
 
 namespace tarnwick::clitest {
 
@@ -34,11 +34,11 @@ class CliFixture : public ::testing::Test {
         char pattern[] = "/tmp/tarnwick-cli-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        wasFirst_ = CGridloomDoc::IsFirstDocument();
-        CGridloomDoc::SetFirstDocument(false);
+        wasFirst_ = MazeDocument::IsFirstDocument();
+        MazeDocument::SetFirstDocument(false);
     }
     void TearDown() override {
-        CGridloomDoc::SetFirstDocument(wasFirst_);
+        MazeDocument::SetFirstDocument(wasFirst_);
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
     }

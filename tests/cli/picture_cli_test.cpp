@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "cli_test_support.h"
-#include "imaging/dib.h"
-#include "model/document.h"
+#include "imaging/loaded_bitmap.h"
+#include "model/maze_document.h"
 #include "model/document_file.h"
 #include "model/settings_store.h"
 #include "view/bmp_export.h"
 #include "view/mask.h"
-#include "view/view.h"
+#include "view/maze_view.h"
 
 namespace tarnwick {
 namespace {
@@ -71,15 +71,15 @@ TEST_F(PictureCliTest, MakeAppliesTheMaskBeforeGrowing) {
     store.WriteInt("size", "type", CellStyle::Box);
     store.WriteInt("size", "cellx", 30);
     store.WriteInt("size", "celly", 20);
-    CGridloomDoc doc(store);
+    MazeDocument doc(store);
     doc.ResetDocument(true);
     doc.seed = 3;
     doc.LayoutLattices();
     doc.lattices[0]->ringCells = 10;
     doc.lattices[0]->innerRadiusFraction = 4.0f / 100.0f;
-    DIB mask;
+    LoadedBitmap mask;
     ASSERT_TRUE(mask.LoadFromFile(picture));
-    CGridloomView view(doc);
+    MazeView view(doc);
     ASSERT_TRUE(ApplyMask(view, mask));
     doc.CreateMaze();
     EXPECT_EQ(ReadBytes(Path("m.qlt")), SaveDocumentToBytes(doc));
@@ -138,9 +138,9 @@ TEST_F(PictureCliTest, RenderSizesTheBitmap) {
     // --screen-size: the maze's size on a 96 dpi screen.
     ASSERT_EQ(Cli({"render", "m.qlt", "-o", "screen.bmp", "--screen-size"}).status, 0);
     MemorySettingsStore store;
-    CGridloomDoc doc(store);
+    MazeDocument doc(store);
     ASSERT_TRUE(LoadDocument(doc, Path("m.qlt")).ok());
-    CGridloomView view(doc);
+    MazeView view(doc);
     view.OnInitialUpdate();
     const Size expected = BmpPixelSize(view, {1, 0, 0});
     EXPECT_EQ(QImage(QString::fromStdString(Path("screen.bmp"))).size(),

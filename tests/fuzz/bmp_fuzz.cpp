@@ -1,16 +1,16 @@
-// libFuzzer harness: hostile BMP bytes through DIB loading, every pixel read back, and the
-// picture applied as a mask onto a small Box template. A failed load must leave the DIB empty.
+// libFuzzer harness: hostile BMP bytes through LoadedBitmap loading, every pixel read back, and the
+// picture applied as a mask onto a small Box template. A failed load must leave the LoadedBitmap empty.
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
-#include "imaging/dib.h"
-#include "model/document.h"
+#include "imaging/loaded_bitmap.h"
+#include "model/maze_document.h"
 #include "model/settings_store.h"
 #include "view/mask.h"
-#include "view/view.h"
+#include "view/maze_view.h"
 
 using namespace tarnwick;
 
@@ -31,12 +31,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static char name[] = "bmp_fuzz";
     static char* qtArgv[] = {name, nullptr};
     static QGuiApplication app(qtArgc, qtArgv);
-    CGridloomDoc::SetFirstDocument(false);
+    MazeDocument::SetFirstDocument(false);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    DIB picture;
+    LoadedBitmap picture;
     std::string error;
     if (!picture.LoadFromMemory({data, size}, &error)) {
         Check(!picture.HasHandle() && picture.GetSize() == ImageSize{});
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)picture.GetPalette();
 
     MemorySettingsStore store;
-    CGridloomDoc doc(store, nullptr, [] { return 1000; });
+    MazeDocument doc(store, nullptr, [] { return 1000; });
     doc.animate = 0;
     doc.style = CellStyle::Box;
     doc.columns = 5;
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.fitToPage = 0;
     doc.scale = 500;
     doc.LayoutLattices();
-    CGridloomView view(doc);
+    MazeView view(doc);
     Check(ApplyMask(view, picture, &error));
     return static_cast<int>(sum & 0);
 }

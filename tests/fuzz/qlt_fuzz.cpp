@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "imaging/dib.h"
-#include "model/document.h"
+#include "imaging/loaded_bitmap.h"
+#include "model/maze_document.h"
 #include "model/document_file.h"
 #include "model/settings_store.h"
 #include "view/emf_export.h"
@@ -21,7 +21,7 @@
 #include "view/qpainter_dc.h"
 #include "view/recording_dc.h"
 #include "view/ring_layout.h"
-#include "view/view.h"
+#include "view/maze_view.h"
 
 using namespace tarnwick;
 
@@ -59,7 +59,7 @@ const std::vector<uint8_t>& MaskBmp() {
     return bytes;
 }
 
-void DrawEverything(CGridloomView& view, CGridloomDoc& doc) {
+void DrawEverything(MazeView& view, MazeDocument& doc) {
     if (doc.IsCircular() && doc.latticeCount > 0) view.LayoutRings();
     view.onScreen = 1;
     view.OnUpdate();
@@ -87,17 +87,17 @@ void DrawEverything(CGridloomView& view, CGridloomDoc& doc) {
     RecordPageMetafile(view, emf, &error);
 }
 
-void PrepareRings(CGridloomDoc& doc) {
+void PrepareRings(MazeDocument& doc) {
     if (doc.IsCircular() && doc.latticeCount > 0)
         LayoutRings(doc, RingPageExtent(doc.pageWidth, doc.pageHeight), doc.captionReserve);
 }
 
 // A load drops the ring table and the first drawing builds it again, so both sides get their
 // rings laid out before they are compared.
-void SaveAndReload(CGridloomDoc& doc, MemorySettingsStore& store) {
+void SaveAndReload(MazeDocument& doc, MemorySettingsStore& store) {
     PrepareRings(doc);
     const std::vector<uint8_t> saved = SaveDocumentToBytes(doc);
-    CGridloomDoc again(store, nullptr, [] { return 1000; });
+    MazeDocument again(store, nullptr, [] { return 1000; });
     const FileStatus status = LoadDocumentFromBytes(again, saved);
     Check(status.ok());
     PrepareRings(again);
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static char name[] = "qlt_fuzz";
     static char* qtArgv[] = {name, nullptr};
     static QGuiApplication app(qtArgc, qtArgv);
-    CGridloomDoc::SetFirstDocument(false);
+    MazeDocument::SetFirstDocument(false);
     return 0;
 }
 
@@ -132,8 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // layout may raise a count of 0 to what the page holds.
     store.WriteInt("size", "Fittopage", size % 2 == 0);
     FuzzWindow window;
-    CGridloomDoc doc(store, nullptr, [] { return 1000; });
-    CGridloomView view(doc, &window);
+    MazeDocument doc(store, nullptr, [] { return 1000; });
+    MazeView view(doc, &window);
     ViewDocumentViews views(view, &window);
     doc.SetViews(&views);
     view.OnInitialUpdate();
@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SaveAndReload(doc, store);
     DrawEverything(view, doc);
     if (!doc.IsCircular()) {
-        DIB picture;
+        LoadedBitmap picture;
         Check(picture.LoadFromMemory(MaskBmp()));
         std::string error;
         ApplyMask(view, picture, &error);

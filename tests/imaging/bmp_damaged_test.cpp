@@ -1,4 +1,4 @@
-// Damaged and hostile BMP files: every one must fail to load, leave the DIB empty, and make no
+// Damaged and hostile BMP files: every one must fail to load, leave the LoadedBitmap empty, and make no
 // allocation beyond what the file itself could justify.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include "imaging/allocation_tracker.h"
 #include "imaging/bmp_builder.h"
 #include "imaging/bmp_reader.h"
-#include "imaging/dib.h"
+#include "imaging/loaded_bitmap.h"
 
 namespace tarnwick {
 namespace {
@@ -32,7 +32,7 @@ using test::Set32;
 constexpr std::size_t kOffBits = 10, kHeaderSize = 14, kWidth = 18, kHeight = 22, kBitCount = 28,
                       kCompression = 30, kClrUsed = 46;
 
-void ExpectEmpty(const DIB& dib) {
+void ExpectEmpty(const LoadedBitmap& dib) {
     EXPECT_FALSE(dib.HasHandle());
     EXPECT_EQ(dib.GetSize(), (ImageSize{0, 0}));
     EXPECT_FALSE(dib.GetPalette().HasHandle());
@@ -116,7 +116,7 @@ class TruncatedBmpTest : public ::testing::TestWithParam<NamedFile> {};
 
 TEST_P(TruncatedBmpTest, EveryTruncationFailsCleanly) {
     const Bytes& full = GetParam().file;
-    DIB dib;
+    LoadedBitmap dib;
     ASSERT_TRUE(dib.LoadFromMemory(full)) << "the untouched fixture must load";
     for (std::size_t n = 0; n < full.size(); ++n) {
         const Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
@@ -216,7 +216,7 @@ std::vector<NamedFile> HostileFiles() {
 class HostileBmpTest : public ::testing::TestWithParam<NamedFile> {};
 
 TEST_P(HostileBmpTest, FailsCleanlyWithoutHugeAllocation) {
-    DIB dib;
+    LoadedBitmap dib;
     ASSERT_TRUE(dib.LoadFromMemory(Indexed8()));
     std::string error;
     test::LargestAllocation largest;
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileBmpTest, ::testing::ValuesIn(HostileFiles
 
 TEST(RleBudget, ShortcutsWithinTheAllowanceLoadAndStayBounded) {
     // End of bitmap at once: a legal picture of background, allowed up to kRleFreePixels.
-    DIB dib;
+    LoadedBitmap dib;
     test::LargestAllocation largest;
     ASSERT_TRUE(dib.LoadFromMemory(Rle(8, 1000, 1000, {0, 1})));
     EXPECT_LE(largest.Bytes(), static_cast<std::size_t>(kRleFreePixels) + 64 * 1024);
@@ -240,7 +240,7 @@ TEST(RleBudget, ShortcutsWithinTheAllowanceLoadAndStayBounded) {
 
 TEST(RleTail, AStreamEndingAfterTheLastRowLoadsWithoutEndOfBitmap) {
     const Bytes full = Rle(8, 2, 2, {2, 1, 0, 0, 2, 2, 0, 0, 0, 1});
-    DIB dib;
+    LoadedBitmap dib;
     for (std::size_t cut : {full.size(), full.size() - 1, full.size() - 2}) {
         ASSERT_TRUE(dib.LoadFromMemory(Bytes(full.begin(), full.begin() + cut))) << cut;
         EXPECT_EQ(dib.GetPixel(0, 0), 0x00FF00u);
@@ -267,7 +267,7 @@ class BmpFileTest : public ::testing::Test {
 };
 
 TEST_F(BmpFileTest, LoadsAFileAndAFailedLoadEmptiesTheDib) {
-    DIB dib;
+    LoadedBitmap dib;
     std::string error;
     ASSERT_TRUE(dib.LoadFromFile(Write("good.bmp", Indexed8()), &error)) << error;
     EXPECT_EQ(dib.GetSize(), (ImageSize{5, 4}));
@@ -283,7 +283,7 @@ TEST_F(BmpFileTest, MissingFilesDirectoriesAndPipesFailWithoutBlocking) {
     const std::string fifo = dir_ + "/pipe.bmp";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {dir_ + "/missing.bmp", dir_, fifo, std::string()}) {
-        DIB dib;
+        LoadedBitmap dib;
         std::string error;
         EXPECT_FALSE(dib.LoadFromFile(path, &error)) << path;
         EXPECT_FALSE(error.empty());
@@ -294,7 +294,7 @@ TEST_F(BmpFileTest, MissingFilesDirectoriesAndPipesFailWithoutBlocking) {
 TEST_F(BmpFileTest, AFileLargerThanTheLimitIsRefusedBeforeReading) {
     const std::string path = Write("huge.bmp", Indexed8());
     ASSERT_EQ(::truncate(path.c_str(), kMaxBmpFileBytes + 1), 0);  // sparse: costs no disk
-    DIB dib;
+    LoadedBitmap dib;
     test::LargestAllocation largest;
     EXPECT_FALSE(dib.LoadFromFile(path));
     EXPECT_LE(largest.Bytes(), 64u * 1024);

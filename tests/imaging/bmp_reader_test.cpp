@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "imaging/bmp_builder.h"
-#include "imaging/dib.h"
+#include "imaging/loaded_bitmap.h"
 
 namespace tarnwick {
 namespace {
@@ -210,7 +210,7 @@ class BmpReadTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(BmpReadTest, PixelsMatchTheFixture) {
     const ReadCase& c = GetParam();
-    DIB dib;
+    LoadedBitmap dib;
     std::string error;
     ASSERT_TRUE(dib.LoadFromMemory(c.file, &error)) << error;
     const int w = static_cast<int>(c.expected[0].size()), h = static_cast<int>(c.expected.size());
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, BmpReadTest, ::testing::ValuesIn(Cases()), []
 
 TEST(DibPalette, DeepPicturesGetTheHalftonePaletteShallowOnesTheirTable) {
     const ReadCase deep = Direct("24", Fields(24), {{R}}, {{R}});
-    DIB dib;
+    LoadedBitmap dib;
     ASSERT_TRUE(dib.LoadFromMemory(deep.file));
     ASSERT_EQ(dib.GetPalette().GetEntryCount(), 256);
     EXPECT_EQ(dib.GetPalette().Entries()[9], StandardColors[9]);

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "model/archive.h"
-#include "model/document.h"
+#include "model/maze_document.h"
 #include "model/document_file.h"
 
 namespace tarnwick {
@@ -55,7 +55,7 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-Snapshot Take(const CGridloomDoc& d) {
+Snapshot Take(const MazeDocument& d) {
     Snapshot s{d.style,
                d.columns,
                d.rows,
@@ -91,18 +91,18 @@ Snapshot Take(const CGridloomDoc& d) {
 class DocumentFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        wasFirst_ = CGridloomDoc::IsFirstDocument();
-        CGridloomDoc::SetFirstDocument(false);
+        wasFirst_ = MazeDocument::IsFirstDocument();
+        MazeDocument::SetFirstDocument(false);
     }
-    void TearDown() override { CGridloomDoc::SetFirstDocument(wasFirst_); }
+    void TearDown() override { MazeDocument::SetFirstDocument(wasFirst_); }
 
     // A laid-out document of the style with the given counts, from a store of its own.
-    std::unique_ptr<CGridloomDoc> MakeDoc(int style, int columns, int rows) {
+    std::unique_ptr<MazeDocument> MakeDoc(int style, int columns, int rows) {
         auto store = std::make_unique<MemorySettingsStore>();
         store->WriteInt("size", "type", style);
         store->WriteInt("size", "cellx", columns);
         store->WriteInt("size", "celly", rows);
-        auto doc = std::make_unique<CGridloomDoc>(*store, nullptr, [] { return 12345; });
+        auto doc = std::make_unique<MazeDocument>(*store, nullptr, [] { return 12345; });
         stores_.push_back(std::move(store));
         doc->ResetDocument(true);
         return doc;
@@ -110,7 +110,7 @@ class DocumentFileTest : public ::testing::Test {
 
     // Rings as the first drawing lays them out, without the view: a ring of 8 cells doubling
     // once, enough to exercise sides 4 and 5 and the erased tail.
-    static void LayOutSmallRings(CGridloomDoc& doc) {
+    static void LayOutSmallRings(MazeDocument& doc) {
         doc.ringTable = std::vector<int32_t>{8, 8, 16, 16};
         doc.rows = 4;
         doc.columns = 16;

@@ -14,12 +14,12 @@ using test::DocFixture;
 using test::Layout;
 using test::RecordingViews;
 
-const MazeCell& Cell(const CGridloomDoc& doc, int c, int r, int k = 0) {
+const MazeCell& Cell(const MazeDocument& doc, int c, int r, int k = 0) {
     return doc.lattices[k]->CellAt(c, r);
 }
 
 // Lays out a style; rings get a hand-built table with doubling rings.
-void LayoutStyle(CGridloomDoc& doc, int style, int columns, int rows) {
+void LayoutStyle(MazeDocument& doc, int style, int columns, int rows) {
     if (style == CellStyle::Circular)
         test::LayoutCircular(doc, {8, 8, 16, 16, 32});
     else
@@ -27,7 +27,7 @@ void LayoutStyle(CGridloomDoc& doc, int style, int columns, int rows) {
 }
 
 // Blackens about one cell in `oneIn` of every lattice, the same cells for a seed.
-void Speckle(CGridloomDoc& doc, unsigned seed, int oneIn) {
+void Speckle(MazeDocument& doc, unsigned seed, int oneIn) {
     std::mt19937 gen(seed);
     for (int k = 0; k < doc.latticeCount; ++k) {
         CellLattice& l = *doc.lattices[k];
@@ -40,7 +40,7 @@ void Speckle(CGridloomDoc& doc, unsigned seed, int oneIn) {
 
 TEST(Growth, SeedOneBoxTwoByOne) {
     DocFixture f;
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     Layout(doc, CellStyle::Box, 2, 1);
     doc.seed = 1;
     doc.redrawNeeded = 0;
@@ -76,7 +76,7 @@ TEST(Growth, SameTemplateAndSeedGiveTheSameMaze) {
             std::vector<MazeCell> first;
             for (int run = 0; run < 2; ++run) {
                 DocFixture f(run * 1000);  // construction seeds the generator differently
-                CGridloomDoc& doc = *f.doc;
+                MazeDocument& doc = *f.doc;
                 LayoutStyle(doc, style.style, 9, 7);
                 Speckle(doc, 3, 9);
                 doc.seed = seed;
@@ -97,7 +97,7 @@ TEST(Growth, EveryReachableCellJoinsOneTree) {
     for (const StyleInfo& style : AllStyles()) {
         for (unsigned seed = 1; seed <= 6; ++seed) {
             DocFixture f;
-            CGridloomDoc& doc = *f.doc;
+            MazeDocument& doc = *f.doc;
             LayoutStyle(doc, style.style, 12, 9);
             if (seed % 2 == 0) Speckle(doc, seed, 12);
             doc.seed = static_cast<int>(seed * 7919);
@@ -121,7 +121,7 @@ TEST(Growth, EveryReachableCellJoinsOneTree) {
 
 TEST(Growth, RingMazeStaysWithinRingCounts) {
     DocFixture f;
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     test::LayoutCircular(doc, test::DoublingRings(3000));
     doc.seed = 5;
     doc.CreateMaze();
@@ -143,7 +143,7 @@ TEST(Growth, RingMazeStaysWithinRingCounts) {
 
 TEST(Growth, CircularWithoutRingTableGrowsNothing) {
     DocFixture f;
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     Layout(doc, CellStyle::Circular, 8, 3);
     doc.CreateMaze();
     EXPECT_EQ(doc.mazeMade, 1);
@@ -157,7 +157,7 @@ TEST(Growth, CircularWithoutRingTableGrowsNothing) {
 TEST(Growth, BlackenedWallThenGrowFromSelector) {
     for (int style : {CellStyle::Box, CellStyle::QuadTriangle}) {
         DocFixture f;
-        CGridloomDoc& doc = *f.doc;
+        MazeDocument& doc = *f.doc;
         Layout(doc, style, 8, 7);
         for (int k = 0; k < doc.latticeCount; ++k)
             for (int c = 0; c < 8; ++c) doc.SetCellState(c, 3, k, CellState::Blackened);
@@ -212,7 +212,7 @@ TEST(Growth, StartCellThatCannotStartGrowsNothing) {
                           {"in a maze", 0, 2}};
     for (const Case& c : cases) {
         DocFixture f;
-        CGridloomDoc& doc = *f.doc;
+        MazeDocument& doc = *f.doc;
         Layout(doc, CellStyle::Box, 4, 4);
         doc.lattices[0]->CellAt(2, 2) = {c.state, c.passages};
         doc.growColumn = 2;
@@ -232,7 +232,7 @@ TEST(Growth, StartCellThatCannotStartGrowsNothing) {
 TEST(Growth, NoCellCanStartGrowsNothingAndEnds) {
     for (int style : {CellStyle::Box, CellStyle::Hex}) {
         DocFixture f;
-        CGridloomDoc& doc = *f.doc;
+        MazeDocument& doc = *f.doc;
         Layout(doc, style, 6, 5);
         for (int r = 0; r < 5; ++r)
             for (int c = 0; c < 6; ++c) doc.SetCellState(c, r, 0, CellState::Blackened);
@@ -253,7 +253,7 @@ TEST(Growth, NoCellCanStartGrowsNothingAndEnds) {
 
 TEST(Growth, MarksFollowTheFlags) {
     DocFixture f;
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     Layout(doc, CellStyle::OctagonBox, 3, 3);
     doc.markFlags = MarkFlag::StartUsed;
     doc.CreateMaze();
@@ -269,7 +269,7 @@ TEST(Growth, MarksFollowTheFlags) {
 
 TEST(Growth, OneFreeCellGivesAMazeOfOneCell) {
     DocFixture f;
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     Layout(doc, CellStyle::Box, 3, 3);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
@@ -284,7 +284,7 @@ TEST(Growth, OneFreeCellGivesAMazeOfOneCell) {
 
 TEST(Growth, ClearThenMakeGrowsANewMazeFromWhereTheLastEnded) {
     DocFixture f;
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     Layout(doc, CellStyle::Hex, 8, 8);
     doc.seed = 4;
     doc.CreateMaze();
@@ -305,7 +305,7 @@ TEST(Growth, IndexedFrontierGrowsTheSameMazes) {
             CellRef ends[2];
             for (int linear = 0; linear < 2; ++linear) {
                 DocFixture f;
-                CGridloomDoc& doc = *f.doc;
+                MazeDocument& doc = *f.doc;
                 doc.frontier.SetLinearSearch(linear == 1);
                 LayoutStyle(doc, style.style, 11 + seed % 4, 9);
                 if (seed % 3) Speckle(doc, seed, 5 + seed % 7);
@@ -327,7 +327,7 @@ TEST(Growth, IndexedFrontierGrowsTheSameMazes) {
 // A corridor as long as the maze: nothing in growth or solving may recurse.
 TEST(Growth, MillionCellCorridorNeedsNoRecursion) {
     DocFixture f;
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     Layout(doc, CellStyle::Box, 1000000, 1);
     doc.growColumn = 0;
     doc.growRow = 0;
@@ -345,7 +345,7 @@ TEST(Animation, DrawsEveryChangeAndPausesPerCorridorStep) {
     const int n = 12;
     DocFixture f;
     RecordingViews views;
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     Layout(doc, CellStyle::Box, n, 1);
     doc.SetViews(&views);
     doc.animate = 1;
@@ -375,7 +375,7 @@ TEST(Animation, SameMazeWithAndWithoutViews) {
         for (int mode = 0; mode < 3; ++mode) {  // no views; views, animate; views, still
             DocFixture f;
             RecordingViews views;
-            CGridloomDoc& doc = *f.doc;
+            MazeDocument& doc = *f.doc;
             LayoutStyle(doc, style.style, 10, 8);
             Speckle(doc, 11, 8);
             if (mode > 0) doc.SetViews(&views);

@@ -153,7 +153,7 @@ TEST(CellLattice, VertexAtStaysWithinThirtyTwoBits) {
 TEST(FrontierList, RemoveCopiesTheLastElementIn) {
     DocFixture f;
     Layout(*f.doc, CellStyle::Box, 5, 5);
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     doc.AddFrontier(0, 0, 0);
     doc.AddFrontier(1, 0, 0);
     doc.AddFrontier(2, 0, 0);
@@ -169,7 +169,7 @@ TEST(FrontierList, RemoveCopiesTheLastElementIn) {
 TEST(FrontierList, LatticeOpenSideLeavesTheFrontier) {
     DocFixture f;
     Layout(*f.doc, CellStyle::Box, 3, 3);
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     EXPECT_TRUE(doc.ClaimFrontier(1, 1, 0));
     EXPECT_FALSE(doc.ClaimFrontier(1, 1, 0)) << "claimed once only";
     EXPECT_TRUE(doc.ClaimFrontier(2, 1, 0));
@@ -190,7 +190,7 @@ TEST(FrontierList, LatticeOpenSideLeavesTheFrontier) {
 TEST(FrontierList, IndexedFormMatchesLinearSearch) {
     DocFixture f;
     Layout(*f.doc, CellStyle::Hex, 6, 5);
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     FrontierList::Lattices lattices{doc.lattices.data(), size_t(doc.latticeCount)};
     for (unsigned seed = 0; seed < 50; ++seed) {
         std::mt19937 gen(seed);
@@ -226,7 +226,7 @@ TEST(FrontierList, IndexedFormMatchesLinearSearch) {
 TEST(Document, SetCellStateReplacesTheStateWordOnly) {
     DocFixture f;
     Layout(*f.doc, CellStyle::Box, 3, 2);
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     doc.lattices[0]->CellAt(2, 1) = {CellState::Blackened | CellState::Frontier, 0x05};
     doc.redrawNeeded = 0;
     EXPECT_EQ(doc.SetCellState(2, 1, 0, 0x50), 1);
@@ -292,7 +292,7 @@ class RingNeighbourTest : public testing::Test {
 };
 
 TEST_F(RingNeighbourTest, OutwardIntoADoubledRing) {
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     auto four = doc.CellAcross(5, 1, 0, 4);
     auto five = doc.CellAcross(5, 1, 0, 5);
     ASSERT_TRUE(four.inside);
@@ -304,7 +304,7 @@ TEST_F(RingNeighbourTest, OutwardIntoADoubledRing) {
 }
 
 TEST_F(RingNeighbourTest, InwardParityPicksTheSideBack) {
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     EXPECT_EQ(doc.FindLink(10, 2, 0, 2).parity, 1);
     EXPECT_EQ(doc.FindLink(11, 2, 0, 2).parity, 0);
     auto even = doc.CellAcross(10, 2, 0, 2);
@@ -324,7 +324,7 @@ TEST_F(RingNeighbourTest, InwardParityPicksTheSideBack) {
 }
 
 TEST_F(RingNeighbourTest, RingsWrapAndEnd) {
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     auto next = doc.CellAcross(7, 0, 0, 3);
     ASSERT_TRUE(next.inside);
     EXPECT_EQ(next.cell, (CellRef{0, 0, 0}));
@@ -342,7 +342,7 @@ TEST_F(RingNeighbourTest, RingsWrapAndEnd) {
 
 // Every ring neighbour relation is found from both ends.
 TEST_F(RingNeighbourTest, EveryRingLinkLeadsBack) {
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     test::LayoutRingsByHand(doc, {8, 8, 16, 16, 32, 64});
     const auto& rings = *doc.ringTable;
     for (int r = 0; r < int(rings.size()); ++r) {
@@ -361,7 +361,7 @@ TEST_F(RingNeighbourTest, EveryRingLinkLeadsBack) {
 }
 
 TEST_F(RingNeighbourTest, MissingOrBrokenRingTableFindsNothing) {
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     doc.ringTable.reset();
     EXPECT_FALSE(doc.CellAcross(1, 1, 0, 3).inside);
     doc.ringTable = std::vector<int32_t>{8, 0, -3};

@@ -20,9 +20,9 @@ Reads SizeReads(std::initializer_list<const char*> names) {
 }
 
 TEST(Settings, ConstructionReadsEveryValueInOrderWithDefaults) {
-    CGridloomDoc::SetFirstDocument(false);
+    MazeDocument::SetFirstDocument(false);
     MemorySettingsStore store;
-    CGridloomDoc doc(
+    MazeDocument doc(
         store, nullptr, [] { return 777; }, "/opt/tarnwick/");
     Reads expected{{"install", "path"}};
     for (auto& r : SizeReads({"cellx", "celly", "x", "y", "scale", "penwidth", "type", "DeleteEnds",
@@ -63,14 +63,14 @@ TEST(Settings, ConstructionReadsEveryValueInOrderWithDefaults) {
 }
 
 TEST(Settings, StoredValuesAreUsedAsRead) {
-    CGridloomDoc::SetFirstDocument(false);
+    MazeDocument::SetFirstDocument(false);
     MemorySettingsStore store;
     store.WriteInt("size", "cellx", -3);
     store.WriteInt("size", "type", 3);
     store.WriteInt("size", "ErasedVisible", 1);
     store.WriteInt("PROB", "NW", 9);
     store.WriteText("install", "path", "/srv/");
-    CGridloomDoc doc(
+    MazeDocument doc(
         store, nullptr, [] { return 1; }, "/ignored/");
     EXPECT_EQ(doc.columns, -3);
     EXPECT_EQ(doc.style, 3);
@@ -80,10 +80,10 @@ TEST(Settings, StoredValuesAreUsedAsRead) {
 }
 
 TEST(Settings, ResetRereadsOnlyItsValuesInOrder) {
-    CGridloomDoc::SetFirstDocument(false);
+    MazeDocument::SetFirstDocument(false);
     MemorySettingsStore store;
     int now = 500;
-    CGridloomDoc doc(store, nullptr, [&now] { return now; });
+    MazeDocument doc(store, nullptr, [&now] { return now; });
     store.WriteInt("size", "ErasedVisible", 1);
     store.WriteInt("PROB", "N", 5);
     store.WriteInt("size", "cellx", 4);
@@ -105,7 +105,7 @@ TEST(Settings, ResetRereadsOnlyItsValuesInOrder) {
 
 TEST(Settings, ResetReturnsToTheTemplateState) {
     DocFixture f(42);
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     test::Layout(doc, CellStyle::Circular, 4, 4);
     doc.ringTable = std::vector<int32_t>{4, 4, 4, 4};
     doc.mazeMade = 1;
@@ -140,10 +140,10 @@ TEST(Settings, ResetReturnsToTheTemplateState) {
 TEST(Settings, FirstResetOfTheRunSkipsSheetAndLayout) {
     MemorySettingsStore store;
     RecordingViews views;
-    CGridloomDoc::SetFirstDocument(true);
-    CGridloomDoc doc(store, &views, [] { return 1; });
+    MazeDocument::SetFirstDocument(true);
+    MazeDocument doc(store, &views, [] { return 1; });
     EXPECT_TRUE(doc.OnNewDocument());
-    EXPECT_FALSE(CGridloomDoc::IsFirstDocument());
+    EXPECT_FALSE(MazeDocument::IsFirstDocument());
     EXPECT_EQ(views.Count("sheet"), 0);
     EXPECT_EQ(doc.latticeCount, 0) << "the program starts with an empty page";
     EXPECT_EQ(doc.cellWidth, -1) << "no step computed yet";
@@ -177,14 +177,14 @@ TEST(Settings, FirstResetOfTheRunSkipsSheetAndLayout) {
 TEST(Settings, FirstResetFromLoadingAlsoClearsTheFlag) {
     MemorySettingsStore store;
     RecordingViews views;
-    CGridloomDoc::SetFirstDocument(true);
-    CGridloomDoc doc(store, &views, [] { return 1; });
+    MazeDocument::SetFirstDocument(true);
+    MazeDocument doc(store, &views, [] { return 1; });
     doc.ResetDocument(true);
-    EXPECT_FALSE(CGridloomDoc::IsFirstDocument());
+    EXPECT_FALSE(MazeDocument::IsFirstDocument());
     EXPECT_EQ(doc.latticeCount, 0);
     doc.OnNewDocument();
     EXPECT_EQ(views.Count("sheet"), 1);
-    CGridloomDoc::SetFirstDocument(false);
+    MazeDocument::SetFirstDocument(false);
 }
 
 struct StepCase {
@@ -198,7 +198,7 @@ class CellStepTest : public testing::TestWithParam<StepCase> {};
 TEST_P(CellStepTest, StepsFollowPageOrScale) {
     const StepCase& c = GetParam();
     DocFixture f;
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     doc.style = c.style;
     doc.fitToPage = 1;
     doc.LayoutLattices();  // takes the style's extras
@@ -233,7 +233,7 @@ class PageFitTest : public testing::TestWithParam<LayoutCase> {};
 TEST_P(PageFitTest, CountsAreLimitedToThePage) {
     const LayoutCase& c = GetParam();
     DocFixture f;
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     doc.style = c.style;
     doc.fitToPage = 0;
     doc.scale = 400;
@@ -275,7 +275,7 @@ TEST(Layout, PageFitFormulasKeepHalfACellFree) {
     };
     for (const Case& c : cases) {
         DocFixture f;
-        CGridloomDoc& doc = *f.doc;
+        MazeDocument& doc = *f.doc;
         doc.style = c.style;
         doc.fitToPage = 0;
         doc.scale = 400;
@@ -291,7 +291,7 @@ TEST(Layout, PageFitFormulasKeepHalfACellFree) {
 TEST(Layout, TriangularKeepsItsCounts) {
     DocFixture f;
     test::Layout(*f.doc, CellStyle::Triangular, 6, 4);
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     ASSERT_EQ(doc.latticeCount, 2);
     for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(doc.lattices[k]->columns, 6);
@@ -304,7 +304,7 @@ TEST(Layout, TriangularKeepsItsCounts) {
 
 TEST(Layout, CircularHasOneRingLatticeAndNoRingTable) {
     DocFixture f;
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     doc.ringTable = std::vector<int32_t>{8, 16};
     doc.style = CellStyle::Circular;
     doc.fitToPage = 0;
@@ -327,7 +327,7 @@ TEST(Layout, CircularHasOneRingLatticeAndNoRingTable) {
 
 TEST(Layout, NewStyleDiscardsOldLatticesAndMaze) {
     DocFixture f;
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     test::Layout(doc, CellStyle::Hex, 5, 5);
     doc.CreateMaze();
     ASSERT_EQ(doc.latticeCount, 4);
@@ -365,7 +365,7 @@ TEST(Layout, BadInputGivesNoCellsAndNoCrash) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DocFixture f;
-        CGridloomDoc& doc = *f.doc;
+        MazeDocument& doc = *f.doc;
         doc.style = c.style;
         doc.fitToPage = c.fit;
         doc.columns = c.columns;
@@ -387,7 +387,7 @@ TEST(Layout, BadInputGivesNoCellsAndNoCrash) {
 
 TEST(Layout, RefusedCellArrayLeavesNoHalfLayout) {
     DocFixture f;
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     doc.style = CellStyle::Hex;
     doc.fitToPage = 1;
     doc.pageWidth = doc.pageHeight = INT_MAX;

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "model/document.h"
+#include "model/maze_document.h"
 #include "model/settings_store.h"
 
 namespace tarnwick::test {
@@ -32,7 +32,7 @@ class RecordingViews : public DocumentViews {
     void EndWaitCursor() override { calls.push_back({"endwait"}); }
     void AnimationPause(int ms) override { calls.push_back({"pause", ms}); }
     void ActivateFirstView() override { calls.push_back({"activate"}); }
-    bool RunSetupSheet(CGridloomDoc&, int page) override {
+    bool RunSetupSheet(MazeDocument&, int page) override {
         calls.push_back({"sheet", page});
         return sheetResult;
     }
@@ -48,16 +48,16 @@ class RecordingViews : public DocumentViews {
 // A document on an in-memory store, with a fixed clock so seeds are known.
 struct DocFixture {
     explicit DocFixture(int32_t now = 1000) {
-        CGridloomDoc::SetFirstDocument(false);
-        doc = std::make_unique<CGridloomDoc>(store, nullptr, [now] { return now; });
+        MazeDocument::SetFirstDocument(false);
+        doc = std::make_unique<MazeDocument>(store, nullptr, [now] { return now; });
         doc->animate = 0;
     }
     MemorySettingsStore store;
-    std::unique_ptr<CGridloomDoc> doc;
+    std::unique_ptr<MazeDocument> doc;
 };
 
 // Lays out a style with the counts as given (Fit To Page keeps the counts).
-inline void Layout(CGridloomDoc& doc, int style, int columns, int rows) {
+inline void Layout(MazeDocument& doc, int style, int columns, int rows) {
     doc.style = style;
     doc.columns = columns;
     doc.rows = rows;
@@ -69,7 +69,7 @@ inline void Layout(CGridloomDoc& doc, int style, int columns, int rows) {
 
 // What the view's ring layout would leave: a ring table, lattice 0 sized to the
 // outermost ring and the ring count, every cell past its ring's count erased.
-inline void LayoutRingsByHand(CGridloomDoc& doc, const std::vector<int32_t>& rings) {
+inline void LayoutRingsByHand(MazeDocument& doc, const std::vector<int32_t>& rings) {
     int outer = 0;
     for (int n : rings) outer = std::max(outer, n);
     doc.ringTable = rings;
@@ -80,7 +80,7 @@ inline void LayoutRingsByHand(CGridloomDoc& doc, const std::vector<int32_t>& rin
         for (int c = rings[r]; c < outer; ++c) doc.SetCellState(c, r, 0, CellState::Erased);
 }
 
-inline void LayoutCircular(CGridloomDoc& doc, const std::vector<int32_t>& rings) {
+inline void LayoutCircular(MazeDocument& doc, const std::vector<int32_t>& rings) {
     Layout(doc, CellStyle::Circular, 1, 1);
     LayoutRingsByHand(doc, rings);
 }
@@ -102,7 +102,7 @@ inline std::vector<int32_t> DoublingRings(int64_t cells) {
     return rings;
 }
 
-inline std::vector<MazeCell> Snapshot(const CGridloomDoc& doc) {
+inline std::vector<MazeCell> Snapshot(const MazeDocument& doc) {
     std::vector<MazeCell> all;
     for (int k = 0; k < doc.latticeCount; ++k)
         all.insert(all.end(), doc.lattices[k]->cells.begin(), doc.lattices[k]->cells.end());
@@ -120,7 +120,7 @@ inline bool Blocked(const MazeCell& c) {
     return (c.state & (CellState::Blackened | CellState::Erased)) != 0;
 }
 
-inline const MazeCell& At(const CGridloomDoc& doc, const CellRef& r) {
+inline const MazeCell& At(const MazeDocument& doc, const CellRef& r) {
     return doc.lattices[r.lattice]->CellAt(r.column, r.row);
 }
 
@@ -137,7 +137,7 @@ struct TreeReport {
 // Checks the maze found in the document: passages must pair up, the cells with
 // passages must form one tree, and that tree must cover the whole region of
 // non-blackened, non-erased cells around it.
-inline TreeReport CheckTree(const CGridloomDoc& doc) {
+inline TreeReport CheckTree(const MazeDocument& doc) {
     TreeReport rep;
     auto index = [&](const CellRef& r) {
         int64_t base = 0;
@@ -199,7 +199,7 @@ inline TreeReport CheckTree(const CGridloomDoc& doc) {
     return rep;
 }
 
-inline void ExpectSpanningTree(const CGridloomDoc& doc, const std::string& what) {
+inline void ExpectSpanningTree(const MazeDocument& doc, const std::string& what) {
     const TreeReport rep = CheckTree(doc);
     SCOPED_TRACE(what);
     EXPECT_GT(rep.mazeCells, 1);

@@ -13,7 +13,7 @@ namespace {
 
 class ReferenceGrowth {
 public:
-    explicit ReferenceGrowth(CGridloomDoc& doc) : d(doc) {}
+    explicit ReferenceGrowth(MazeDocument& doc) : d(doc) {}
 
     void CreateMaze() {
         d.templateMode = 0;
@@ -160,11 +160,11 @@ private:
         }
     }
 
-    CGridloomDoc& d;
+    MazeDocument& d;
     std::vector<CellRef> frontier;
 };
 
-void Prepare(CGridloomDoc& doc, int style, unsigned seed) {
+void Prepare(MazeDocument& doc, int style, unsigned seed) {
     std::mt19937 gen(seed);
     if (style == CellStyle::Circular) {
         test::LayoutCircular(doc, test::DoublingRings(200 + seed * 37));
@@ -187,7 +187,7 @@ void Prepare(CGridloomDoc& doc, int style, unsigned seed) {
     }
 }
 
-void ExpectSameState(const CGridloomDoc& a, const CGridloomDoc& b, const std::string& what) {
+void ExpectSameState(const MazeDocument& a, const MazeDocument& b, const std::string& what) {
     EXPECT_TRUE(test::SameCells(test::Snapshot(a), test::Snapshot(b))) << what;
     EXPECT_EQ(a.growColumn, b.growColumn) << what;
     EXPECT_EQ(a.growRow, b.growRow) << what;

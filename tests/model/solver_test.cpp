@@ -14,7 +14,7 @@ using test::Layout;
 using test::RecordingViews;
 
 // Opens the passage across a side on both of its cells.
-void Join(CGridloomDoc& doc, int c, int r, int k, int side) {
+void Join(MazeDocument& doc, int c, int r, int k, int side) {
     const auto across = doc.CellAcross(c, r, k, side);
     ASSERT_TRUE(across.inside);
     doc.lattices[k]->CellAt(c, r).passages |= uint16_t(1u << (side - 1));
@@ -22,13 +22,13 @@ void Join(CGridloomDoc& doc, int c, int r, int k, int side) {
         uint16_t(1u << (across.toSide - 1));
 }
 
-uint16_t Passages(const CGridloomDoc& doc, int c, int r, int k = 0) {
+uint16_t Passages(const MazeDocument& doc, int c, int r, int k = 0) {
     return doc.lattices[k]->CellAt(c, r).passages;
 }
 
 class BoxSolve : public testing::Test {
   protected:
-    CGridloomDoc& Box(int columns, int rows) {
+    MazeDocument& Box(int columns, int rows) {
         Layout(*f.doc, CellStyle::Box, columns, rows);
         f.doc->mazeMade = 1;
         f.doc->templateMode = 0;
@@ -38,7 +38,7 @@ class BoxSolve : public testing::Test {
 };
 
 TEST_F(BoxSolve, MarkedEndsAndJunctionsStay) {
-    CGridloomDoc& doc = Box(3, 1);
+    MazeDocument& doc = Box(3, 1);
     doc.SetCellState(0, 0, 0, CellState::Start);
     doc.SetCellState(2, 0, 0, CellState::Stop);
     Join(doc, 0, 0, 0, 2);
@@ -50,7 +50,7 @@ TEST_F(BoxSolve, MarkedEndsAndJunctionsStay) {
 }
 
 TEST_F(BoxSolve, PathAlreadyTheSolution) {
-    CGridloomDoc& doc = Box(2, 2);
+    MazeDocument& doc = Box(2, 2);
     doc.SetCellState(0, 0, 0, CellState::Start);
     doc.SetCellState(1, 0, 0, CellState::Stop);
     Join(doc, 0, 0, 0, 3);  // (0,0)-(0,1)
@@ -62,7 +62,7 @@ TEST_F(BoxSolve, PathAlreadyTheSolution) {
 }
 
 TEST_F(BoxSolve, DeadEndsCloseBackToThePath) {
-    CGridloomDoc& doc = Box(2, 2);
+    MazeDocument& doc = Box(2, 2);
     doc.SetCellState(0, 0, 0, CellState::Start);
     doc.SetCellState(1, 0, 0, CellState::Stop);
     Join(doc, 0, 0, 0, 2);  // (0,0)-(1,0)
@@ -78,7 +78,7 @@ TEST_F(BoxSolve, DeadEndsCloseBackToThePath) {
 }
 
 TEST_F(BoxSolve, OnlyStopClosesEverythingEndingAtStop) {
-    CGridloomDoc& doc = Box(3, 1);
+    MazeDocument& doc = Box(3, 1);
     doc.SetCellState(2, 0, 0, CellState::Stop);
     Join(doc, 0, 0, 0, 2);
     Join(doc, 1, 0, 0, 2);
@@ -99,7 +99,7 @@ TEST_F(BoxSolve, OnlyStopClosesEverythingEndingAtStop) {
 }
 
 TEST_F(BoxSolve, MarksDecideWhatIsAnEnd) {
-    CGridloomDoc& doc = Box(4, 1);
+    MazeDocument& doc = Box(4, 1);
     doc.SetCellState(0, 0, 0, CellState::Start | CellState::Hidden);
     doc.SetCellState(3, 0, 0, CellState::Start);  // marked, no open side: counts 0
     Join(doc, 0, 0, 0, 2);
@@ -115,7 +115,7 @@ TEST_F(BoxSolve, MarksDecideWhatIsAnEnd) {
 }
 
 TEST_F(BoxSolve, NoMarksClosesEveryPassage) {
-    CGridloomDoc& doc = Box(6, 6);
+    MazeDocument& doc = Box(6, 6);
     doc.CreateMaze();
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 6; ++c) doc.SetCellState(c, r, 0, 0);
@@ -126,7 +126,7 @@ TEST_F(BoxSolve, NoMarksClosesEveryPassage) {
 // Damaged passage bits (a border side, a side the cell does not have, one end only)
 // end the walk there instead of stepping off the lattice.
 TEST_F(BoxSolve, DamagedPassagesEndTheWalk) {
-    CGridloomDoc& doc = Box(3, 2);
+    MazeDocument& doc = Box(3, 2);
     doc.lattices[0]->CellAt(0, 0).passages = 1;       // side 1: outside the lattice
     doc.lattices[0]->CellAt(2, 1).passages = 0x8000;  // side 16: no such side
     doc.lattices[0]->CellAt(1, 1).passages = 2;       // to (2, 1), which has no side back
@@ -143,7 +143,7 @@ TEST(Solve, GrownMazeKeepsTheSinglePath) {
     for (const StyleInfo& style : AllStyles()) {
         for (int seed : {3, 99}) {
             DocFixture f;
-            CGridloomDoc& doc = *f.doc;
+            MazeDocument& doc = *f.doc;
             if (style.kind == ShapeKind::Ring)
                 test::LayoutCircular(doc, {8, 8, 16, 16, 32, 32, 64});
             else
@@ -193,7 +193,7 @@ TEST(Solve, GrownMazeKeepsTheSinglePath) {
 
 TEST(Solve, CircularWithoutRingTableChangesNothing) {
     DocFixture f;
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     test::LayoutCircular(doc, {8, 8, 16});
     doc.CreateMaze();
     doc.ringTable.reset();
@@ -204,7 +204,7 @@ TEST(Solve, CircularWithoutRingTableChangesNothing) {
 
 TEST(Clear, KeepsTheTemplateAndItsMarks) {
     DocFixture f;
-    CGridloomDoc& doc = *f.doc;
+    MazeDocument& doc = *f.doc;
     Layout(doc, CellStyle::Triangular, 6, 5);
     doc.SetCellState(2, 2, 0, CellState::Blackened);
     doc.SetCellState(3, 1, 1, CellState::Start | CellState::Hidden);

@@ -86,7 +86,7 @@ TEST(StyleTables, IndexAnswersAsTheScan) {
 TEST(StyleTables, FindLinkReturnsTheScannedRecord) {
     for (const StyleInfo& style : AllStyles()) {
         test::DocFixture f;
-        CGridloomDoc& doc = *f.doc;
+        MazeDocument& doc = *f.doc;
         if (style.kind == ShapeKind::Ring)
             test::LayoutCircular(doc, {8, 8, 16, 16, 32});
         else

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 // them): the picture's extent is (5000, -(5000 + 250 + 150)).
 struct BoxTemplate : LaidOutDoc {
     BoxTemplate() : LaidOutDoc(CellStyle::Box, 10, 10, 500) { view.OnInitialUpdate(); }
-    CGridloomView view{*doc};
+    MazeView view{*doc};
 };
 
 TEST(BmpExport, BitmapSetupValuesLiveInTheBmpsizeSection) {
@@ -142,9 +142,9 @@ TEST(BmpExport, FailuresWriteNothing) {
 // A document without lattices has nothing to draw: a white bitmap of the set size.
 TEST(BmpExport, EmptyDocumentGivesAWhiteBitmap) {
     MemorySettingsStore store;
-    CGridloomDoc doc(store, nullptr, [] { return 1000; });
+    MazeDocument doc(store, nullptr, [] { return 1000; });
     ASSERT_EQ(doc.latticeCount, 0);
-    CGridloomView view(doc);
+    MazeView view(doc);
     const QImage image = RenderBmpImage(view, {0, 40, 30});
     ASSERT_EQ(image.size(), QSize(40, 30));
     for (int y = 0; y < 30; ++y)

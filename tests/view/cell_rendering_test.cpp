@@ -24,7 +24,7 @@ struct Drawn {
         dc.Clear();
         view.OnPrepareDC(dc);
     }
-    CGridloomView view;
+    MazeView view;
     RecordingDC dc;
 };
 
@@ -210,7 +210,7 @@ struct RingFixture {
         view.OnPrepareDC(dc);
     }
     std::unique_ptr<ViewDoc> d;
-    CGridloomView view;
+    MazeView view;
     RecordingDC dc;
 };
 
@@ -310,7 +310,7 @@ TEST(RingRendering, StartDotMarksTheFirstPointOfEveryWall) {
 
 TEST(Caption, CourierOfAQuarterOfTheStripAtTheFootOfThePage) {
     ViewDoc d;
-    CGridloomView view(*d.doc);
+    MazeView view(*d.doc);
     view.OnInitialUpdate();
     RecordingDC dc(600, 600, true);
     view.ComputeExtents(1);

@@ -68,7 +68,7 @@ struct MarkedTemplate : LaidOutDoc {
         doc->SetCellState(2, 1, 0, CellState::Stop);
         view.OnInitialUpdate();
     }
-    CGridloomView view{*doc};
+    MazeView view{*doc};
 };
 
 TEST(EmfExport, FrameIsThePageAt264HundredthsOfAMillimetre) {
@@ -125,7 +125,7 @@ TEST(EmfExport, FileHasFrameDescriptionMapModeAndTheDrawnCells) {
 
 TEST(EmfExport, DocumentWithoutLatticesGivesHeaderAndEndOfFileOnly) {
     MemorySettingsStore store;
-    CGridloomDoc doc(store, nullptr, [] { return 1000; });
+    MazeDocument doc(store, nullptr, [] { return 1000; });
     ASSERT_EQ(doc.latticeCount, 0);
     ScratchDir dir("emf_export_empty_test");
     const fs::path path = dir / "empty.emf";

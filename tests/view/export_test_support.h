@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/dib.h"
-#include "model/document.h"
+#include "imaging/loaded_bitmap.h"
+#include "model/maze_document.h"
 #include "model/settings_store.h"
 #include "view_test_support.h"
 
@@ -50,7 +50,7 @@ inline QImage Filled(int width, int height, QRgb colour) {
 }
 
 // Loads image into picture through a BMP file in memory.
-inline void LoadPicture(DIB& picture, const QImage& image) {
+inline void LoadPicture(LoadedBitmap& picture, const QImage& image) {
     const std::vector<uint8_t> bytes = BmpBytes(image);
     std::string error;
     ASSERT_TRUE(picture.LoadFromMemory(bytes, &error)) << error;

@@ -155,7 +155,7 @@ TEST(PdfExport, OnePageOfThePageSizeAtTheMargins) {
     for (Point margins : {Point{0, 100}, Point{250, 300}}) {
         d.doc->leftMargin = margins.x;
         d.doc->topMargin = margins.y;
-        CGridloomView view(*d.doc);
+        MazeView view(*d.doc);
         view.OnInitialUpdate();
         RecordingDC paper(1200, 1200, true);
         view.OnPrint(paper);

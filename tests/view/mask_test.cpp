@@ -48,8 +48,8 @@ TEST(Mask, OnePixelPictureDecidesEveryCellByBrightness) {
         const std::vector<int> before = d.States();
         d.doc->redrawNeeded = 0;
 
-        CGridloomView view(*d.doc);
-        DIB picture;
+        MazeView view(*d.doc);
+        LoadedBitmap picture;
         LoadPicture(picture, Filled(1, 1, qRgb(t.red, t.green, t.blue)));
         ASSERT_TRUE(ApplyMask(view, picture));
         const std::vector<int> after = d.States();
@@ -70,9 +70,9 @@ TEST(Mask, HalfBlackHalfWhitePictureSplitsTheMaze) {
     QImage image = Filled(20, 12, kWhitePixel);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 10; ++x) image.setPixel(x, y, kBlackPixel);
-    DIB picture;
+    LoadedBitmap picture;
     LoadPicture(picture, image);
-    CGridloomView view(*d.doc);
+    MazeView view(*d.doc);
     ASSERT_TRUE(ApplyMask(view, picture));
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 10; ++c)
@@ -91,9 +91,9 @@ TEST(Mask, SquarePictureOverWideMazeIsStretchedPerAxis) {
     image.setPixel(4, 4, kWhitePixel);                              // cell (4, 2)
     for (int y = 0; y < 8; ++y) image.setPixel(3, y, kWhitePixel);  // sampled by no cell
     image.setPixel(5, 1, kBlackPixel);                              // row 1 is sampled by no cell
-    DIB picture;
+    LoadedBitmap picture;
     LoadPicture(picture, image);
-    CGridloomView view(*d.doc);
+    MazeView view(*d.doc);
     ASSERT_TRUE(ApplyMask(view, picture));
 
     const std::set<std::pair<int, int>> black{{0, 0}, {1, 0}, {2, 1}, {7, 3}};
@@ -132,9 +132,9 @@ TEST(Mask, SampledPixelMultipliesBeforeDividing) {
     LaidOutDoc d(CellStyle::Box, 11, 2);
     QImage image = Filled(45, 1, kGrey);
     image.setPixel(31, 0, kBlackPixel);
-    DIB picture;
+    LoadedBitmap picture;
     LoadPicture(picture, image);
-    CGridloomView view(*d.doc);
+    MazeView view(*d.doc);
     ASSERT_TRUE(ApplyMask(view, picture));
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 11; ++c)
@@ -170,9 +170,9 @@ TEST(Mask, SingleRowOrColumnSamplesTheMiddleOfThePicture) {
                 if (black) image.setPixel(x, y, kBlackPixel);
             }
         }
-        DIB picture;
+        LoadedBitmap picture;
         LoadPicture(picture, image);
-        CGridloomView view(*d.doc);
+        MazeView view(*d.doc);
         ASSERT_TRUE(ApplyMask(view, picture));
         for (int r = 0; r < t.rows; ++r)
             for (int c = 0; c < t.columns; ++c)
@@ -184,9 +184,9 @@ TEST(Mask, SingleRowOrColumnSamplesTheMiddleOfThePicture) {
 TEST(Mask, EveryLatticeIsSampled) {
     LaidOutDoc d(CellStyle::OctagonBox, 6, 4);
     ASSERT_GT(d.doc->latticeCount, 1);
-    DIB picture;
+    LoadedBitmap picture;
     LoadPicture(picture, Filled(3, 3, kBlackPixel));
-    CGridloomView view(*d.doc);
+    MazeView view(*d.doc);
     ASSERT_TRUE(ApplyMask(view, picture));
     for (int k = 0; k < d.doc->latticeCount; ++k)
         for (const MazeCell& cell : d.doc->lattices[k]->cells)
@@ -203,9 +203,9 @@ TEST(Mask, UpdatesTheViewsAfterApplying) {
     LaidOutDoc d(CellStyle::Box, 3, 3);
     CountingViews views;
     d.doc->SetViews(&views);
-    DIB picture;
+    LoadedBitmap picture;
     LoadPicture(picture, Filled(2, 2, kBlackPixel));
-    CGridloomView view(*d.doc);
+    MazeView view(*d.doc);
     ASSERT_TRUE(ApplyMask(view, picture));
     EXPECT_EQ(views.updates, 1);
     d.doc->SetViews(nullptr);
@@ -220,10 +220,10 @@ TEST(Mask, RefusalsChangeNoCell) {
     circular.doc->lattices[0]->ringCells = 10;
     circular.doc->lattices[0]->innerRadiusFraction = 0.04;
     {
-        CGridloomView view(*circular.doc);
+        MazeView view(*circular.doc);
         view.LayoutRings();
         const std::vector<int> before = circular.States();
-        DIB picture;
+        LoadedBitmap picture;
         LoadPicture(picture, Filled(1, 1, kBlackPixel));
         std::string error;
         EXPECT_FALSE(ApplyMask(view, picture, &error));
@@ -238,10 +238,10 @@ TEST(Mask, RefusalsChangeNoCell) {
     LaidOutDoc d(CellStyle::Box, 4, 4);
     d.doc->SetCellState(1, 1, 0, CellState::Start);
     const std::vector<int> before = d.States();
-    CGridloomView view(*d.doc);
+    MazeView view(*d.doc);
     std::string error;
 
-    DIB empty;
+    LoadedBitmap empty;
     EXPECT_FALSE(ApplyMask(view, empty, &error));
     EXPECT_FALSE(error.empty());
 
@@ -276,9 +276,9 @@ TEST(Mask, CellsPastThe32BitRangeAreSampledAsMeasured) {
     LaidOutDoc d(CellStyle::Box, 4, 3);
     d.doc->stepMultiplierX = 2000000;  // steps of 10^9: columns 3 and rows 2 overflow
     d.doc->stepMultiplierY = 2000000;
-    DIB picture;
+    LoadedBitmap picture;
     LoadPicture(picture, Filled(2, 2, kBlackPixel));
-    CGridloomView view(*d.doc);
+    MazeView view(*d.doc);
     ASSERT_TRUE(ApplyMask(view, picture));
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
@@ -305,8 +305,8 @@ TEST(Mask, DocumentWithoutLatticesIsRefusedWhateverItsCounts) {
 
     CountingViews views;
     d.doc->SetViews(&views);
-    CGridloomView view(*d.doc);
-    DIB picture;
+    MazeView view(*d.doc);
+    LoadedBitmap picture;
     LoadPicture(picture, Filled(2, 2, kBlackPixel));
     std::string error;
     EXPECT_FALSE(ApplyMask(view, picture, &error));

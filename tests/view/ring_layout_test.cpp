@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/document.h"
+#include "model/maze_document.h"
 
 namespace tarnwick {
 namespace {
@@ -15,18 +15,18 @@ namespace {
 class RingLayoutTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        wasFirst_ = CGridloomDoc::IsFirstDocument();
-        CGridloomDoc::SetFirstDocument(false);
+        wasFirst_ = MazeDocument::IsFirstDocument();
+        MazeDocument::SetFirstDocument(false);
         store_.WriteInt("size", "type", CellStyle::Circular);
-        doc_ = std::make_unique<CGridloomDoc>(store_, nullptr, [] { return 1; });
+        doc_ = std::make_unique<MazeDocument>(store_, nullptr, [] { return 1; });
         doc_->ResetDocument(true);
     }
-    void TearDown() override { CGridloomDoc::SetFirstDocument(wasFirst_); }
+    void TearDown() override { MazeDocument::SetFirstDocument(wasFirst_); }
 
     CellLattice& Rings() { return *doc_->lattices[0]; }
 
     MemorySettingsStore store_;
-    std::unique_ptr<CGridloomDoc> doc_;
+    std::unique_ptr<MazeDocument> doc_;
     bool wasFirst_ = true;
 };
 

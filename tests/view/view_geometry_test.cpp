@@ -28,7 +28,7 @@ TEST(ViewGeometry, OnUpdateSizesTheBackBufferAtTheScreenResolution) {
         d.doc->pageWidth = 8500;
         d.doc->pageHeight = 11000;
         RecordingWindow window(c.ppi);
-        CGridloomView view(*d.doc, &window);
+        MazeView view(*d.doc, &window);
         view.OnUpdate();
         EXPECT_EQ(view.backBitmapPixels, c.pixels);
         EXPECT_EQ(view.pageExtent, c.extent);
@@ -44,7 +44,7 @@ TEST(ViewGeometry, OnUpdateWithoutLatticeClearsTheScrollSizesOnly) {
     d.doc->style = 99;  // no such style: no lattice
     d.doc->LayoutLattices();
     RecordingWindow window;
-    CGridloomView view(*d.doc, &window);
+    MazeView view(*d.doc, &window);
     view.OnUpdate();
     EXPECT_EQ(window.scrollSizeCalls, 1);
     EXPECT_EQ(window.total, (Size{}));
@@ -56,7 +56,7 @@ TEST(ViewGeometry, ImageWindowMakesTheBackBuffer) {
     d.doc->pageWidth = 8500;
     d.doc->pageHeight = 11000;
     ImageViewWindow window;
-    CGridloomView view(*d.doc, &window);
+    MazeView view(*d.doc, &window);
     view.OnUpdate();
     EXPECT_EQ(window.BackBuffer().size(), QSize(817, 1057));
 
@@ -83,7 +83,7 @@ TEST(ViewGeometry, AbsurdPagesAreDrawnWithoutOverflow) {
             d->doc->pageWidth = page.cx;
             d->doc->pageHeight = page.cy;
             RecordingWindow window;
-            CGridloomView view(*d->doc, &window);
+            MazeView view(*d->doc, &window);
             view.OnInitialUpdate();
             RecordingDC screen;
             view.OnDraw(screen);
@@ -116,7 +116,7 @@ TEST(ViewGeometry, CountOfZeroIsNotWalkedWhateverTheOtherCount) {
     ASSERT_EQ(d.doc->latticeCount, 1);
 
     RecordingWindow window;
-    CGridloomView view(*d.doc, &window);
+    MazeView view(*d.doc, &window);
     view.OnInitialUpdate();
     view.OnUpdate();
     RecordingDC screen;
@@ -128,14 +128,14 @@ TEST(ViewGeometry, CountOfZeroIsNotWalkedWhateverTheOtherCount) {
     EXPECT_TRUE(OfKind(paper, RecordedKind::Polygon).empty());
     EXPECT_EQ(OfKind(paper, RecordedKind::Text).size(), 1u);
 
-    DIB picture;
+    LoadedBitmap picture;
     exporttest::LoadPicture(picture, exporttest::Filled(1, 1, 0xFF000000));
     EXPECT_TRUE(ApplyMask(view, picture));
 }
 
 TEST(ViewGeometry, ExtentsOfTheCellsAtWholeScreenPixels) {
     ViewDoc d(CellStyle::Box, 10, 10, 500);
-    CGridloomView view(*d.doc);
+    MazeView view(*d.doc);
     view.ComputeExtents(1);
     EXPECT_EQ(view.vertexMax, (Point{5000, 5000}));
     EXPECT_EQ(view.vertexMin, (Point{0, 0}));
@@ -146,7 +146,7 @@ TEST(ViewGeometry, ExtentsOfTheCellsAtWholeScreenPixels) {
     // 400 thousandths are 38.4 pixels: prepared, the step becomes 38 pixels, 396 thousandths;
     // unprepared, the step stays 400 units.
     ViewDoc e(CellStyle::Box, 10, 10, 400);
-    CGridloomView v2(*e.doc);
+    MazeView v2(*e.doc);
     v2.ComputeExtents(1);
     EXPECT_EQ(v2.vertexMax, (Point{3960, 3960}));
     v2.ComputeExtents(0);
@@ -155,7 +155,7 @@ TEST(ViewGeometry, ExtentsOfTheCellsAtWholeScreenPixels) {
 
 TEST(ViewGeometry, CircularExtentsAreThePage) {
     auto d = ViewDoc::Circular(15, 0.05, 8500, 11000);
-    CGridloomView view(*d->doc);
+    MazeView view(*d->doc);
     view.centreMaxX = 12.5;
     view.ComputeExtents(1);
     EXPECT_EQ(view.vertexMax, (Point{8500, 11000}));
@@ -166,7 +166,7 @@ TEST(ViewGeometry, CircularExtentsAreThePage) {
 TEST(ViewGeometry, LineStepIsTheStepInWholePixels) {
     ViewDoc d(CellStyle::Box, 10, 10, 500);
     RecordingWindow window;
-    CGridloomView view(*d.doc, &window);
+    MazeView view(*d.doc, &window);
     view.OnInitialUpdate();
     EXPECT_EQ(view.captionHeight, 250);
     EXPECT_EQ(view.lineStep, (Size{480, -480}));  // 48 pixels of 10 thousandths
@@ -180,7 +180,7 @@ TEST(ViewGeometry, OnlyTheWindowGetsTheScrollOffset) {
         Point ScrollPosition() const override { return {30, 40}; }
     } window;
     ViewDoc d;
-    CGridloomView view(*d.doc, &window);
+    MazeView view(*d.doc, &window);
     view.OnUpdate();
     RecordingDC screen, printer(600, 600, true);
     view.OnPrepareDC(screen);
@@ -199,7 +199,7 @@ TEST(ViewGeometry, OnlyTheWindowGetsTheScrollOffset) {
 TEST(ScreenPath, CellsGoIntoTheBackBufferOnlyWhenSomethingChanged) {
     ViewDoc d;
     RecordingWindow window;
-    CGridloomView view(*d.doc, &window);
+    MazeView view(*d.doc, &window);
     view.OnInitialUpdate();
     d.doc->redrawNeeded = 0;  // a fresh buffer is drawn all the same
 
@@ -238,7 +238,7 @@ TEST(ScreenPath, CellsGoIntoTheBackBufferOnlyWhenSomethingChanged) {
 TEST(ScreenPath, AnimationDrawsChangedCellsIntoTheBackBuffer) {
     ViewDoc d;
     ImageViewWindow window;
-    CGridloomView view(*d.doc, &window);
+    MazeView view(*d.doc, &window);
     ViewDocumentViews views(view, &window);
     d.doc->SetViews(&views);
     view.OnInitialUpdate();
@@ -254,7 +254,7 @@ TEST(ScreenPath, AnimationDrawsChangedCellsIntoTheBackBuffer) {
 
     // A grown maze animates cell by cell without crashing on a window-less context.
     RecordingWindow recording;
-    CGridloomView quiet(*d.doc, &recording);
+    MazeView quiet(*d.doc, &recording);
     ViewDocumentViews quietViews(quiet, &recording);
     d.doc->SetViews(&quietViews);
     d.doc->animate = 1;
@@ -266,20 +266,20 @@ TEST(ScreenPath, AnimationDrawsChangedCellsIntoTheBackBuffer) {
 }
 
 TEST(Background, EmptyWindowIsTiledLikeBricks) {
-    const auto at = CGridloomView::TilePositions({0, 0, 600, 400}, {281, 152});
+    const auto at = MazeView::TilePositions({0, 0, 600, 400}, {281, 152});
     // Columns at 0, 281, 562, 843 (below 1.5 x 600); rows at 0, 152, 304.
     ASSERT_EQ(at.size(), 12u);
     EXPECT_EQ(at[0], (Point{-140, 0}));  // row 0: shifted by half a tile
     EXPECT_EQ(at[1], (Point{0, 152}));   // row 1: not
     EXPECT_EQ(at[2], (Point{-140, 304}));
     EXPECT_EQ(at[11], (Point{843 - 140, 304}));
-    EXPECT_TRUE(CGridloomView::TilePositions({0, 0, 600, 400}, {0, 152}).empty());
+    EXPECT_TRUE(MazeView::TilePositions({0, 0, 600, 400}, {0, 152}).empty());
 
     ViewDoc d;
     d.doc->style = 99;
     d.doc->LayoutLattices();
     ImageViewWindow window;
-    CGridloomView view(*d.doc, &window);
+    MazeView view(*d.doc, &window);
     QImage client(600, 400, QImage::Format_RGB32);
     client.fill(Qt::black);
     {
@@ -293,7 +293,7 @@ TEST(Background, EmptyWindowIsTiledLikeBricks) {
     EXPECT_EQ(client.pixel(10, 160), logo.pixel(10, 8));
 
     ViewDoc withCells;
-    CGridloomView other(*withCells.doc, &window);
+    MazeView other(*withCells.doc, &window);
     RecordingDC dc;
     EXPECT_FALSE(other.OnEraseBackground(dc, {0, 0, 600, 400}));
 }

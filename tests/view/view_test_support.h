@@ -4,18 +4,18 @@
 #include <memory>
 #include <vector>
 
-#include "model/document.h"
+#include "model/maze_document.h"
 #include "model/settings_store.h"
 #include "view/recording_dc.h"
-#include "view/view.h"
+#include "view/maze_view.h"
 
 namespace tarnwick::test {
 
 // A document on an in-memory store, laid out at a fixed step (Fit To Page off).
 struct ViewDoc {
     explicit ViewDoc(int style = CellStyle::Box, int columns = 10, int rows = 10, int scale = 500) {
-        CGridloomDoc::SetFirstDocument(false);
-        doc = std::make_unique<CGridloomDoc>(store, nullptr, [] { return 1000; });
+        MazeDocument::SetFirstDocument(false);
+        doc = std::make_unique<MazeDocument>(store, nullptr, [] { return 1000; });
         doc->animate = 0;
         doc->style = style;
         doc->columns = columns;
@@ -28,7 +28,7 @@ struct ViewDoc {
     static std::unique_ptr<ViewDoc> Circular(int ringCells, double fraction, int pageWidth,
                                              int pageHeight) {
         auto d = std::make_unique<ViewDoc>(CellStyle::Box);
-        CGridloomDoc& doc = *d->doc;
+        MazeDocument& doc = *d->doc;
         doc.style = CellStyle::Circular;
         doc.fitToPage = 1;
         doc.pageWidth = pageWidth;
@@ -42,7 +42,7 @@ struct ViewDoc {
         return doc->lattices[lattice]->CellAt(column, row);
     }
     MemorySettingsStore store;
-    std::unique_ptr<CGridloomDoc> doc;
+    std::unique_ptr<MazeDocument> doc;
 };
 
 // A window whose back buffer and scratch context are recording contexts, and which keeps

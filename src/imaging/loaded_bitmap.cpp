@@ -1,4 +1,4 @@
-#include "imaging/dib.h"
+#include "imaging/loaded_bitmap.h"
 
 #include <vector>
 
@@ -6,7 +6,7 @@
 
 namespace tarnwick {
 
-bool DIB::LoadFromFile(const std::string& path, std::string* error) {
+bool LoadedBitmap::LoadFromFile(const std::string& path, std::string* error) {
     DeleteObject();
     DibSection section;
     std::string reason;
@@ -17,7 +17,7 @@ bool DIB::LoadFromFile(const std::string& path, std::string* error) {
     return AttachBitmap(std::move(section));
 }
 
-bool DIB::LoadFromMemory(std::span<const std::uint8_t> bytes, std::string* error) {
+bool LoadedBitmap::LoadFromMemory(std::span<const std::uint8_t> bytes, std::string* error) {
     DeleteObject();
     DibSection section;
     std::string reason;
@@ -28,13 +28,13 @@ bool DIB::LoadFromMemory(std::span<const std::uint8_t> bytes, std::string* error
     return AttachBitmap(std::move(section));
 }
 
-void DIB::DeleteObject() {
+void LoadedBitmap::DeleteObject() {
     palette_.DeleteObject();
     description_ = BitmapDescription{};
     section_ = DibSection{};
 }
 
-bool DIB::AttachBitmap(DibSection&& section) {
+bool LoadedBitmap::AttachBitmap(DibSection&& section) {
     if (section.Empty()) return false;
     section_ = std::move(section);
     description_.type = 0;
@@ -45,13 +45,13 @@ bool DIB::AttachBitmap(DibSection&& section) {
     description_.bitsPixel = section_.bitsPerPixel;
     description_.bits = section_.bits.data();
     palette_.DeleteObject();
-    // A failed load always leaves the DIB empty, never half attached.
+    // A failed load always leaves the LoadedBitmap empty, never half attached.
     if (BuildPalette()) return true;
     DeleteObject();
     return false;
 }
 
-bool DIB::BuildPalette() {
+bool LoadedBitmap::BuildPalette() {
     const auto& table = section_.colorTable;
     if (table.empty()) return MakeHalftonePalette(palette_);
     std::vector<PaletteEntry> entries;

@@ -1,4 +1,4 @@
-#include "model/document.h"
+#include "model/maze_document.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,14 +34,14 @@ int32_t ClampStep(int64_t step) {
 
 }  // namespace
 
-void CGridloomDoc::SetFirstDocument(bool first) {
+void MazeDocument::SetFirstDocument(bool first) {
     firstDocument = first;
 }
-bool CGridloomDoc::IsFirstDocument() {
+bool MazeDocument::IsFirstDocument() {
     return firstDocument;
 }
 
-CGridloomDoc::CGridloomDoc(SettingsStore& store, DocumentViews* v, Clock clock,
+MazeDocument::MazeDocument(SettingsStore& store, DocumentViews* v, Clock clock,
                            std::string startupDirectory)
     : settings(store), views(v), clock_(std::move(clock)) {
     if (!clock_) clock_ = [] { return static_cast<int32_t>(std::time(nullptr)); };
@@ -51,9 +51,9 @@ CGridloomDoc::CGridloomDoc(SettingsStore& store, DocumentViews* v, Clock clock,
     ReadSettingsAtConstruction();
 }
 
-CGridloomDoc::~CGridloomDoc() = default;
+MazeDocument::~MazeDocument() = default;
 
-void CGridloomDoc::ReadSettingsAtConstruction() {
+void MazeDocument::ReadSettingsAtConstruction() {
     const MazeSettings d;
     columns = settings.ReadInt("size", "cellx", d.columns);
     rows = settings.ReadInt("size", "celly", d.rows);
@@ -70,7 +70,7 @@ void CGridloomDoc::ReadSettingsAtConstruction() {
         growthWeights[i] = settings.ReadInt("PROB", kWeightNames[i], d.growthWeights[i]);
 }
 
-void CGridloomDoc::ReadSettingsAtReset() {
+void MazeDocument::ReadSettingsAtReset() {
     const MazeSettings d;
     animate = settings.ReadInt("size", "animate", d.animate);
     columns = settings.ReadInt("size", "cellx", d.columns);
@@ -84,29 +84,29 @@ void CGridloomDoc::ReadSettingsAtReset() {
     fitToPage = settings.ReadInt("size", "Fittopage", d.fitToPage);
 }
 
-void CGridloomDoc::UpdateAllViews() {
+void MazeDocument::UpdateAllViews() {
     if (views) views->UpdateAllViews();
 }
 
-void CGridloomDoc::DrawIfAnimating(int column, int row, int lattice) {
+void MazeDocument::DrawIfAnimating(int column, int row, int lattice) {
     if (animate && views) views->DrawChangedCell(column, row, lattice);
 }
 
-bool CGridloomDoc::OnNewDocument() {
+bool MazeDocument::OnNewDocument() {
     ResetDocument(false);
     return true;
 }
 
-bool CGridloomDoc::RunSetupSheet(int page) {
+bool MazeDocument::RunSetupSheet(int page) {
     return views && views->RunSetupSheet(*this, page);
 }
 
-void CGridloomDoc::DeleteLattices() {
+void MazeDocument::DeleteLattices() {
     for (int k = 0; k < latticeCount && k < kMaxLattices; ++k) lattices[k].reset();
     latticeCount = 0;
 }
 
-bool CGridloomDoc::ResetDocument(bool skipSetup) {
+bool MazeDocument::ResetDocument(bool skipSetup) {
     if (views) views->ActivateFirstView();
     frontier.Clear();
     DeleteLattices();
@@ -138,7 +138,7 @@ bool CGridloomDoc::ResetDocument(bool skipSetup) {
     return true;
 }
 
-int CGridloomDoc::CellStepX() {
+int MazeDocument::CellStepX() {
     if (fitToPage)
         cellWidth = StepLength(pageWidth, columns + extraColumns / 100.0);
     else
@@ -146,7 +146,7 @@ int CGridloomDoc::CellStepX() {
     return ClampStep(int64_t{stepMultiplierX} * cellWidth);
 }
 
-int CGridloomDoc::CellStepY() {
+int MazeDocument::CellStepY() {
     if (fitToPage)
         cellHeight = StepLength(double(pageHeight) - captionReserve, rows + extraRows / 100.0);
     else
@@ -154,7 +154,7 @@ int CGridloomDoc::CellStepY() {
     return ClampStep(-(int64_t{stepMultiplierY} * cellHeight));
 }
 
-void CGridloomDoc::LayoutLattices(int64_t cellLimit) {
+void MazeDocument::LayoutLattices(int64_t cellLimit) {
     frontier.Clear();
     const int w = CellStepX();
     const int h = CellStepY();
@@ -229,7 +229,7 @@ void CGridloomDoc::LayoutLattices(int64_t cellLimit) {
     UpdateAllViews();
 }
 
-int CGridloomDoc::SetCellState(int column, int row, int lattice, int value) {
+int MazeDocument::SetCellState(int column, int row, int lattice, int value) {
     CellLattice* l = Lattice(lattice);
     if (!l || !l->InBounds(column, row)) return 0;
     l->CellAt(column, row).state = static_cast<int16_t>(value);
@@ -238,16 +238,16 @@ int CGridloomDoc::SetCellState(int column, int row, int lattice, int value) {
     return 1;
 }
 
-int CGridloomDoc::AddFrontier(int column, int row, int lattice) {
+int MazeDocument::AddFrontier(int column, int row, int lattice) {
     frontier.Add({column, row, lattice}, InUse());
     return 1;
 }
 
-int CGridloomDoc::RemoveFrontier(int column, int row, int lattice) {
+int MazeDocument::RemoveFrontier(int column, int row, int lattice) {
     return frontier.Remove({column, row, lattice}, InUse()) ? 1 : 0;
 }
 
-SideLink CGridloomDoc::FindLink(int column, int row, int lattice, int side) const {
+SideLink MazeDocument::FindLink(int column, int row, int lattice, int side) const {
     const SideLink none{-1, 0, 0, 0, 0, 0, 0};
     CellLattice* l = Lattice(lattice);
     if (!l || !l->links) return none;
@@ -259,7 +259,7 @@ SideLink CGridloomDoc::FindLink(int column, int row, int lattice, int side) cons
     return link ? *link : none;
 }
 
-Neighbour CGridloomDoc::NeighbourAcross(int side, int column, int row, int lattice, int dColumn,
+Neighbour MazeDocument::NeighbourAcross(int side, int column, int row, int lattice, int dColumn,
                                         int dRow, int toLattice) const {
     (void)toLattice;
     CellLattice* l = Lattice(lattice);
@@ -291,7 +291,7 @@ Neighbour CGridloomDoc::NeighbourAcross(int side, int column, int row, int latti
     return {true, newColumn, toRow};
 }
 
-CGridloomDoc::Across CGridloomDoc::CellAcross(int column, int row, int lattice, int side) const {
+MazeDocument::Across MazeDocument::CellAcross(int column, int row, int lattice, int side) const {
     const SideLink link = FindLink(column, row, lattice, side);
     if (link.fromLattice < 0) return {};
     const Neighbour n =
@@ -302,7 +302,7 @@ CGridloomDoc::Across CGridloomDoc::CellAcross(int column, int row, int lattice, 
     return {true, {n.column, n.row, link.toLattice}, link.toSide};
 }
 
-bool CGridloomDoc::OpenSide(int side, int column, int row, int lattice) {
+bool MazeDocument::OpenSide(int side, int column, int row, int lattice) {
     CellLattice* l = Lattice(lattice);
     if (!l || !l->InBounds(column, row)) return false;
     if (l->CellAt(column, row).OpenSide(side)) {
@@ -312,19 +312,19 @@ bool CGridloomDoc::OpenSide(int side, int column, int row, int lattice) {
     return false;
 }
 
-bool CGridloomDoc::CloseSide(int side, int column, int row, int lattice) {
+bool MazeDocument::CloseSide(int side, int column, int row, int lattice) {
     CellLattice* l = Lattice(lattice);
     if (l && l->InBounds(column, row)) l->CellAt(column, row).CloseSide(side);
     return false;
 }
 
-int CGridloomDoc::CountOpenSides(int column, int row, int lattice, int& lastSide) const {
+int MazeDocument::CountOpenSides(int column, int row, int lattice, int& lastSide) const {
     CellLattice* l = Lattice(lattice);
     if (!l || !l->InBounds(column, row)) return 0;
     return l->CellAt(column, row).CountOpenSides(lastSide);
 }
 
-bool CGridloomDoc::ClaimFrontier(int column, int row, int lattice) {
+bool MazeDocument::ClaimFrontier(int column, int row, int lattice) {
     CellLattice* l = Lattice(lattice);
     if (!l || !l->InBounds(column, row)) return false;
     if (!l->CellAt(column, row).Claim()) return false;

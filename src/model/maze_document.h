@@ -1,4 +1,4 @@
-// CGridloomDoc: the maze document. It owns the lattices of the current style (which
+// MazeDocument: the maze document. It owns the lattices of the current style (which
 // own their cells), the frontier list of a running growth and the ring table of the
 // CIRCULAR style, together with the settings read from the settings store.
 //
@@ -56,17 +56,17 @@ struct Neighbour {
 
 class Archive;
 
-class CGridloomDoc : public MazeSettings {
+class MazeDocument : public MazeSettings {
   public:
     using Clock = std::function<int32_t()>;
 
     // Reads the settings in their fixed order. views may be null (no drawing, no
     // pauses); clock defaults to the system time in seconds.
-    explicit CGridloomDoc(SettingsStore& settings, DocumentViews* views = nullptr, Clock clock = {},
+    explicit MazeDocument(SettingsStore& settings, DocumentViews* views = nullptr, Clock clock = {},
                           std::string startupDirectory = {});
-    ~CGridloomDoc();
-    CGridloomDoc(const CGridloomDoc&) = delete;
-    CGridloomDoc& operator=(const CGridloomDoc&) = delete;
+    ~MazeDocument();
+    MazeDocument(const MazeDocument&) = delete;
+    MazeDocument& operator=(const MazeDocument&) = delete;
 
     // The process-wide flag that makes the first reset of a run skip the sheet and the layout.
     static void SetFirstDocument(bool first);
@@ -111,8 +111,8 @@ class CGridloomDoc : public MazeSettings {
     // MakeFresh: a new document with this one's settings store, views and clock.
     // TakeOver: moves in every member of other (lattices, ring table, settings, marks,
     // seed, note); the store, views and clock stay this document's own. Updates the views.
-    std::unique_ptr<CGridloomDoc> MakeFresh() const;
-    void TakeOver(CGridloomDoc&& other);
+    std::unique_ptr<MazeDocument> MakeFresh() const;
+    void TakeOver(MazeDocument&& other);
 
     // Maze commands.
     void CreateMaze();

@@ -1,7 +1,7 @@
-// DIB: a picture loaded from a BMP file, with a palette made from its colour table (or the
+// LoadedBitmap: a picture loaded from a BMP file, with a palette made from its colour table (or the
 // halftone palette for pictures deeper than 8 bits, which have none). Masks read its pixels.
 //
-// A DIB is empty until LoadFromFile succeeds: size (0, 0), no pixels, empty palette, and every
+// A LoadedBitmap is empty until LoadFromFile succeeds: size (0, 0), no pixels, empty palette, and every
 // pixel read gives kInvalidColor. It owns its pixels and cannot be copied.
 #pragma once
 
@@ -23,7 +23,7 @@ struct ImageSize {
 };
 
 // The description of a loaded bitmap; all zero while empty. `bits` points at the bottom row of
-// RowBytes-padded rows and is valid while the DIB holds the picture.
+// RowBytes-padded rows and is valid while the LoadedBitmap holds the picture.
 struct BitmapDescription {
     int type = 0;
     int width = 0;
@@ -34,15 +34,15 @@ struct BitmapDescription {
     const std::uint8_t* bits = nullptr;
 };
 
-class DIB {
+class LoadedBitmap {
   public:
-    DIB() = default;
-    DIB(const DIB&) = delete;
-    DIB& operator=(const DIB&) = delete;
-    ~DIB() { DeleteObject(); }
+    LoadedBitmap() = default;
+    LoadedBitmap(const LoadedBitmap&) = delete;
+    LoadedBitmap& operator=(const LoadedBitmap&) = delete;
+    ~LoadedBitmap() { DeleteObject(); }
 
     // Loads a BMP file, replacing any previous picture. On failure returns false and leaves the
-    // DIB empty; when `error` is given it receives a short reason (for the command line).
+    // LoadedBitmap empty; when `error` is given it receives a short reason (for the command line).
     bool LoadFromFile(const std::string& path, std::string* error = nullptr);
     // The same from the bytes of a BMP file held in memory.
     bool LoadFromMemory(std::span<const std::uint8_t> bytes, std::string* error = nullptr);

@@ -1,4 +1,4 @@
-#include "imaging/dib_image.h"
+#include "imaging/bitmap_copy.h"
 
 #include <cstdlib>
 #include <limits>
@@ -35,7 +35,7 @@ class IndexCache {
 
 }  // namespace
 
-void DibImage::Clear() {
+void BitmapCopy::Clear() {
     header_ = BitmapInfoHeader{};
     colorTable_.fill(RgbQuad{});
     colorTableSize_ = 0;
@@ -43,7 +43,7 @@ void DibImage::Clear() {
     section_ = DibSection{};
 }
 
-bool DibImage::CopyFromBitmap(const SourceBitmap& source) {
+bool BitmapCopy::CopyFromBitmap(const SourceBitmap& source) {
     Clear();
     const std::int64_t width = source.width;
     const std::int64_t height = std::abs(static_cast<std::int64_t>(source.height));
@@ -129,7 +129,7 @@ bool DibImage::CopyFromBitmap(const SourceBitmap& source) {
     return true;
 }
 
-bool DibImage::BuildPalette() {
+bool BitmapCopy::BuildPalette() {
     palette_.DeleteObject();
     if (IsEmpty()) return false;
     if (colorTableSize_ == 0) return MakeStandardPalette(palette_, 256);
@@ -139,7 +139,7 @@ bool DibImage::BuildPalette() {
     return palette_.CreatePalette(entries);
 }
 
-std::vector<std::uint8_t> DibImage::BmpFileBytes() const {
+std::vector<std::uint8_t> BitmapCopy::BmpFileBytes() const {
     const std::uint32_t offset = kFileHeaderBytes + kInfoHeaderBytes + 4 * colorTableSize_;
     std::vector<std::uint8_t> out;
     out.reserve(offset + header_.sizeImage);
@@ -168,7 +168,7 @@ std::vector<std::uint8_t> DibImage::BmpFileBytes() const {
     return out;
 }
 
-bool DibImage::WriteBmpFile(const std::string& path) const {
+bool BitmapCopy::WriteBmpFile(const std::string& path) const {
     if (path.empty()) return false;
     return WriteWholeFile(path, BmpFileBytes());
 }

@@ -1,4 +1,4 @@
-#include "view/view.h"
+#include "view/maze_view.h"
 
 #include <algorithm>
 #include <array>
@@ -46,17 +46,17 @@ int32_t Origin(int index, int32_t step) {
 
 }  // namespace
 
-CGridloomView::CGridloomView(CGridloomDoc& doc, ViewWindow* window)
+MazeView::MazeView(MazeDocument& doc, ViewWindow* window)
     : outlinePoints(16), doc_(doc), window_(window) {
     arcPoints_.reserve(12);
 }
 
-void CGridloomView::ReadSteps() {
+void MazeView::ReadSteps() {
     stepX = doc_.CellStepX();
     stepY = doc_.CellStepY();
 }
 
-void CGridloomView::OnPrepareDC(DeviceContext& dc) {
+void MazeView::OnPrepareDC(DeviceContext& dc) {
     if (!dc.IsPrinting() && &dc != backDC_ && onScreen == 1) {
         const Point scroll = window_ ? window_->ScrollPosition() : Point{};
         dc.SetMapMode(MapMode::HiEnglish);
@@ -66,13 +66,13 @@ void CGridloomView::OnPrepareDC(DeviceContext& dc) {
     ReadSteps();
 }
 
-void CGridloomView::SetScrollSizesForPage(DeviceContext& screen) {
+void MazeView::SetScrollSizesForPage(DeviceContext& screen) {
     if (!window_) return;
     const Size page = Positive(screen.DeviceToLogical(window_->ClientPixels()));
     window_->SetScrollSizes({doc_.pageWidth, doc_.pageHeight}, page, Positive({stepX, stepY}));
 }
 
-void CGridloomView::OnUpdate() {
+void MazeView::OnUpdate() {
     if (doc_.latticeCount == 0) {
         if (window_) window_->SetScrollSizes({}, {}, {});
         return;
@@ -95,7 +95,7 @@ void CGridloomView::OnUpdate() {
     if (window_) window_->InvalidateAll();
 }
 
-void CGridloomView::OnInitialUpdate() {
+void MazeView::OnInitialUpdate() {
     OnUpdate();
     captionHeight = doc_.captionReserve;
 
@@ -114,7 +114,7 @@ void CGridloomView::OnInitialUpdate() {
     }
 }
 
-void CGridloomView::OnSize() {
+void MazeView::OnSize() {
     if (firstResize) {
         firstResize = false;
         if (window_) window_->SetScrollSizes({}, {}, {});
@@ -126,7 +126,7 @@ void CGridloomView::OnSize() {
     SetScrollSizesForPage(screen);
 }
 
-void CGridloomView::ComputeExtents(int prepare) {
+void MazeView::ComputeExtents(int prepare) {
     if (doc_.latticeCount == 0) return;
     if (doc_.IsCircular()) {
         vertexMax = {doc_.pageWidth, doc_.pageHeight};
@@ -178,7 +178,7 @@ void CGridloomView::ComputeExtents(int prepare) {
     }
 }
 
-void CGridloomView::LayoutRings() {
+void MazeView::LayoutRings() {
     if (doc_.latticeCount == 0 || !doc_.lattices[0]->IsRing()) return;
     // The reference page, not the screen's: the ring table must not depend on the screen.
     const RingGeometry g =
@@ -191,7 +191,7 @@ void CGridloomView::LayoutRings() {
     ringCentre = g.ringCentre;
 }
 
-Color CGridloomView::FillColor(const MazeCell& cell) const {
+Color MazeView::FillColor(const MazeCell& cell) const {
     const int state = cell.state;
     if (state & CellState::Blackened) return kBlack;
     if (state & CellState::Frontier) return kFrontierColor;
@@ -204,7 +204,7 @@ Color CGridloomView::FillColor(const MazeCell& cell) const {
     return kWhite;
 }
 
-Font CGridloomView::CaptionFont() const {
+Font MazeView::CaptionFont() const {
     Font font;
     font.family = "Courier";
     font.height = captionHeight / 4;
@@ -215,12 +215,12 @@ Font CGridloomView::CaptionFont() const {
 
 // On paper too: the print origin already carries the margins, so the caption keeps to the
 // strip at the foot of the page instead of moving by them a second time.
-Rect CGridloomView::CaptionRect() const {
+Rect MazeView::CaptionRect() const {
     return {0, Clamp32(int64_t{captionHeight} - doc_.pageHeight), vertexMax.x,
             Clamp32(-int64_t{doc_.pageHeight})};
 }
 
-void CGridloomView::OnDraw(DeviceContext& dc) {
+void MazeView::OnDraw(DeviceContext& dc) {
     if (window_) window_->BeginWaitCursor();
     if (dc.IsPrinting()) onScreen = 0;
 
@@ -277,7 +277,7 @@ void CGridloomView::OnDraw(DeviceContext& dc) {
     onScreen = 1;
 }
 
-void CGridloomView::OnPrint(DeviceContext& dc) {
+void MazeView::OnPrint(DeviceContext& dc) {
     printOffset = {doc_.leftMargin, doc_.topMargin};
     const Point org = dc.WindowOrg();
     dc.SetWindowOrg(
@@ -289,7 +289,7 @@ void CGridloomView::OnPrint(DeviceContext& dc) {
     printOffset = {0, 0};
 }
 
-void CGridloomView::DrawCell(DeviceContext* dc, int column, int row, int lattice,
+void MazeView::DrawCell(DeviceContext* dc, int column, int row, int lattice,
                              CellDrawMode mode) {
     const CellLattice* l = doc_.Lattice(lattice);
     if (!l) return;
@@ -299,7 +299,7 @@ void CGridloomView::DrawCell(DeviceContext* dc, int column, int row, int lattice
         DrawRingCell(dc, column, row, lattice, mode);
 }
 
-bool CGridloomView::BorrowScratch(DeviceContext*& dc) {
+bool MazeView::BorrowScratch(DeviceContext*& dc) {
     if (dc) return true;
     dc = window_ ? window_->BorrowScratchDC() : nullptr;
     if (!dc) return false;
@@ -307,12 +307,12 @@ bool CGridloomView::BorrowScratch(DeviceContext*& dc) {
     return true;
 }
 
-void CGridloomView::ReleaseScratch(DeviceContext* dc) {
+void MazeView::ReleaseScratch(DeviceContext* dc) {
     if (window_) window_->ReleaseScratchDC(dc);
 }
 
 template <typename Outline, typename Walls>
-void CGridloomView::PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode mode,
+void MazeView::PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode mode,
                               Outline&& outline, Walls&& drawWalls) {
     const Pen previousPen = dc.SelectPen(wallPen);
     const Brush brush{BrushStyle::Solid, FillColor(cell)};
@@ -338,7 +338,7 @@ void CGridloomView::PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawM
     dc.SelectPen(previousPen);
 }
 
-void CGridloomView::DrawPolygonCell(DeviceContext* dc, int column, int row, int lattice,
+void MazeView::DrawPolygonCell(DeviceContext* dc, int column, int row, int lattice,
                                     CellDrawMode mode) {
     const CellLattice* l = doc_.Lattice(lattice);
     if (!l || !l->InBounds(column, row)) return;
@@ -371,7 +371,7 @@ void CGridloomView::DrawPolygonCell(DeviceContext* dc, int column, int row, int 
     if (borrowed) ReleaseScratch(dc);
 }
 
-void CGridloomView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice,
+void MazeView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice,
                                  CellDrawMode mode) {
     const CellLattice* l = doc_.Lattice(lattice);
     if (!l || !doc_.ringTable) return;
@@ -434,13 +434,13 @@ void CGridloomView::DrawRingCell(DeviceContext* dc, int column, int row, int lat
     if (borrowed) ReleaseScratch(dc);
 }
 
-Point CGridloomView::RingPoint(double angle, double radius) const {
+Point MazeView::RingPoint(double angle, double radius) const {
     const double theta = angle / 360 * 2 * kPi;
     return {ringCentre.x + static_cast<int32_t>(std::trunc(std::sin(theta) * radius)),
             ringCentre.y + static_cast<int32_t>(std::trunc(std::cos(theta) * radius))};
 }
 
-void CGridloomView::DrawStartDot(DeviceContext& dc, Point start) {
+void MazeView::DrawStartDot(DeviceContext& dc, Point start) {
     Point pd = dc.LogicalToDevice(start);
     Point qd = pd;
     qd.x = Clamp32(int64_t{qd.x} + 1);
@@ -452,7 +452,7 @@ void CGridloomView::DrawStartDot(DeviceContext& dc, Point start) {
     dc.Polygon(dot);
 }
 
-void CGridloomView::RingArc(DeviceContext& dc, double radius, double fromAngle, double toAngle,
+void MazeView::RingArc(DeviceContext& dc, double radius, double fromAngle, double toAngle,
                             int mode) {
     auto at = [&](int i) {
         return RingPoint(toAngle * i / 10 + fromAngle * (10 - i) / 10, radius);
@@ -490,7 +490,7 @@ void CGridloomView::RingArc(DeviceContext& dc, double radius, double fromAngle, 
     }
 }
 
-void CGridloomView::RingRadial(DeviceContext& dc, double angle, double fromRadius, double toRadius,
+void MazeView::RingRadial(DeviceContext& dc, double angle, double fromRadius, double toRadius,
                                int mode) {
     const Point from = RingPoint(angle, fromRadius);
     const Point to = RingPoint(angle, toRadius);
@@ -514,7 +514,7 @@ void CGridloomView::RingRadial(DeviceContext& dc, double angle, double fromRadiu
     }
 }
 
-bool CGridloomView::OnEraseBackground(DeviceContext& dc, const Rect& clientDevice) {
+bool MazeView::OnEraseBackground(DeviceContext& dc, const Rect& clientDevice) {
     if (doc_.latticeCount > 0 || !window_) return false;
     Size tileSize;
     const DeviceContext* tile = window_->BackgroundTile(&tileSize);
@@ -525,7 +525,7 @@ bool CGridloomView::OnEraseBackground(DeviceContext& dc, const Rect& clientDevic
     return true;
 }
 
-std::vector<Point> CGridloomView::TilePositions(const Rect& clientDevice, Size tileSize) {
+std::vector<Point> MazeView::TilePositions(const Rect& clientDevice, Size tileSize) {
     std::vector<Point> positions;
     if (tileSize.cx <= 0 || tileSize.cy <= 0) return positions;
     for (int64_t x = 0; x < 1.5 * clientDevice.right; x += tileSize.cx) {

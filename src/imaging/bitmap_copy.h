@@ -1,4 +1,4 @@
-// DibImage: a device-independent copy of a rendered picture, written out as a BMP file.
+// BitmapCopy: a device-independent copy of a rendered picture, written out as a BMP file.
 //
 // The picture comes in as 32-bit pixels and is stored at the depth of the bitmap it stands for
 // (the screen's depth, 32 on Linux): 32 and 24 bits as they are, 16 bits as 5-5-5, and 8, 4 or
@@ -6,7 +6,7 @@
 // file has an uncompressed 40-byte header with zero resolution, a colour table only for 8 bits
 // or fewer, and bottom-up rows.
 //
-// An empty DibImage (new, cleared, or after a failed copy) has no pixels, an all-zero info
+// An empty BitmapCopy (new, cleared, or after a failed copy) has no pixels, an all-zero info
 // header, a colour table of 0 entries and an empty palette; it still writes a valid 54-byte
 // file. Not copyable.
 #pragma once
@@ -24,7 +24,7 @@
 
 namespace tarnwick {
 
-// A rendered picture handed to DibImage, standing in for a bitmap compatible with the screen.
+// A rendered picture handed to BitmapCopy, standing in for a bitmap compatible with the screen.
 // `pixels` holds rows top-down, left to right, one 0x??RRGGBB word per pixel (the top byte is
 // ignored), so QImage::Format_RGB32 or ARGB32 bits can be passed as they are. Not owned.
 struct SourceBitmap {
@@ -35,14 +35,14 @@ struct SourceBitmap {
     std::ptrdiff_t bytesPerLine = 0;  // distance between rows; 0 means width * 4
 };
 
-class DibImage {
+class BitmapCopy {
   public:
     static constexpr std::uint32_t kColorUsage = 0;  // plain RGB colour entries
 
-    DibImage() { Clear(); }
-    DibImage(const DibImage&) = delete;
-    DibImage& operator=(const DibImage&) = delete;
-    ~DibImage() { Clear(); }
+    BitmapCopy() { Clear(); }
+    BitmapCopy(const BitmapCopy&) = delete;
+    BitmapCopy& operator=(const BitmapCopy&) = delete;
+    ~BitmapCopy() { Clear(); }
 
     // Copies the picture. Fails (false, image left empty) for null pixels, a width below 1, a
     // height of 0, an unsupported depth, rows closer than width * 4 bytes, or a picture whose

@@ -1,4 +1,4 @@
-// CGridloomView: the maze view without its window. It measures the maze, keeps the page's
+// MazeView: the maze view without its window. It measures the maze, keeps the page's
 // geometry on the screen (page extent, back-buffer size, ring geometry of the CIRCULAR style)
 // and draws the page and single cells through any DeviceContext.
 //
@@ -17,7 +17,7 @@
 #include <span>
 #include <vector>
 
-#include "model/document.h"
+#include "model/maze_document.h"
 #include "model/document_views.h"
 #include "view/device_context.h"
 
@@ -66,14 +66,14 @@ class ViewWindow {
     }
 };
 
-class CGridloomView {
+class MazeView {
   public:
     // window may be null: no window, a 96 dpi screen. Both must outlive the view.
-    explicit CGridloomView(CGridloomDoc& doc, ViewWindow* window = nullptr);
-    CGridloomView(const CGridloomView&) = delete;
-    CGridloomView& operator=(const CGridloomView&) = delete;
+    explicit MazeView(MazeDocument& doc, ViewWindow* window = nullptr);
+    MazeView(const MazeView&) = delete;
+    MazeView& operator=(const MazeView&) = delete;
 
-    CGridloomDoc& Document() const { return doc_; }
+    MazeDocument& Document() const { return doc_; }
 
     // Window events.
     void OnInitialUpdate();
@@ -161,7 +161,7 @@ class CGridloomView {
                    Walls&& drawWalls);
     void DrawStartDot(DeviceContext& dc, Point p);
 
-    CGridloomDoc& doc_;
+    MazeDocument& doc_;
     ViewWindow* window_;
     DeviceContext* backDC_ = nullptr;
     bool backBufferBlank_ = false;
@@ -172,7 +172,7 @@ class CGridloomView {
 // animation draws through DrawCell without a context, the wait cursor goes to the window.
 class ViewDocumentViews : public DocumentViews {
   public:
-    explicit ViewDocumentViews(CGridloomView& view, ViewWindow* window = nullptr)
+    explicit ViewDocumentViews(MazeView& view, ViewWindow* window = nullptr)
         : view_(view), window_(window) {}
     void UpdateAllViews() override { view_.OnUpdate(); }
     void DrawChangedCell(int column, int row, int lattice) override {
@@ -186,7 +186,7 @@ class ViewDocumentViews : public DocumentViews {
     }
 
   private:
-    CGridloomView& view_;
+    MazeView& view_;
     ViewWindow* window_;
 };
 

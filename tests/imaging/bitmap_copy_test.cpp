@@ -1,4 +1,4 @@
-// Writing pictures through DibImage at every depth, checked byte for byte against the BMP layout
+// Writing pictures through BitmapCopy at every depth, checked byte for byte against the BMP layout
 // and read back by Qt's independent reader and by our own.
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "imaging/bmp_builder.h"
-#include "imaging/dib.h"
-#include "imaging/dib_image.h"
+#include "imaging/loaded_bitmap.h"
+#include "imaging/bitmap_copy.h"
 
 namespace tarnwick {
 namespace {
@@ -83,9 +83,9 @@ Rgb OurReading(int bits, Rgb qtSees) {
     return MakeRgb(widen(RedOf(qtSees)), widen(GreenOf(qtSees)), widen(BlueOf(qtSees)));
 }
 
-class DibImageDepthTest : public ::testing::TestWithParam<DepthCase> {};
+class BitmapCopyDepthTest : public ::testing::TestWithParam<DepthCase> {};
 
-TEST_P(DibImageDepthTest, WritesTheLayoutAndReadsBackAtEverySize) {
+TEST_P(BitmapCopyDepthTest, WritesTheLayoutAndReadsBackAtEverySize) {
     const DepthCase& c = GetParam();
     const int n = static_cast<int>(c.swatches.size());
     for (auto [w, h] : {std::pair{1, 1}, std::pair{5, 3}, std::pair{33, 2}}) {
@@ -95,7 +95,7 @@ TEST_P(DibImageDepthTest, WritesTheLayoutAndReadsBackAtEverySize) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) pixels[y * w + x] = 0xFF000000 | swatch(x, y).in;
 
-        DibImage image;
+        BitmapCopy image;
         ASSERT_TRUE(image.CopyFromBitmap({w, h, c.bits, pixels.data(), 0}));
         const std::int64_t rowBytes = RowBytes(w, c.bits);
         const BitmapInfoHeader& header = image.GetInfoHeader();
@@ -124,7 +124,7 @@ TEST_P(DibImageDepthTest, WritesTheLayoutAndReadsBackAtEverySize) {
         const QImage qt = test::QtDecode(file);
         ASSERT_FALSE(qt.isNull());
         ASSERT_EQ(qt.size(), QSize(w, h));
-        DIB ours;
+        LoadedBitmap ours;
         ASSERT_TRUE(ours.LoadFromMemory(file));
         ASSERT_EQ(ours.GetSize(), (ImageSize{w, h}));
         for (int y = 0; y < h; ++y)
@@ -136,7 +136,7 @@ TEST_P(DibImageDepthTest, WritesTheLayoutAndReadsBackAtEverySize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, DibImageDepthTest, ::testing::ValuesIn(DepthCases()),
+INSTANTIATE_TEST_SUITE_P(Depths, BitmapCopyDepthTest, ::testing::ValuesIn(DepthCases()),
                          [](const auto& info) { return std::to_string(info.param.bits) + "bits"; });
 
 Bytes EmptyFile() {
@@ -145,8 +145,8 @@ Bytes EmptyFile() {
     return b;
 }
 
-TEST(DibImage, EmptyAndFailedCopiesWriteThe54ByteFile) {
-    DibImage image;
+TEST(BitmapCopy, EmptyAndFailedCopiesWriteThe54ByteFile) {
+    BitmapCopy image;
     EXPECT_TRUE(image.IsEmpty());
     EXPECT_EQ(image.BmpFileBytes(), EmptyFile());
 
@@ -170,9 +170,9 @@ TEST(DibImage, EmptyAndFailedCopiesWriteThe54ByteFile) {
     }
 }
 
-TEST(DibImage, ThirtyTwoBitsPutPixelsAt54BottomUpAndIgnoreTheTopByte) {
+TEST(BitmapCopy, ThirtyTwoBitsPutPixelsAt54BottomUpAndIgnoreTheTopByte) {
     const std::vector<std::uint32_t> pixels = {0xFF123456, 0x00ABCDEF};  // top row, bottom row
-    DibImage image;
+    BitmapCopy image;
     ASSERT_TRUE(image.CopyFromBitmap({1, 2, 32, pixels.data(), 0}));
     const Bytes file = image.BmpFileBytes();
     ASSERT_EQ(file.size(), 62u);
@@ -181,11 +181,11 @@ TEST(DibImage, ThirtyTwoBitsPutPixelsAt54BottomUpAndIgnoreTheTopByte) {
     EXPECT_EQ(U32(file, 58), 0x00123456u);
 }
 
-TEST(DibImage, NegativeHeightAndWideRowsCopyTheSamePicture) {
+TEST(BitmapCopy, NegativeHeightAndWideRowsCopyTheSamePicture) {
     // Rows 16 bytes apart for 3 pixels; the fourth word of each row is junk.
     const std::vector<std::uint32_t> padded = {0xFF0000, 0x00FF00, 0x0000FF, 0xDEADBEEF,
                                                0xFFFFFF, 0x000000, kOdd,     0xDEADBEEF};
-    DibImage image;
+    BitmapCopy image;
     ASSERT_TRUE(image.CopyFromBitmap({3, -2, 32, padded.data(), 16}));
     EXPECT_EQ(image.GetInfoHeader().height, 2);
     const QImage qt = test::QtDecode(image.BmpFileBytes());
@@ -195,11 +195,11 @@ TEST(DibImage, NegativeHeightAndWideRowsCopyTheSamePicture) {
         for (int x = 0; x < 3; ++x) EXPECT_EQ(test::QtPixel(qt, x, y), expected[y][x]);
 }
 
-TEST(DibImage, CopiesAQImageBufferAsItIs) {
+TEST(BitmapCopy, CopiesAQImageBufferAsItIs) {
     QImage source(7, 3, QImage::Format_RGB32);
     source.fill(QColor(10, 20, 30));
     source.setPixel(6, 2, qRgb(200, 100, 0));
-    DibImage image;
+    BitmapCopy image;
     ASSERT_TRUE(image.CopyFromBitmap({source.width(), source.height(), 32,
                                       reinterpret_cast<const std::uint32_t*>(source.constBits()),
                                       source.bytesPerLine()}));
@@ -209,7 +209,7 @@ TEST(DibImage, CopiesAQImageBufferAsItIs) {
         for (int x = 0; x < 7; ++x) EXPECT_EQ(back.pixel(x, y) | 0xFF000000, source.pixel(x, y));
 }
 
-class DibImageFileTest : public ::testing::Test {
+class BitmapCopyFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string pattern = ::testing::TempDir() + "tarnwick-write-XXXXXX";
@@ -231,25 +231,25 @@ class DibImageFileTest : public ::testing::Test {
     std::string dir_;
 };
 
-TEST_F(DibImageFileTest, WritesAndReplacesFilesLeavingNothingElse) {
-    DibImage empty;
+TEST_F(BitmapCopyFileTest, WritesAndReplacesFilesLeavingNothingElse) {
+    BitmapCopy empty;
     const std::string path = dir_ + "/out.bmp";
     ASSERT_TRUE(empty.WriteBmpFile(path));
     EXPECT_EQ(Read(path), EmptyFile());
 
     const std::uint32_t pixel = 0x808080;
-    DibImage one;
+    BitmapCopy one;
     ASSERT_TRUE(one.CopyFromBitmap({1, 1, 32, &pixel, 0}));
     ASSERT_TRUE(one.WriteBmpFile(path));
     EXPECT_EQ(Read(path), one.BmpFileBytes());
     EXPECT_EQ(Entries(), std::vector<std::string>{"out.bmp"});
 }
 
-TEST_F(DibImageFileTest, UnwritablePathsFailAndTouchNothing) {
+TEST_F(BitmapCopyFileTest, UnwritablePathsFailAndTouchNothing) {
     { std::ofstream(dir_ + "/plain") << "keep"; }
     std::filesystem::create_directory(dir_ + "/folder");
     { std::ofstream(dir_ + "/folder/inside") << "keep"; }
-    DibImage image;
+    BitmapCopy image;
     for (const std::string& path :
          {dir_ + "/missing/out.bmp", dir_ + "/plain/out.bmp", dir_ + "/folder", std::string()}) {
         EXPECT_FALSE(image.WriteBmpFile(path)) << path;
