@@ -12,7 +12,7 @@
 
 #include "model/maze_document.h"
 #include "model/settings_store.h"
-#include "view/image_export.h"
+#include "render/image_export.h"
 #include "view/maze_view.h"
 
 namespace tarnwick {

@@ -5,7 +5,7 @@
 
 #include "cli/cli.h"
 #include "cli/output_formats.h"
-#include "view/image_export.h"
+#include "render/image_export.h"
 
 namespace tarnwick::cli {
 

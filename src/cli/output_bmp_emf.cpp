@@ -1,7 +1,7 @@
 // .bmp and .emf: the page as Save to BMP and Save to EMF write it.
 #include "cli/cli.h"
 #include "cli/output_formats.h"
-#include "view/bmp_export.h"
+#include "render/bmp_export.h"
 #include "view/emf_export.h"
 
 namespace tarnwick::cli {

@@ -4,7 +4,7 @@
 #include "cli/commands.h"
 #include "cli/output_formats.h"
 #include "cli/picture_options.h"
-#include "view/image_export.h"
+#include "render/image_export.h"
 
 namespace tarnwick::cli {
 namespace {

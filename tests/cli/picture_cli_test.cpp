@@ -17,7 +17,7 @@
 #include "model/maze_document.h"
 #include "model/document_file.h"
 #include "model/settings_store.h"
-#include "view/bmp_export.h"
+#include "render/bmp_export.h"
 #include "view/mask.h"
 #include "view/maze_view.h"
 

@@ -18,7 +18,7 @@
 #include "model/settings_store.h"
 #include "view/emf_export.h"
 #include "view/mask.h"
-#include "view/qpainter_dc.h"
+#include "render/qpainter_dc.h"
 #include "view/recording_dc.h"
 #include "view/ring_layout.h"
 #include "view/maze_view.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "view/qpainter_dc.h"
+#include "render/qpainter_dc.h"
 #include "view_test_support.h"
 
 namespace tarnwick::test {

@@ -4,7 +4,7 @@
 
 #include "export_test_support.h"
 #include "model/document_file.h"
-#include "view/image_view_window.h"
+#include "render/image_view_window.h"
 #include "view/mask.h"
 #include "view_test_support.h"
 

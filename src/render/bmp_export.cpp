@@ -1,10 +1,10 @@
-#include "view/bmp_export.h"
+#include "render/bmp_export.h"
 
 #include <QPainter>
 #include <algorithm>
 
 #include "imaging/bitmap_copy.h"
-#include "view/qpainter_dc.h"
+#include "render/qpainter_dc.h"
 
 namespace tarnwick {
 

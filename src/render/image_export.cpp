@@ -1,4 +1,4 @@
-#include "view/image_export.h"
+#include "render/image_export.h"
 
 #include <QFile>
 #include <QPageSize>
@@ -8,7 +8,7 @@
 #include <QSvgGenerator>
 #include <cmath>
 
-#include "view/qpainter_dc.h"
+#include "render/qpainter_dc.h"
 
 namespace tarnwick {
 

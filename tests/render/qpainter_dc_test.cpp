@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "view/qpainter_dc.h"
+#include "render/qpainter_dc.h"
 #include "view/recording_dc.h"
 
 namespace tarnwick {

@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <memory>
 
-#include "view/qpainter_dc.h"
+#include "render/qpainter_dc.h"
 #include "view/maze_view.h"
 
 namespace tarnwick {

@@ -1,4 +1,4 @@
-#include "view/image_view_window.h"
+#include "render/image_view_window.h"
 
 #include <QFont>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "view/qpainter_dc.h"
+#include "render/qpainter_dc.h"
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "view/image_export.h"
-#include "view_test_support.h"
+#include "render/image_export.h"
+#include "view/view_test_support.h"
 
 namespace tarnwick::test {
 namespace {

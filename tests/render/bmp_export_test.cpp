@@ -1,11 +1,11 @@
-#include "view/bmp_export.h"
+#include "render/bmp_export.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
 
-#include "export_test_support.h"
+#include "view/export_test_support.h"
 
 namespace tarnwick {
 namespace {
