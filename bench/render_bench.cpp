@@ -65,10 +65,10 @@ Maze& CircularMaze() {
 }
 
 void DrawPage(benchmark::State& state, Maze& m) {
-    std::string error;
+    Status status;
     for (auto _ : state) {
-        QImage image = RenderPageImage(*m.view, kDefaultPngDpi, &error);
-        if (image.isNull()) state.SkipWithError(error.c_str());
+        QImage image = RenderPageImage(*m.view, kDefaultPngDpi, &status);
+        if (image.isNull()) state.SkipWithError(status.message().c_str());
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["cells"] = static_cast<double>(m.cells);
@@ -111,9 +111,10 @@ void DrawViewOnly(benchmark::State& state, Maze& m) {
 
 void WritePng(benchmark::State& state, Maze& m) {
     const std::string path = QDir::temp().filePath("tarnwick_render_bench.png").toStdString();
-    std::string error;
+    Status status;
     for (auto _ : state)
-        if (!ExportPng(*m.view, path, kDefaultPngDpi, &error)) state.SkipWithError(error.c_str());
+        if (!(status = ExportPng(*m.view, path, kDefaultPngDpi)).ok())
+            state.SkipWithError(status.message().c_str());
     std::remove(path.c_str());
     state.counters["cells"] = static_cast<double>(m.cells);
     state.SetItemsProcessed(state.iterations() * m.cells);

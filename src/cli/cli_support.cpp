@@ -151,8 +151,8 @@ void PrepareRings(MazeDocument& doc) {
 }
 
 void LoadInput(MazeDocument& doc, const std::string& path) {
-    const FileStatus status = LoadDocument(doc, path);
-    if (!status.ok()) throw InputError(status.error);
+    const Status status = LoadDocument(doc, path);
+    if (!status.ok()) throw InputError(status.message());
 }
 
 std::optional<int> StyleFromName(const std::string& text) {

@@ -30,22 +30,22 @@ namespace {
 template <typename Export>
 void Write(const std::string& path, Export&& run) {
     EnsureGuiApplication();
-    std::string error;
-    if (!run(error)) throw InputError("cannot write " + path + ": " + error);
+    const Status status = run();
+    if (!status.ok()) throw InputError("cannot write " + path + ": " + status.message());
 }
 
 }  // namespace
 
 void WritePng(MazeDocument& doc, const std::string& path, const OutputOptions& options) {
-    Write(path, [&](std::string& e) { return ExportPng(doc, path, options.dpi, &e); });
+    Write(path, [&] { return ExportPng(doc, path, options.dpi); });
 }
 
 void WriteSvg(MazeDocument& doc, const std::string& path, const OutputOptions&) {
-    Write(path, [&](std::string& e) { return ExportSvg(doc, path, &e); });
+    Write(path, [&] { return ExportSvg(doc, path); });
 }
 
 void WritePdf(MazeDocument& doc, const std::string& path, const OutputOptions&) {
-    Write(path, [&](std::string& e) { return ExportPdf(doc, path, &e); });
+    Write(path, [&] { return ExportPdf(doc, path); });
 }
 
 }  // namespace tarnwick::cli

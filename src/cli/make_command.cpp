@@ -125,7 +125,7 @@ int RunMake(const Arguments& args) {
     doc.ResetDocument(true);
     doc.seed = seed;
     MazeRandom::Seed(static_cast<uint32_t>(seed));
-    doc.LayoutLattices();
+    if (const Status laid = doc.LayoutLattices(); !laid.ok()) throw InputError(laid.message());
     if (CellLattice* first = doc.Lattice(0)) {
         first->ringCells = ringCells;
         first->innerRadiusFraction = ringPercent / 100.0f;

@@ -18,14 +18,13 @@ void WriteBmp(MazeDocument& doc, const std::string& path, const OutputOptions& o
     }
     WriteBitmapSetup(doc.settings, setup);
     EnsureGuiApplication();
-    std::string error;
-    if (!ExportBmp(doc, path, setup, &error))
-        throw InputError("cannot write " + path + ": " + error);
+    const Status status = ExportBmp(doc, path, setup);
+    if (!status.ok()) throw InputError("cannot write " + path + ": " + status.message());
 }
 
 void WriteEmf(MazeDocument& doc, const std::string& path, const OutputOptions&) {
-    std::string error;
-    if (!ExportEmf(doc, path, &error)) throw InputError(error);
+    const Status status = ExportEmf(doc, path);
+    if (!status.ok()) throw InputError(status.message());
 }
 
 }  // namespace tarnwick::cli

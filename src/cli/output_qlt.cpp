@@ -6,8 +6,8 @@
 namespace tarnwick::cli {
 
 void WriteQlt(MazeDocument& doc, const std::string& path, const OutputOptions&) {
-    const FileStatus status = SaveDocument(doc, path);
-    if (!status.ok()) throw InputError(status.error);
+    const Status status = SaveDocument(doc, path);
+    if (!status.ok()) throw InputError(status.message());
 }
 
 }  // namespace tarnwick::cli

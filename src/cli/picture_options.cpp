@@ -34,18 +34,16 @@ std::unique_ptr<LoadedBitmap> LoadMaskOption(const ParsedArguments& a, int style
     if (!path) return nullptr;
     if (style == CellStyle::Circular) throw UsageError(kMaskCircularRefusal);
     auto mask = std::make_unique<LoadedBitmap>();
-    std::string reason;
-    if (!mask->LoadFromFile(*path, &reason))
-        throw InputError("cannot load the mask " + *path + ": " +
-                         (reason.empty() ? "not a readable BMP picture" : reason));
+    if (const Status loaded = mask->LoadFromFile(*path); !loaded.ok())
+        throw InputError(MaskLoadError(*path, loaded));
     return mask;
 }
 
 void ApplyMaskOption(MazeDocument& doc, const LoadedBitmap* mask) {
     if (!mask) return;
     MazeView view(doc);
-    std::string error;
-    if (!ApplyMask(view, *mask, &error)) throw InputError(error);
+    const Status status = ApplyMask(view, *mask);
+    if (!status.ok()) throw InputError(status.message());
 }
 
 }  // namespace tarnwick::cli

@@ -4,7 +4,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "imaging/file_io.h"
+#include "base/file_io.h"
 
 namespace tarnwick {
 namespace {
@@ -168,8 +168,7 @@ std::vector<std::uint8_t> BitmapCopy::BmpFileBytes() const {
     return out;
 }
 
-bool BitmapCopy::WriteBmpFile(const std::string& path) const {
-    if (path.empty()) return false;
+Status BitmapCopy::WriteBmpFile(const std::string& path) const {
     return WriteWholeFile(path, BmpFileBytes());
 }
 

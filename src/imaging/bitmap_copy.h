@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "imaging/bmp_format.h"
 #include "imaging/dib_section.h"
 #include "imaging/palette.h"
@@ -50,9 +51,9 @@ class BitmapCopy {
     bool CopyFromBitmap(const SourceBitmap& source);
 
     // Writes header, colour table and rows to `path`: a new file is written beside it and then
-    // renamed over it, so on failure (false) nothing at `path` has changed and nothing is left
-    // behind. An empty path fails.
-    bool WriteBmpFile(const std::string& path) const;
+    // renamed over it, so on failure nothing at `path` has changed and nothing is left behind.
+    // An empty path fails.
+    Status WriteBmpFile(const std::string& path) const;
 
     // The whole file WriteBmpFile writes.
     std::vector<std::uint8_t> BmpFileBytes() const;

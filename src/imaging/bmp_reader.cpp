@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "imaging/file_io.h"
+#include "base/file_io.h"
 
 namespace tarnwick {
 namespace {
@@ -156,7 +156,7 @@ bool DecodeRle(std::span<const std::uint8_t> data, bool rle4, DibSection& out, s
 
 }  // namespace
 
-bool DecodeBmp(std::span<const std::uint8_t> file, DibSection& out, std::string& error) {
+static bool DecodeInto(std::span<const std::uint8_t> file, DibSection& out, std::string& error) {
     out = DibSection{};
     Header h;
     if (!ReadHeader(file, h, error) || !CheckFormat(h, error)) return false;
@@ -237,11 +237,17 @@ bool DecodeBmp(std::span<const std::uint8_t> file, DibSection& out, std::string&
     return true;
 }
 
-bool LoadBmpFile(const std::string& path, DibSection& out, std::string& error) {
+Status DecodeBmp(std::span<const std::uint8_t> file, DibSection& out) {
+    std::string error;
+    if (!DecodeInto(file, out, error)) return Status::Corruption(error);
+    return Status::OK();
+}
+
+Status LoadBmpFile(const std::string& path, DibSection& out) {
     out = DibSection{};
     std::vector<std::uint8_t> data;
-    if (!ReadWholeFile(path, kMaxBmpFileBytes, data, error)) return false;
-    return DecodeBmp(data, out, error);
+    if (Status read = ReadWholeFile(path, kMaxBmpFileBytes, data); !read.ok()) return read;
+    return DecodeBmp(data, out);
 }
 
 }  // namespace tarnwick

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 
+#include "base/status.h"
 #include "imaging/dib_section.h"
 
 namespace tarnwick {
@@ -23,11 +24,11 @@ inline constexpr std::int64_t kRleFreePixels = std::int64_t{1} << 22;
 inline constexpr std::int64_t kMaxBmpFileBytes = std::int64_t{1} << 30;
 
 // On success fills `out` (bottom-up rows, RLE expanded, colour table capped at the depth's
-// 2^bits entries) and returns true. On failure returns false with `error` set; `out` is left
-// empty.
-bool DecodeBmp(std::span<const std::uint8_t> file, DibSection& out, std::string& error);
+// 2^bits entries). On failure a Corruption status with a short reason; `out` is left empty.
+Status DecodeBmp(std::span<const std::uint8_t> file, DibSection& out);
 
 // Reads the file at `path` (regular files only, at most kMaxBmpFileBytes) and decodes it.
-bool LoadBmpFile(const std::string& path, DibSection& out, std::string& error);
+// A file that cannot be read gives ReadWholeFile's status.
+Status LoadBmpFile(const std::string& path, DibSection& out);
 
 }  // namespace tarnwick

@@ -6,25 +6,17 @@
 
 namespace tarnwick {
 
-bool LoadedBitmap::LoadFromFile(const std::string& path, std::string* error) {
+Status LoadedBitmap::LoadFromFile(const std::string& path) {
     DeleteObject();
     DibSection section;
-    std::string reason;
-    if (!LoadBmpFile(path, section, reason)) {
-        if (error) *error = reason;
-        return false;
-    }
+    if (Status loaded = LoadBmpFile(path, section); !loaded.ok()) return loaded;
     return AttachBitmap(std::move(section));
 }
 
-bool LoadedBitmap::LoadFromMemory(std::span<const std::uint8_t> bytes, std::string* error) {
+Status LoadedBitmap::LoadFromMemory(std::span<const std::uint8_t> bytes) {
     DeleteObject();
     DibSection section;
-    std::string reason;
-    if (!DecodeBmp(bytes, section, reason)) {
-        if (error) *error = reason;
-        return false;
-    }
+    if (Status decoded = DecodeBmp(bytes, section); !decoded.ok()) return decoded;
     return AttachBitmap(std::move(section));
 }
 
@@ -34,8 +26,8 @@ void LoadedBitmap::DeleteObject() {
     section_ = DibSection{};
 }
 
-bool LoadedBitmap::AttachBitmap(DibSection&& section) {
-    if (section.Empty()) return false;
+Status LoadedBitmap::AttachBitmap(DibSection&& section) {
+    if (section.Empty()) return Status::Corruption("");
     section_ = std::move(section);
     description_.type = 0;
     description_.width = section_.width;
@@ -46,9 +38,9 @@ bool LoadedBitmap::AttachBitmap(DibSection&& section) {
     description_.bits = section_.bits.data();
     palette_.DeleteObject();
     // A failed load always leaves the LoadedBitmap empty, never half attached.
-    if (BuildPalette()) return true;
+    if (BuildPalette()) return Status::OK();
     DeleteObject();
-    return false;
+    return Status::Corruption("");
 }
 
 bool LoadedBitmap::BuildPalette() {

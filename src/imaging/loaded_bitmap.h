@@ -1,14 +1,15 @@
 // LoadedBitmap: a picture loaded from a BMP file, with a palette made from its colour table (or the
 // halftone palette for pictures deeper than 8 bits, which have none). Masks read its pixels.
 //
-// A LoadedBitmap is empty until LoadFromFile succeeds: size (0, 0), no pixels, empty palette, and every
-// pixel read gives kInvalidColor. It owns its pixels and cannot be copied.
+// A LoadedBitmap is empty until LoadFromFile succeeds: size (0, 0), no pixels, empty palette, and
+// every pixel read gives kInvalidColor. It owns its pixels and cannot be copied.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "base/status.h"
 #include "imaging/bmp_format.h"
 #include "imaging/dib_section.h"
 #include "imaging/palette.h"
@@ -41,11 +42,11 @@ class LoadedBitmap {
     LoadedBitmap& operator=(const LoadedBitmap&) = delete;
     ~LoadedBitmap() { DeleteObject(); }
 
-    // Loads a BMP file, replacing any previous picture. On failure returns false and leaves the
-    // LoadedBitmap empty; when `error` is given it receives a short reason (for the command line).
-    bool LoadFromFile(const std::string& path, std::string* error = nullptr);
+    // Loads a BMP file, replacing any previous picture. On failure leaves the LoadedBitmap
+    // empty; the status holds a short reason (empty for a picture without a palette).
+    Status LoadFromFile(const std::string& path);
     // The same from the bytes of a BMP file held in memory.
-    bool LoadFromMemory(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    Status LoadFromMemory(std::span<const std::uint8_t> bytes);
 
     // Width and height in pixels; (0, 0) while empty.
     ImageSize GetSize() const { return {description_.width, description_.height}; }
@@ -64,7 +65,7 @@ class LoadedBitmap {
     void DeleteObject();
 
   private:
-    bool AttachBitmap(DibSection&& section);
+    Status AttachBitmap(DibSection&& section);
     bool BuildPalette();
 
     BitmapDescription description_;

@@ -16,14 +16,25 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
+
 namespace tarnwick {
 
 // The one message a damaged or truncated document gives.
 inline constexpr const char* kUnexpectedFileFormat = "Unexpected file format.";
 
+// Thrown only while parsing; the load turns it into a Status at its boundary.
 class ArchiveError : public std::runtime_error {
   public:
     ArchiveError() : std::runtime_error(kUnexpectedFileFormat) {}
+    // A document whose counts its bytes could hold but the program cannot.
+    static ArchiveError OutOfMemory() { return ArchiveError(kOutOfMemory, true); }
+
+    bool outOfMemory = false;
+
+  private:
+    ArchiveError(const char* message, bool memory)
+        : std::runtime_error(message), outOfMemory(memory) {}
 };
 
 class Archive {

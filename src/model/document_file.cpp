@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/file_io.h"
+#include "base/file_io.h"
 #include "model/archive.h"
 #include "model/maze_document.h"
 #include "model/maze_random.h"
@@ -72,7 +72,7 @@ void CellLattice::Serialize(Archive& ar, double version) {
     }
     for (int i = 0; i < kReservedInts; ++i) ar.ReadInt32();
     RequireCells(ar, fileColumns, fileRows, 1);
-    Resize(fileColumns, fileRows);
+    if (!Resize(fileColumns, fileRows)) throw ArchiveError::OutOfMemory();
     for (MazeCell& cell : cells) {
         cell.state = ar.ReadInt16();
         cell.passages = ar.ReadUInt16();
@@ -145,12 +145,10 @@ void MazeDocument::Serialize(Archive& ar) {
     // With Fit To Page off the layout raises a count of 0 to what the page holds, which the
     // check above did not see: the layout may make no more cells than the file can hold.
     // Past the layout's own limit it stays out of memory.
-    try {
-        LayoutLattices(static_cast<int64_t>(ar.Remaining() / kCellBytes));
-    } catch (const std::bad_alloc&) {
+    if (!LayoutLattices(static_cast<int64_t>(ar.Remaining() / kCellBytes)).ok()) {
         const int64_t cells =
             int64_t{std::max(columns, 0)} * std::max(rows, 0) * (info ? info->latticeCount : 0);
-        if (cells > CellLattice::kMaxCells) throw;
+        if (cells > CellLattice::kMaxCells) throw ArchiveError::OutOfMemory();
         throw ArchiveError();
     }
     // The stored ring table is not kept: the first drawing rebuilds it from the page, and
@@ -216,20 +214,21 @@ std::vector<uint8_t> SaveDocumentToBytes(MazeDocument& doc) {
     return ar.Bytes();
 }
 
-FileStatus LoadDocumentFromBytes(MazeDocument& doc, std::span<const uint8_t> data) {
+Status LoadDocumentFromBytes(MazeDocument& doc, std::span<const uint8_t> data) {
     const uint32_t generator = MazeRandom::State();
+    // Parsing throws; the load's result is a status.
     try {
         std::unique_ptr<MazeDocument> fresh = doc.MakeFresh();
         Archive ar(data);
         fresh->Serialize(ar);
         doc.TakeOver(std::move(*fresh));
-        return {};
+        return Status::OK();
     } catch (const ArchiveError& e) {
         MazeRandom::Seed(generator);
-        return {e.what()};
+        return e.outOfMemory ? Status::OutOfMemory(e.what()) : Status::Corruption(e.what());
     } catch (const std::bad_alloc&) {
         MazeRandom::Seed(generator);
-        return {"Out of memory."};
+        return Status::OutOfMemory();
     }
 }
 
@@ -267,31 +266,32 @@ std::string WriteError(const std::string& path, int error) {
 
 }  // namespace
 
-FileStatus LoadDocument(MazeDocument& doc, const std::string& path) {
+Status LoadDocument(MazeDocument& doc, const std::string& path) {
     std::vector<uint8_t> data;
     try {
-        std::string detail;
         int error = 0;
-        if (!ReadWholeFile(path, kMaxFileBytes, data, detail, &error))
-            return {ReadError(path, error)};
+        const Status read = ReadWholeFile(path, kMaxFileBytes, data, &error);
+        if (!read.ok())
+            return read.IsNotFound() ? Status::NotFound(ReadError(path, error))
+                                     : Status::IOError(ReadError(path, error));
     } catch (const std::bad_alloc&) {
-        return {"Out of memory."};
+        return Status::OutOfMemory();
     }
     return LoadDocumentFromBytes(doc, data);
 }
 
-FileStatus SaveDocument(MazeDocument& doc, const std::string& path) {
+Status SaveDocument(MazeDocument& doc, const std::string& path) {
     std::vector<uint8_t> bytes;
     try {
         bytes = SaveDocumentToBytes(doc);
     } catch (const ArchiveError& e) {
-        return {e.what()};
+        return Status::InvalidArgument(e.what());
     } catch (const std::bad_alloc&) {
-        return {"Out of memory."};
+        return Status::OutOfMemory();
     }
     int error = 0;
-    if (!WriteWholeFile(path, bytes, &error)) return {WriteError(path, error)};
-    return {};
+    if (!WriteWholeFile(path, bytes, &error).ok()) return Status::IOError(WriteError(path, error));
+    return Status::OK();
 }
 
 }  // namespace tarnwick

@@ -11,25 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
+
 namespace tarnwick {
 
 class MazeDocument;
 
-// The outcome of a file operation: an empty error means success. The error is the text
-// shown to the user.
-struct FileStatus {
-    std::string error;
-    bool ok() const { return error.empty(); }
-};
-
 // The document's .qlt bytes. Sets the margins to 0 and 100, as every save does.
 std::vector<uint8_t> SaveDocumentToBytes(MazeDocument& doc);
 
-// Loads .qlt bytes into doc; on failure doc is unchanged and the status holds
-// "Unexpected file format." (or "Out of memory.").
-FileStatus LoadDocumentFromBytes(MazeDocument& doc, std::span<const uint8_t> data);
+// Loads .qlt bytes into doc; on failure doc is unchanged and the status is a Corruption
+// with "Unexpected file format." (or OutOfMemory with "Out of memory.").
+Status LoadDocumentFromBytes(MazeDocument& doc, std::span<const uint8_t> data);
 
-FileStatus LoadDocument(MazeDocument& doc, const std::string& path);
-FileStatus SaveDocument(MazeDocument& doc, const std::string& path);
+// The status's message is the text shown to the user ("PATH was not found.", ...).
+Status LoadDocument(MazeDocument& doc, const std::string& path);
+Status SaveDocument(MazeDocument& doc, const std::string& path);
 
 }  // namespace tarnwick

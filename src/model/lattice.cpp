@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <new>
 
 namespace tarnwick {
 
@@ -16,17 +15,19 @@ CellLattice::CellLattice(std::span<const ShapeVertex> shapeTable) : shape(shapeT
     }
 }
 
-void CellLattice::Resize(int newColumns, int newRows) {
+bool CellLattice::Resize(int newColumns, int newRows) {
     if (newColumns < 0) newColumns = 0;
     if (newRows < 0) newRows = 0;
-    if (newColumns == columns && newRows == rows && cells.size() == size_t(columns) * rows) return;
+    if (newColumns == columns && newRows == rows && cells.size() == size_t(columns) * rows)
+        return true;
     int64_t count = int64_t{newColumns} * newRows;
-    if (count > kMaxCells) throw std::bad_alloc();
+    if (count > kMaxCells) return false;
     std::vector<MazeCell> fresh(static_cast<size_t>(count),
                                 MazeCell{static_cast<int16_t>(defaultState), 0});
     cells.swap(fresh);
     columns = newColumns;
     rows = newRows;
+    return true;
 }
 
 namespace {

@@ -17,7 +17,7 @@ namespace tarnwick {
 class Archive;
 
 class CellLattice {
-public:
+  public:
     // sideCount is counted from the shape: the index of the first record after
     // record 0 that returns to record 0's point.
     explicit CellLattice(std::span<const ShapeVertex> shape);
@@ -26,15 +26,17 @@ public:
     CellLattice& operator=(const CellLattice&) = delete;
 
     // Same counts: nothing changes. Otherwise a fresh array of cells with passage word 0
-    // and state defaultState. Negative counts are taken as 0. Throws std::bad_alloc when
-    // the array would be larger than kMaxCells.
-    void Resize(int columns, int rows);
+    // and state defaultState. Negative counts are taken as 0. False, and the lattice as it
+    // was, when the array would be larger than kMaxCells.
+    bool Resize(int columns, int rows);
 
     bool InBounds(int column, int row) const {
         return column >= 0 && row >= 0 && column < columns && row < rows;
     }
     // The caller makes sure of InBounds first.
-    MazeCell& CellAt(int column, int row) { return cells[static_cast<size_t>(row) * columns + column]; }
+    MazeCell& CellAt(int column, int row) {
+        return cells[static_cast<size_t>(row) * columns + column];
+    }
     const MazeCell& CellAt(int column, int row) const {
         return cells[static_cast<size_t>(row) * columns + column];
     }

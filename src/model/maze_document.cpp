@@ -4,7 +4,6 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
-#include <new>
 
 #include "model/maze_random.h"
 
@@ -154,7 +153,7 @@ int MazeDocument::CellStepY() {
     return ClampStep(-(int64_t{stepMultiplierY} * cellHeight));
 }
 
-void MazeDocument::LayoutLattices(int64_t cellLimit) {
+Status MazeDocument::LayoutLattices(int64_t cellLimit) {
     frontier.Clear();
     const int w = CellStepX();
     const int h = CellStepY();
@@ -164,7 +163,7 @@ void MazeDocument::LayoutLattices(int64_t cellLimit) {
     if (!info) {
         latticeCount = 0;
         UpdateAllViews();
-        return;
+        return Status::OK();
     }
     extraColumns = info->extraColumns;
     extraRows = info->extraRows;
@@ -204,7 +203,7 @@ void MazeDocument::LayoutLattices(int64_t cellLimit) {
         // never holds more than a few hundred megabytes of cells.
         if (int64_t{std::max(columns, 0)} * std::max(rows, 0) * info->latticeCount >
             std::min(cellLimit, CellLattice::kMaxCells))
-            throw std::bad_alloc();
+            return Status::OutOfMemory();
         // Build every lattice before storing any, so a refused cell array leaves the
         // document without lattices rather than with a half layout.
         std::array<std::unique_ptr<CellLattice>, kMaxStyleLattices> made;
@@ -212,7 +211,7 @@ void MazeDocument::LayoutLattices(int64_t cellLimit) {
             made[k] = std::make_unique<CellLattice>(info->shapes[k]);
             made[k]->links = info->links;
             made[k]->SetShapeKind(ShapeKind::Polygon);
-            made[k]->Resize(columns, rows);
+            if (!made[k]->Resize(columns, rows)) return Status::OutOfMemory();
         }
         for (int k = 0; k < info->latticeCount; ++k) lattices[k] = std::move(made[k]);
         latticeCount = info->latticeCount;
@@ -222,11 +221,12 @@ void MazeDocument::LayoutLattices(int64_t cellLimit) {
         lattice->links = info->links;
         lattice->sideCount = 5;
         lattice->SetShapeKind(ShapeKind::Ring);
-        lattice->Resize(columns, rows);
+        if (!lattice->Resize(columns, rows)) return Status::OutOfMemory();
         lattices[0] = std::move(lattice);
         latticeCount = 1;
     }
     UpdateAllViews();
+    return Status::OK();
 }
 
 int MazeDocument::SetCellState(int column, int row, int lattice, int value) {

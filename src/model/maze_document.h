@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "model/document_views.h"
 #include "model/frontier_list.h"
 #include "model/lattice.h"
@@ -84,9 +85,9 @@ class MazeDocument : public MazeSettings {
     int CellStepX();
     int CellStepY();
 
-    // Throws std::bad_alloc, before any lattice is made, when the style's lattices together
-    // would hold more than cellLimit cells (never more than CellLattice::kMaxCells).
-    void LayoutLattices(int64_t cellLimit = CellLattice::kMaxCells);
+    // OutOfMemory, and no lattices, when the style's lattices together would hold more than
+    // cellLimit cells (never more than CellLattice::kMaxCells); refused before any is made.
+    Status LayoutLattices(int64_t cellLimit = CellLattice::kMaxCells);
 
     int SetCellState(int column, int row, int lattice, int value);
     int AddFrontier(int column, int row, int lattice);

@@ -10,9 +10,8 @@ namespace tarnwick {
 
 namespace {
 
-bool Fail(std::string* error, const std::string& message) {
-    if (error) *error = message;
-    return false;
+void Fail(Status* status, Status failed) {
+    if (status) *status = std::move(failed);
 }
 
 int32_t ValidPpi(int32_t ppi) {
@@ -58,27 +57,26 @@ Size BmpPixelSize(MazeView& view, const BitmapSetup& setup, int32_t screenPpi) {
     return setup.useScreenSize ? screen : Size{setup.width, setup.height};
 }
 
-QImage RenderBmpImage(MazeView& view, const BitmapSetup& setup, int32_t screenPpi,
-                      std::string* error) {
+QImage RenderBmpImage(MazeView& view, const BitmapSetup& setup, int32_t screenPpi, Status* status) {
     const int32_t ppi = ValidPpi(screenPpi);
     const Size pixels = BmpPixelSize(view, setup, ppi);
     const Size extent = BmpPictureExtent(view);
     const int64_t w = pixels.cx, h = pixels.cy;
     if (w < 1 || h < 1) {
-        Fail(error,
-             "a bitmap of " + std::to_string(w) + "x" + std::to_string(h) + " pixels has no area");
+        Fail(status, Status::InvalidArgument("a bitmap of " + std::to_string(w) + "x" +
+                                             std::to_string(h) + " pixels has no area"));
         return {};
     }
     if (w * h > kMaxBmpPixels) {
-        Fail(error, "a bitmap of " + std::to_string(w) + "x" + std::to_string(h) +
-                        " pixels is too large (at most " + std::to_string(kMaxBmpPixels) +
-                        " pixels)");
+        Fail(status, Status::InvalidArgument("a bitmap of " + std::to_string(w) + "x" +
+                                             std::to_string(h) + " pixels is too large (at most " +
+                                             std::to_string(kMaxBmpPixels) + " pixels)"));
         return {};
     }
     QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
     if (image.isNull()) {
-        Fail(error, "out of memory for a bitmap of " + std::to_string(w) + "x" + std::to_string(h) +
-                        " pixels");
+        Fail(status, Status::OutOfMemory("out of memory for a bitmap of " + std::to_string(w) +
+                                         "x" + std::to_string(h) + " pixels"));
         return {};
     }
     image.fill(Qt::white);
@@ -96,13 +94,15 @@ QImage RenderBmpImage(MazeView& view, const BitmapSetup& setup, int32_t screenPp
         }
     }
     view.onScreen = 1;
+    if (status) *status = Status::OK();
     return image;
 }
 
-bool ExportBmp(MazeView& view, const std::string& path, const BitmapSetup& setup,
-               int32_t screenPpi, std::string* error) {
-    const QImage image = RenderBmpImage(view, setup, screenPpi, error);
-    if (image.isNull()) return false;
+Status ExportBmp(MazeView& view, const std::string& path, const BitmapSetup& setup,
+                 int32_t screenPpi) {
+    Status rendered;
+    const QImage image = RenderBmpImage(view, setup, screenPpi, &rendered);
+    if (image.isNull()) return rendered;
     SourceBitmap source;
     source.width = image.width();
     source.height = image.height();
@@ -111,17 +111,17 @@ bool ExportBmp(MazeView& view, const std::string& path, const BitmapSetup& setup
     source.bytesPerLine = image.bytesPerLine();
     BitmapCopy dib;
     if (!dib.CopyFromBitmap(source))
-        return Fail(error, "cannot copy a bitmap of " + std::to_string(source.width) + "x" +
-                               std::to_string(source.height) + " pixels");
-    if (!dib.WriteBmpFile(path)) return Fail(error, "the file cannot be created or written");
-    return true;
+        return Status::InvalidArgument("cannot copy a bitmap of " + std::to_string(source.width) +
+                                       "x" + std::to_string(source.height) + " pixels");
+    if (!dib.WriteBmpFile(path).ok())
+        return Status::IOError("the file cannot be created or written");
+    return Status::OK();
 }
 
-bool ExportBmp(MazeDocument& doc, const std::string& path, const BitmapSetup& setup,
-               std::string* error) {
+Status ExportBmp(MazeDocument& doc, const std::string& path, const BitmapSetup& setup) {
     MazeView view(doc);
     view.OnInitialUpdate();
-    return ExportBmp(view, path, setup, kReferenceScreenPpi, error);
+    return ExportBmp(view, path, setup, kReferenceScreenPpi);
 }
 
 }  // namespace tarnwick

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/status.h"
 #include "model/maze_document.h"
 #include "model/settings_store.h"
 #include "view/maze_view.h"
@@ -52,19 +53,18 @@ Size BmpPictureExtent(const MazeView& view);
 Size BmpPixelSize(MazeView& view, const BitmapSetup& setup,
                   int32_t screenPpi = kReferenceScreenPpi);
 
-// The page stretched onto a white Format_RGB32 image of the setup's size. Returns a null
-// image with *error set when the size has no area or is larger than kMaxBmpPixels.
+// The page stretched onto a white Format_RGB32 image of the setup's size. A null image when
+// the size has no area or is larger than kMaxBmpPixels; *status (when given) says why.
 QImage RenderBmpImage(MazeView& view, const BitmapSetup& setup,
-                      int32_t screenPpi = kReferenceScreenPpi, std::string* error = nullptr);
+                      int32_t screenPpi = kReferenceScreenPpi, Status* status = nullptr);
 
-// Renders and writes the BMP file. On failure returns false with a one-line message in
-// *error (when given; it does not repeat the path) and leaves path as it was. The document
+// Renders and writes the BMP file. On failure the status holds a one-line message (it does
+// not repeat the path) and path is left as it was. The document
 // is not changed, except that a CIRCULAR document without a ring table gets one, as its
 // first drawing would give it.
-bool ExportBmp(MazeView& view, const std::string& path, const BitmapSetup& setup,
-               int32_t screenPpi = kReferenceScreenPpi, std::string* error = nullptr);
+Status ExportBmp(MazeView& view, const std::string& path, const BitmapSetup& setup,
+                 int32_t screenPpi = kReferenceScreenPpi);
 // The same through a view of its own without a window (tarnwick-cli).
-bool ExportBmp(MazeDocument& doc, const std::string& path, const BitmapSetup& setup,
-               std::string* error = nullptr);
+Status ExportBmp(MazeDocument& doc, const std::string& path, const BitmapSetup& setup);
 
 }  // namespace tarnwick

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 #include <cmath>
+#include <string_view>
 
 #include "render/qpainter_dc.h"
 
@@ -19,19 +20,20 @@ constexpr int64_t kMaxPdfSide = 200000;
 constexpr int kPdfDpi = 1200;
 constexpr int kSvgDpi = 1000;
 
-bool Fail(std::string* error, const std::string& message) {
-    if (error) *error = message;
-    return false;
+Status Fail(Status* status, std::string_view message) {
+    Status failed = Status::InvalidArgument(message);
+    if (status) *status = failed;
+    return failed;
 }
 
 // The page in thousandths of an inch, as pageWidth and pageHeight are one less than it.
-bool PageSize(const MazeDocument& doc, int64_t& width, int64_t& height, std::string* error) {
+Status PageSize(const MazeDocument& doc, int64_t& width, int64_t& height) {
     width = int64_t{doc.pageWidth} + 1;
     height = int64_t{doc.pageHeight} + 1;
     if (doc.pageWidth <= 0 || doc.pageHeight <= 0)
-        return Fail(error, "the page size " + std::to_string(doc.pageWidth) + "x" +
-                               std::to_string(doc.pageHeight) + " has no area");
-    return true;
+        return Status::InvalidArgument("the page size " + std::to_string(doc.pageWidth) + "x" +
+                                       std::to_string(doc.pageHeight) + " has no area");
+    return Status::OK();
 }
 
 // The view's non-screen drawing: measured first, as the other exports do.
@@ -47,24 +49,26 @@ void DrawNonScreen(MazeView& view, DeviceContext& dc) {
 class OutputFile {
   public:
     explicit OutputFile(const std::string& path) : file_(QString::fromStdString(path)) {}
-    bool Open(std::string* error) {
-        if (file_.open(QIODevice::WriteOnly)) return true;
-        return Fail(error, "cannot write " + file_.fileName().toStdString() + ": " +
-                               file_.errorString().toStdString());
+    Status Open() {
+        if (file_.open(QIODevice::WriteOnly)) return Status::OK();
+        return Failure();
     }
     QIODevice* Device() { return &file_; }
-    bool Commit(std::string* error) {
-        if (file_.commit()) return true;
-        return Fail(error, "cannot write " + file_.fileName().toStdString() + ": " +
-                               file_.errorString().toStdString());
+    Status Commit() {
+        if (file_.commit()) return Status::OK();
+        return Failure();
     }
 
   private:
+    Status Failure() const {
+        return Status::IOError("cannot write " + file_.fileName().toStdString() + ": " +
+                               file_.errorString().toStdString());
+    }
     QSaveFile file_;
 };
 
 template <typename Draw>
-bool WithHeadlessView(MazeDocument& doc, Draw&& draw) {
+Status WithHeadlessView(MazeDocument& doc, Draw&& draw) {
     MazeView view(doc);
     view.OnInitialUpdate();
     return draw(view);
@@ -72,27 +76,31 @@ bool WithHeadlessView(MazeDocument& doc, Draw&& draw) {
 
 }  // namespace
 
-QImage RenderPageImage(MazeView& view, int dpi, std::string* error) {
+QImage RenderPageImage(MazeView& view, int dpi, Status* status) {
     MazeDocument& doc = view.Document();
     if (dpi < 1 || dpi > kMaxExportDpi) {
-        Fail(error, "the resolution must be 1 to " + std::to_string(kMaxExportDpi) + " dpi, not " +
-                        std::to_string(dpi));
+        Fail(status, "the resolution must be 1 to " + std::to_string(kMaxExportDpi) + " dpi, not " +
+                         std::to_string(dpi));
         return {};
     }
     int64_t width = 0, height = 0;
-    if (!PageSize(doc, width, height, error)) return {};
+    if (Status page = PageSize(doc, width, height); !page.ok()) {
+        if (status) *status = std::move(page);
+        return {};
+    }
     const int64_t w = RoundedDivide(width * dpi, 1000);
     const int64_t h = RoundedDivide(height * dpi, 1000);
     if (w < 1 || h < 1 || w * h > kMaxPngPixels) {
-        Fail(error, "a picture of " + std::to_string(w) + "x" + std::to_string(h) +
-                        " pixels is too large (at most " + std::to_string(kMaxPngPixels) +
-                        " pixels); choose a lower resolution");
+        Fail(status, "a picture of " + std::to_string(w) + "x" + std::to_string(h) +
+                         " pixels is too large (at most " + std::to_string(kMaxPngPixels) +
+                         " pixels); choose a lower resolution");
         return {};
     }
     QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
     if (image.isNull()) {
-        Fail(error, "out of memory for a picture of " + std::to_string(w) + "x" +
-                        std::to_string(h) + " pixels");
+        if (status)
+            *status = Status::OutOfMemory("out of memory for a picture of " + std::to_string(w) +
+                                          "x" + std::to_string(h) + " pixels");
         return {};
     }
     image.fill(Qt::white);
@@ -104,24 +112,27 @@ QImage RenderPageImage(MazeView& view, int dpi, std::string* error) {
         QPainterDC dc(painter, dpi, dpi, QPainterDC::Printing::No);
         DrawNonScreen(view, dc);
     }
+    if (status) *status = Status::OK();
     return image;
 }
 
-bool ExportPng(MazeView& view, const std::string& path, int dpi, std::string* error) {
-    const QImage image = RenderPageImage(view, dpi, error);
-    if (image.isNull()) return false;
+Status ExportPng(MazeView& view, const std::string& path, int dpi) {
+    Status rendered;
+    const QImage image = RenderPageImage(view, dpi, &rendered);
+    if (image.isNull()) return rendered;
     OutputFile out(path);
-    if (!out.Open(error)) return false;
-    if (!image.save(out.Device(), "PNG")) return Fail(error, "cannot encode the PNG picture");
-    return out.Commit(error);
+    if (Status opened = out.Open(); !opened.ok()) return opened;
+    if (!image.save(out.Device(), "PNG")) return Status::IOError("cannot encode the PNG picture");
+    return out.Commit();
 }
 
-bool ExportSvg(MazeView& view, const std::string& path, std::string* error) {
+Status ExportSvg(MazeView& view, const std::string& path) {
     int64_t width = 0, height = 0;
-    if (!PageSize(view.Document(), width, height, error)) return false;
-    if (width > INT32_MAX || height > INT32_MAX) return Fail(error, "the page is too large");
+    if (Status page = PageSize(view.Document(), width, height); !page.ok()) return page;
+    if (width > INT32_MAX || height > INT32_MAX)
+        return Status::InvalidArgument("the page is too large");
     OutputFile out(path);
-    if (!out.Open(error)) return false;
+    if (Status opened = out.Open(); !opened.ok()) return opened;
     QSvgGenerator svg;
     svg.setOutputDevice(out.Device());
     svg.setResolution(kSvgDpi);
@@ -131,21 +142,21 @@ bool ExportSvg(MazeView& view, const std::string& path, std::string* error) {
     svg.setDescription(QStringLiteral("Tarnwick"));
     {
         QPainter painter;
-        if (!painter.begin(&svg)) return Fail(error, "cannot start the SVG picture");
+        if (!painter.begin(&svg)) return Status::IOError("cannot start the SVG picture");
         QPainterDC dc(painter, kSvgDpi, kSvgDpi, QPainterDC::Printing::No);
         DrawNonScreen(view, dc);
         painter.end();
     }
-    return out.Commit(error);
+    return out.Commit();
 }
 
-bool ExportPdf(MazeView& view, const std::string& path, std::string* error) {
+Status ExportPdf(MazeView& view, const std::string& path) {
     int64_t width = 0, height = 0;
-    if (!PageSize(view.Document(), width, height, error)) return false;
+    if (Status page = PageSize(view.Document(), width, height); !page.ok()) return page;
     if (width > kMaxPdfSide || height > kMaxPdfSide)
-        return Fail(error, "a PDF page is at most 200 inches a side");
+        return Status::InvalidArgument("a PDF page is at most 200 inches a side");
     OutputFile out(path);
-    if (!out.Open(error)) return false;
+    if (Status opened = out.Open(); !opened.ok()) return opened;
     QPdfWriter pdf(out.Device());
     pdf.setPageSize(QPageSize(QSizeF(width / 1000.0, height / 1000.0), QPageSize::Inch,
                               QStringLiteral("Maze page"), QPageSize::ExactMatch));
@@ -155,25 +166,25 @@ bool ExportPdf(MazeView& view, const std::string& path, std::string* error) {
     pdf.setCreator(QStringLiteral("Tarnwick"));
     {
         QPainter painter;
-        if (!painter.begin(&pdf)) return Fail(error, "cannot start the PDF page");
+        if (!painter.begin(&pdf)) return Status::IOError("cannot start the PDF page");
         QPainterDC dc(painter, kPdfDpi, kPdfDpi, QPainterDC::Printing::Yes);
         view.ComputeExtents(1);
         view.OnPrint(dc);
         painter.end();
     }
-    return out.Commit(error);
+    return out.Commit();
 }
 
-bool ExportPng(MazeDocument& doc, const std::string& path, int dpi, std::string* error) {
-    return WithHeadlessView(doc, [&](MazeView& v) { return ExportPng(v, path, dpi, error); });
+Status ExportPng(MazeDocument& doc, const std::string& path, int dpi) {
+    return WithHeadlessView(doc, [&](MazeView& v) { return ExportPng(v, path, dpi); });
 }
 
-bool ExportSvg(MazeDocument& doc, const std::string& path, std::string* error) {
-    return WithHeadlessView(doc, [&](MazeView& v) { return ExportSvg(v, path, error); });
+Status ExportSvg(MazeDocument& doc, const std::string& path) {
+    return WithHeadlessView(doc, [&](MazeView& v) { return ExportSvg(v, path); });
 }
 
-bool ExportPdf(MazeDocument& doc, const std::string& path, std::string* error) {
-    return WithHeadlessView(doc, [&](MazeView& v) { return ExportPdf(v, path, error); });
+Status ExportPdf(MazeDocument& doc, const std::string& path) {
+    return WithHeadlessView(doc, [&](MazeView& v) { return ExportPdf(v, path); });
 }
 
 }  // namespace tarnwick

@@ -8,11 +8,6 @@ namespace tarnwick {
 
 namespace {
 
-bool Fail(std::string* error, const std::string& message) {
-    if (error) *error = message;
-    return false;
-}
-
 std::optional<int32_t> FrameEdge(int32_t length) {
     const double edge = std::trunc(length * kEmfFrameScale);
     if (edge < INT32_MIN || edge > INT32_MAX) return std::nullopt;
@@ -28,12 +23,14 @@ void DrawInto(MazeView& view, EmfWriter& emf) {
     view.onScreen = 1;
 }
 
-std::optional<Rect> FrameOrFail(const MazeDocument& doc, std::string* error) {
-    const std::optional<Rect> frame = EmfFrameRect(doc);
-    if (!frame)
-        Fail(error, "the page " + std::to_string(doc.pageWidth) + "x" +
-                        std::to_string(doc.pageHeight) + " is too large for a metafile");
-    return frame;
+Status FrameFor(const MazeDocument& doc, Rect& frame) {
+    const std::optional<Rect> fits = EmfFrameRect(doc);
+    if (!fits)
+        return Status::InvalidArgument("the page " + std::to_string(doc.pageWidth) + "x" +
+                                       std::to_string(doc.pageHeight) +
+                                       " is too large for a metafile");
+    frame = *fits;
+    return Status::OK();
 }
 
 EmfWriter MakeWriter(const Rect& frame) {
@@ -49,30 +46,30 @@ std::optional<Rect> EmfFrameRect(const MazeDocument& doc) {
     return Rect{0, 0, *right, *bottom};
 }
 
-bool RecordPageMetafile(MazeView& view, std::vector<uint8_t>& bytes, std::string* error) {
-    const std::optional<Rect> frame = FrameOrFail(view.Document(), error);
-    if (!frame) return false;
-    EmfWriter emf = MakeWriter(*frame);
+Status RecordPageMetafile(MazeView& view, std::vector<uint8_t>& bytes) {
+    Rect frame;
+    if (Status framed = FrameFor(view.Document(), frame); !framed.ok()) return framed;
+    EmfWriter emf = MakeWriter(frame);
     DrawInto(view, emf);
     bytes = emf.Bytes();
-    return true;
+    return Status::OK();
 }
 
-bool ExportEmf(MazeView& view, const std::string& path, std::string* error) {
+Status ExportEmf(MazeView& view, const std::string& path) {
     view.onScreen = 0;
     view.ComputeExtents(1);
     view.onScreen = 1;
-    const std::optional<Rect> frame = FrameOrFail(view.Document(), error);
-    if (!frame) return false;
-    EmfWriter emf = MakeWriter(*frame);
+    Rect frame;
+    if (Status framed = FrameFor(view.Document(), frame); !framed.ok()) return framed;
+    EmfWriter emf = MakeWriter(frame);
     DrawInto(view, emf);
-    return emf.SaveToFile(path, error);
+    return emf.SaveToFile(path);
 }
 
-bool ExportEmf(MazeDocument& doc, const std::string& path, std::string* error) {
+Status ExportEmf(MazeDocument& doc, const std::string& path) {
     MazeView view(doc);
     view.OnInitialUpdate();
-    return ExportEmf(view, path, error);
+    return ExportEmf(view, path);
 }
 
 }  // namespace tarnwick

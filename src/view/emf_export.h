@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "model/maze_document.h"
 #include "view/maze_view.h"
 
@@ -28,15 +29,14 @@ inline constexpr const char16_t* kEmfPictureName = u"MAZE";
 std::optional<Rect> EmfFrameRect(const MazeDocument& doc);
 
 // Copy's metafile: the page recorded in memory with the view's last measurement (it does
-// not measure again). Returns false with *error set when the page cannot be framed.
-bool RecordPageMetafile(MazeView& view, std::vector<uint8_t>& bytes,
-                        std::string* error = nullptr);
+// not measure again). Fails when the page cannot be framed.
+Status RecordPageMetafile(MazeView& view, std::vector<uint8_t>& bytes);
 
 // Save to EMF: measures the maze, records the page and writes the file through a temporary
-// file renamed over path. On failure returns false with a one-line message in *error (when
-// given) and path is untouched.
-bool ExportEmf(MazeView& view, const std::string& path, std::string* error = nullptr);
+// file renamed over path. On failure the status holds a one-line message and path is
+// untouched.
+Status ExportEmf(MazeView& view, const std::string& path);
 // The same through a view of its own without a window (tarnwick-cli).
-bool ExportEmf(MazeDocument& doc, const std::string& path, std::string* error = nullptr);
+Status ExportEmf(MazeDocument& doc, const std::string& path);
 
 }  // namespace tarnwick

@@ -1,6 +1,6 @@
 #include "view/emf_writer.h"
 
-#include "imaging/file_io.h"
+#include "base/file_io.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -650,11 +650,8 @@ std::vector<uint8_t> EmfWriter::Bytes() const {
     return out;
 }
 
-bool EmfWriter::SaveToFile(const std::filesystem::path& path, std::string* error) const {
-    int number = 0;
-    if (WriteWholeFile(path.string(), Bytes(), &number)) return true;
-    if (error) *error = "cannot write " + path.string() + ": " + std::strerror(number);
-    return false;
+Status EmfWriter::SaveToFile(const std::filesystem::path& path) const {
+    return WriteWholeFile(path.string(), Bytes());
 }
 
 }  // namespace tarnwick

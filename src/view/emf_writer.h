@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/status.h"
 #include "view/device_context.h"
 
 namespace tarnwick {
@@ -54,9 +55,8 @@ class EmfWriter final : public DeviceContext {
     std::vector<uint8_t> Bytes() const;
 
     // Writes Bytes() to a new temporary file beside path and renames it over path. On failure
-    // returns false with a message in *error (if given); path is untouched and the temporary
-    // file removed.
-    bool SaveToFile(const std::filesystem::path& path, std::string* error = nullptr) const;
+    // ("cannot write PATH: <reason>") path is untouched and the temporary file removed.
+    Status SaveToFile(const std::filesystem::path& path) const;
 
   private:
     class RecordBuilder;

@@ -8,11 +8,6 @@ namespace tarnwick {
 
 namespace {
 
-bool Fail(std::string* error, const std::string& message) {
-    if (error) *error = message;
-    return false;
-}
-
 // index x step held inside 32 bits, as the view measures: a damaged file can carry any step.
 int32_t Origin(int index, int64_t step) {
     return static_cast<int32_t>(std::clamp<int64_t>(index * step, INT32_MIN, INT32_MAX));
@@ -35,15 +30,15 @@ int MaskPixelFor(int extent, double centre, double low, double high) {
     return static_cast<int>(std::trunc(scaled - 0.5));
 }
 
-bool ApplyMask(MazeView& view, const LoadedBitmap& picture, std::string* error) {
+Status ApplyMask(MazeView& view, const LoadedBitmap& picture) {
     MazeDocument& doc = view.Document();
-    if (doc.IsCircular()) return Fail(error, kMaskCircularRefusal);
+    if (doc.IsCircular()) return Status::InvalidArgument(kMaskCircularRefusal);
     const ImageSize size = picture.GetSize();
     if (!picture.HasHandle() || size.width < 1 || size.height < 1)
-        return Fail(error, "the mask picture is empty");
+        return Status::InvalidArgument("the mask picture is empty");
     // A style outside the table (a damaged file) has no lattices but keeps its file's counts,
     // which need not be small: walking them would find no cell anyway.
-    if (doc.latticeCount <= 0) return Fail(error, "the document has no cells to mask");
+    if (doc.latticeCount <= 0) return Status::InvalidArgument("the document has no cells to mask");
 
     view.ComputeExtents(0);
     // Unprepared, so the steps are used as they are.
@@ -72,17 +67,20 @@ bool ApplyMask(MazeView& view, const LoadedBitmap& picture, std::string* error) 
         }
     }
     if (doc.views) doc.views->UpdateAllViews();
-    return true;
+    return Status::OK();
 }
 
-bool ApplyMaskFile(MazeView& view, const std::string& path, std::string* error) {
-    if (view.Document().IsCircular()) return Fail(error, kMaskCircularRefusal);
+Status ApplyMaskFile(MazeView& view, const std::string& path) {
+    if (view.Document().IsCircular()) return Status::InvalidArgument(kMaskCircularRefusal);
     LoadedBitmap picture;
-    std::string reason;
-    if (!picture.LoadFromFile(path, &reason))
-        return Fail(error, "cannot load the mask " + path + ": " +
-                               (reason.empty() ? "not a readable BMP picture" : reason));
-    return ApplyMask(view, picture, error);
+    if (const Status loaded = picture.LoadFromFile(path); !loaded.ok())
+        return Status::Corruption(MaskLoadError(path, loaded));
+    return ApplyMask(view, picture);
+}
+
+std::string MaskLoadError(const std::string& path, const Status& loaded) {
+    return "cannot load the mask " + path + ": " +
+           (loaded.message().empty() ? "not a readable BMP picture" : loaded.message());
 }
 
 }  // namespace tarnwick

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "base/status.h"
 #include "imaging/bmp_format.h"
 #include "imaging/loaded_bitmap.h"
 #include "view/maze_view.h"
@@ -34,13 +35,16 @@ int MaskPixelFor(int extent, double centre, double low, double high);
 
 // Lays the loaded picture over the view's document: measures the cells with
 // ComputeExtents(0), decides every cell and writes changed ones with SetCellState, then
-// updates the document's views. Returns false and changes nothing for a CIRCULAR document,
-// a document without lattices or an empty picture; *error (when given) then says why.
-bool ApplyMask(MazeView& view, const LoadedBitmap& picture, std::string* error = nullptr);
+// updates the document's views. Changes nothing, and says why, for a CIRCULAR document,
+// a document without lattices or an empty picture.
+Status ApplyMask(MazeView& view, const LoadedBitmap& picture);
 
 // Apply BMP Mask on a chosen file: refuses the CIRCULAR style before reading anything, then
-// loads the file and applies it. A file that does not load changes no cell; false with the
-// reason in *error.
-bool ApplyMaskFile(MazeView& view, const std::string& path, std::string* error = nullptr);
+// loads the file and applies it. A file that does not load changes no cell; the status says
+// "cannot load the mask PATH: <reason>".
+Status ApplyMaskFile(MazeView& view, const std::string& path);
+
+// That message for a picture that did not load with status `loaded`.
+std::string MaskLoadError(const std::string& path, const Status& loaded);
 
 }  // namespace tarnwick

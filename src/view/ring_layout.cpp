@@ -77,9 +77,9 @@ RingGeometry LayoutRings(MazeDocument& doc, Size pageExtent, int32_t captionHeig
         columns = table[i];
     }
 
+    if (!lattice->Resize(columns, rows)) return g;
     doc.rows = rows;
     doc.columns = columns;
-    lattice->Resize(columns, rows);
     for (int32_t i = 0; i < rows; ++i)
         for (int32_t c = table[i]; c < columns; ++c)
             lattice->CellAt(c, i).state = CellState::Erased;

@@ -14,8 +14,8 @@
 
 #include "cli_test_support.h"
 #include "imaging/loaded_bitmap.h"
-#include "model/maze_document.h"
 #include "model/document_file.h"
+#include "model/maze_document.h"
 #include "model/settings_store.h"
 #include "render/bmp_export.h"
 #include "view/mask.h"
@@ -78,9 +78,9 @@ TEST_F(PictureCliTest, MakeAppliesTheMaskBeforeGrowing) {
     doc.lattices[0]->ringCells = 10;
     doc.lattices[0]->innerRadiusFraction = 4.0f / 100.0f;
     LoadedBitmap mask;
-    ASSERT_TRUE(mask.LoadFromFile(picture));
+    ASSERT_TRUE(mask.LoadFromFile(picture).ok());
     MazeView view(doc);
-    ASSERT_TRUE(ApplyMask(view, mask));
+    ASSERT_TRUE(ApplyMask(view, mask).ok());
     doc.CreateMaze();
     EXPECT_EQ(ReadBytes(Path("m.qlt")), SaveDocumentToBytes(doc));
 

@@ -1,5 +1,6 @@
 // libFuzzer harness: hostile BMP bytes through LoadedBitmap loading, every pixel read back, and the
-// picture applied as a mask onto a small Box template. A failed load must leave the LoadedBitmap empty.
+// picture applied as a mask onto a small Box template. A failed load must leave the LoadedBitmap
+// empty.
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdio>
@@ -37,8 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadedBitmap picture;
-    std::string error;
-    if (!picture.LoadFromMemory({data, size}, &error)) {
+    if (!picture.LoadFromMemory({data, size}).ok()) {
         Check(!picture.HasHandle() && picture.GetSize() == ImageSize{});
         return 0;
     }
@@ -61,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.scale = 500;
     doc.LayoutLattices();
     MazeView view(doc);
-    Check(ApplyMask(view, picture, &error));
+    Check(ApplyMask(view, picture).ok());
     return static_cast<int>(sum & 0);
 }

@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "imaging/loaded_bitmap.h"
-#include "model/maze_document.h"
 #include "model/document_file.h"
+#include "model/maze_document.h"
 #include "model/settings_store.h"
+#include "render/qpainter_dc.h"
 #include "view/emf_export.h"
 #include "view/mask.h"
-#include "render/qpainter_dc.h"
+#include "view/maze_view.h"
 #include "view/recording_dc.h"
 #include "view/ring_layout.h"
-#include "view/maze_view.h"
 
 using namespace tarnwick;
 
@@ -83,8 +83,8 @@ void DrawEverything(MazeView& view, MazeDocument& doc) {
     view.ComputeExtents(1);
     view.onScreen = 1;
     std::vector<uint8_t> emf;
-    std::string error;
-    RecordPageMetafile(view, emf, &error);
+    // A page too large to frame is refused; the drawing above has run either way.
+    (void)RecordPageMetafile(view, emf);
 }
 
 void PrepareRings(MazeDocument& doc) {
@@ -98,7 +98,7 @@ void SaveAndReload(MazeDocument& doc, MemorySettingsStore& store) {
     PrepareRings(doc);
     const std::vector<uint8_t> saved = SaveDocumentToBytes(doc);
     MazeDocument again(store, nullptr, [] { return 1000; });
-    const FileStatus status = LoadDocumentFromBytes(again, saved);
+    const Status status = LoadDocumentFromBytes(again, saved);
     Check(status.ok());
     PrepareRings(again);
     const std::vector<uint8_t> resaved = SaveDocumentToBytes(again);
@@ -139,9 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view.OnInitialUpdate();
 
     const std::vector<uint8_t> before = SaveDocumentToBytes(doc);
-    const FileStatus status = LoadDocumentFromBytes(doc, {data, size});
+    const Status status = LoadDocumentFromBytes(doc, {data, size});
     if (!status.ok()) {
-        Check(status.error == "Unexpected file format." || status.error == "Out of memory.");
+        Check(status.message() == "Unexpected file format." ||
+              status.message() == "Out of memory.");
         Check(SaveDocumentToBytes(doc) == before);
         return 0;
     }
@@ -150,9 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DrawEverything(view, doc);
     if (!doc.IsCircular()) {
         LoadedBitmap picture;
-        Check(picture.LoadFromMemory(MaskBmp()));
-        std::string error;
-        ApplyMask(view, picture, &error);
+        Check(picture.LoadFromMemory(MaskBmp()).ok());
+        (void)ApplyMask(view, picture);
     }
     doc.CreateMaze();
     DrawEverything(view, doc);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "imaging/bitmap_copy.h"
 #include "imaging/bmp_builder.h"
 #include "imaging/loaded_bitmap.h"
-#include "imaging/bitmap_copy.h"
 
 namespace tarnwick {
 namespace {
@@ -125,7 +125,7 @@ TEST_P(BitmapCopyDepthTest, WritesTheLayoutAndReadsBackAtEverySize) {
         ASSERT_FALSE(qt.isNull());
         ASSERT_EQ(qt.size(), QSize(w, h));
         LoadedBitmap ours;
-        ASSERT_TRUE(ours.LoadFromMemory(file));
+        ASSERT_TRUE(ours.LoadFromMemory(file).ok());
         ASSERT_EQ(ours.GetSize(), (ImageSize{w, h}));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -234,13 +234,13 @@ class BitmapCopyFileTest : public ::testing::Test {
 TEST_F(BitmapCopyFileTest, WritesAndReplacesFilesLeavingNothingElse) {
     BitmapCopy empty;
     const std::string path = dir_ + "/out.bmp";
-    ASSERT_TRUE(empty.WriteBmpFile(path));
+    ASSERT_TRUE(empty.WriteBmpFile(path).ok());
     EXPECT_EQ(Read(path), EmptyFile());
 
     const std::uint32_t pixel = 0x808080;
     BitmapCopy one;
     ASSERT_TRUE(one.CopyFromBitmap({1, 1, 32, &pixel, 0}));
-    ASSERT_TRUE(one.WriteBmpFile(path));
+    ASSERT_TRUE(one.WriteBmpFile(path).ok());
     EXPECT_EQ(Read(path), one.BmpFileBytes());
     EXPECT_EQ(Entries(), std::vector<std::string>{"out.bmp"});
 }
@@ -252,7 +252,7 @@ TEST_F(BitmapCopyFileTest, UnwritablePathsFailAndTouchNothing) {
     BitmapCopy image;
     for (const std::string& path :
          {dir_ + "/missing/out.bmp", dir_ + "/plain/out.bmp", dir_ + "/folder", std::string()}) {
-        EXPECT_FALSE(image.WriteBmpFile(path)) << path;
+        EXPECT_FALSE(image.WriteBmpFile(path).ok()) << path;
     }
     EXPECT_EQ(Entries(), (std::vector<std::string>{"folder", "plain"}));
     EXPECT_EQ(Read(dir_ + "/plain"), (Bytes{'k', 'e', 'e', 'p'}));

@@ -1,5 +1,5 @@
-// Damaged and hostile BMP files: every one must fail to load, leave the LoadedBitmap empty, and make no
-// allocation beyond what the file itself could justify.
+// Damaged and hostile BMP files: every one must fail to load, leave the LoadedBitmap empty, and
+// make no allocation beyond what the file itself could justify.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -117,13 +117,13 @@ class TruncatedBmpTest : public ::testing::TestWithParam<NamedFile> {};
 TEST_P(TruncatedBmpTest, EveryTruncationFailsCleanly) {
     const Bytes& full = GetParam().file;
     LoadedBitmap dib;
-    ASSERT_TRUE(dib.LoadFromMemory(full)) << "the untouched fixture must load";
+    ASSERT_TRUE(dib.LoadFromMemory(full).ok()) << "the untouched fixture must load";
     for (std::size_t n = 0; n < full.size(); ++n) {
         const Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
-        std::string error;
+        Status status;
         test::LargestAllocation largest;
-        EXPECT_FALSE(dib.LoadFromMemory(cut, &error)) << "cut to " << n << " bytes";
-        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE((status = dib.LoadFromMemory(cut)).ok()) << "cut to " << n << " bytes";
+        EXPECT_FALSE(status.message().empty());
         EXPECT_LE(largest.Bytes(), 4096u) << "cut to " << n << " bytes";
         ExpectEmpty(dib);
     }
@@ -217,11 +217,11 @@ class HostileBmpTest : public ::testing::TestWithParam<NamedFile> {};
 
 TEST_P(HostileBmpTest, FailsCleanlyWithoutHugeAllocation) {
     LoadedBitmap dib;
-    ASSERT_TRUE(dib.LoadFromMemory(Indexed8()));
-    std::string error;
+    ASSERT_TRUE(dib.LoadFromMemory(Indexed8()).ok());
+    Status status;
     test::LargestAllocation largest;
-    EXPECT_FALSE(dib.LoadFromMemory(GetParam().file, &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE((status = dib.LoadFromMemory(GetParam().file)).ok());
+    EXPECT_FALSE(status.message().empty());
     EXPECT_LE(largest.Bytes(), 64u * 1024);
     ExpectEmpty(dib);
 }
@@ -232,7 +232,7 @@ TEST(RleBudget, ShortcutsWithinTheAllowanceLoadAndStayBounded) {
     // End of bitmap at once: a legal picture of background, allowed up to kRleFreePixels.
     LoadedBitmap dib;
     test::LargestAllocation largest;
-    ASSERT_TRUE(dib.LoadFromMemory(Rle(8, 1000, 1000, {0, 1})));
+    ASSERT_TRUE(dib.LoadFromMemory(Rle(8, 1000, 1000, {0, 1})).ok());
     EXPECT_LE(largest.Bytes(), static_cast<std::size_t>(kRleFreePixels) + 64 * 1024);
     EXPECT_EQ(dib.GetSize(), (ImageSize{1000, 1000}));
     EXPECT_EQ(dib.GetPixel(999, 999), 0u);
@@ -242,7 +242,7 @@ TEST(RleTail, AStreamEndingAfterTheLastRowLoadsWithoutEndOfBitmap) {
     const Bytes full = Rle(8, 2, 2, {2, 1, 0, 0, 2, 2, 0, 0, 0, 1});
     LoadedBitmap dib;
     for (std::size_t cut : {full.size(), full.size() - 1, full.size() - 2}) {
-        ASSERT_TRUE(dib.LoadFromMemory(Bytes(full.begin(), full.begin() + cut))) << cut;
+        ASSERT_TRUE(dib.LoadFromMemory(Bytes(full.begin(), full.begin() + cut)).ok()) << cut;
         EXPECT_EQ(dib.GetPixel(0, 0), 0x00FF00u);
         EXPECT_EQ(dib.GetPixel(1, 1), 0xFF0000u);
     }
@@ -268,14 +268,15 @@ class BmpFileTest : public ::testing::Test {
 
 TEST_F(BmpFileTest, LoadsAFileAndAFailedLoadEmptiesTheDib) {
     LoadedBitmap dib;
-    std::string error;
-    ASSERT_TRUE(dib.LoadFromFile(Write("good.bmp", Indexed8()), &error)) << error;
+    Status status;
+    ASSERT_TRUE((status = dib.LoadFromFile(Write("good.bmp", Indexed8()))).ok())
+        << status.message();
     EXPECT_EQ(dib.GetSize(), (ImageSize{5, 4}));
     EXPECT_EQ(dib.GetPixel(1, 0), 0xFF0000u);
 
     Bytes bad = Indexed8();
     bad.resize(bad.size() - 1);
-    EXPECT_FALSE(dib.LoadFromFile(Write("bad.bmp", bad), &error));
+    EXPECT_FALSE((status = dib.LoadFromFile(Write("bad.bmp", bad))).ok());
     ExpectEmpty(dib);
 }
 
@@ -284,9 +285,9 @@ TEST_F(BmpFileTest, MissingFilesDirectoriesAndPipesFailWithoutBlocking) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {dir_ + "/missing.bmp", dir_, fifo, std::string()}) {
         LoadedBitmap dib;
-        std::string error;
-        EXPECT_FALSE(dib.LoadFromFile(path, &error)) << path;
-        EXPECT_FALSE(error.empty());
+        Status status;
+        EXPECT_FALSE((status = dib.LoadFromFile(path)).ok()) << path;
+        EXPECT_FALSE(status.message().empty());
         ExpectEmpty(dib);
     }
 }
@@ -296,7 +297,7 @@ TEST_F(BmpFileTest, AFileLargerThanTheLimitIsRefusedBeforeReading) {
     ASSERT_EQ(::truncate(path.c_str(), kMaxBmpFileBytes + 1), 0);  // sparse: costs no disk
     LoadedBitmap dib;
     test::LargestAllocation largest;
-    EXPECT_FALSE(dib.LoadFromFile(path));
+    EXPECT_FALSE(dib.LoadFromFile(path).ok());
     EXPECT_LE(largest.Bytes(), 64u * 1024);
     ExpectEmpty(dib);
 }

@@ -211,8 +211,8 @@ class BmpReadTest : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(BmpReadTest, PixelsMatchTheFixture) {
     const ReadCase& c = GetParam();
     LoadedBitmap dib;
-    std::string error;
-    ASSERT_TRUE(dib.LoadFromMemory(c.file, &error)) << error;
+    Status status;
+    ASSERT_TRUE((status = dib.LoadFromMemory(c.file)).ok()) << status.message();
     const int w = static_cast<int>(c.expected[0].size()), h = static_cast<int>(c.expected.size());
     EXPECT_EQ(dib.GetSize(), (ImageSize{w, h}));
     EXPECT_EQ(dib.GetBitmap().width, w);
@@ -246,12 +246,12 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, BmpReadTest, ::testing::ValuesIn(Cases()), []
 TEST(DibPalette, DeepPicturesGetTheHalftonePaletteShallowOnesTheirTable) {
     const ReadCase deep = Direct("24", Fields(24), {{R}}, {{R}});
     LoadedBitmap dib;
-    ASSERT_TRUE(dib.LoadFromMemory(deep.file));
+    ASSERT_TRUE(dib.LoadFromMemory(deep.file).ok());
     ASSERT_EQ(dib.GetPalette().GetEntryCount(), 256);
     EXPECT_EQ(dib.GetPalette().Entries()[9], StandardColors[9]);
 
     const ReadCase shallow = Indexed("8", 8, {{0, 1, 2}}, {O, P, W}, false, 3);
-    ASSERT_TRUE(dib.LoadFromMemory(shallow.file));
+    ASSERT_TRUE(dib.LoadFromMemory(shallow.file).ok());
     ASSERT_EQ(dib.GetPalette().GetEntryCount(), 3);
     EXPECT_EQ(dib.GetPalette().Entries()[1], (PaletteEntry{200, 100, 50, 0}));
 }

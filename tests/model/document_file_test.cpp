@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "model/archive.h"
-#include "model/maze_document.h"
 #include "model/document_file.h"
+#include "model/maze_document.h"
 
 namespace tarnwick {
 namespace {
@@ -395,8 +395,8 @@ TEST_F(DocumentFileTest, DamagedFilesFailCleanly) {
     const Snapshot before = Take(*open);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const FileStatus status = LoadDocumentFromBytes(*open, c.bytes);
-        EXPECT_EQ(status.error, "Unexpected file format.");
+        const Status status = LoadDocumentFromBytes(*open, c.bytes);
+        EXPECT_EQ(status.message(), "Unexpected file format.");
         EXPECT_EQ(Take(*open), before);
     }
     EXPECT_TRUE(LoadDocumentFromBytes(*open, good).ok());
@@ -426,8 +426,8 @@ TEST_F(DocumentFileTest, LayoutOfAHugePageIsRefusedBeforeAllocating) {
     auto open = MakeDoc(CellStyle::Box, 3, 3);
     stores_.back()->WriteInt("size", "Fittopage", 0);
     const Snapshot before = Take(*open);
-    const FileStatus status = LoadDocumentFromBytes(*open, b);
-    EXPECT_EQ(status.error, "Out of memory.");
+    const Status status = LoadDocumentFromBytes(*open, b);
+    EXPECT_EQ(status.message(), "Out of memory.");
     EXPECT_EQ(Take(*open), before);
 }
 
@@ -459,7 +459,7 @@ TEST_F(DocumentFileTest, CountsTheLatticeRecordsDoNotHoldAreRefused) {
         auto open = MakeDoc(CellStyle::Hex, 3, 3);
         stores_.back()->WriteInt("size", "Fittopage", c.fitToPage);
         const Snapshot before = Take(*open);
-        EXPECT_EQ(LoadDocumentFromBytes(*open, c.bytes).error, "Unexpected file format.");
+        EXPECT_EQ(LoadDocumentFromBytes(*open, c.bytes).message(), "Unexpected file format.");
         EXPECT_EQ(Take(*open), before);
 
         // The good file loads under the same settings, and what it saves loads again.
@@ -510,10 +510,10 @@ TEST_F(DocumentFileOnDiskTest, MissingAndDamagedFilesReportAndKeepTheDocument) {
     auto doc = MakeDoc(CellStyle::Box, 3, 3);
     const Snapshot before = Take(*doc);
     const std::string missing = (dir_ / "none.qlt").string();
-    EXPECT_EQ(LoadDocument(*doc, missing).error, missing + " was not found.");
+    EXPECT_EQ(LoadDocument(*doc, missing).message(), missing + " was not found.");
     const std::string damaged = (dir_ / "short.qlt").string();
     std::ofstream(damaged, std::ios::binary) << "twenty bytes of junk";
-    EXPECT_EQ(LoadDocument(*doc, damaged).error, "Unexpected file format.");
+    EXPECT_EQ(LoadDocument(*doc, damaged).message(), "Unexpected file format.");
     EXPECT_EQ(LoadDocument(*doc, dir_.string()).ok(), false);
     EXPECT_EQ(Take(*doc), before);
 }
@@ -533,8 +533,8 @@ TEST_F(DocumentFileOnDiskTest, FailedWriteKeepsThePreviousFile) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        const FileStatus status = SaveDocument(*big, path);
-        ::_exit(!status.ok() && status.error.find("writing") != std::string::npos ? 0 : 1);
+        const Status status = SaveDocument(*big, path);
+        ::_exit(!status.ok() && status.message().find("writing") != std::string::npos ? 0 : 1);
     }
     int wstatus = 0;
     ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
@@ -552,7 +552,7 @@ TEST_F(DocumentFileOnDiskTest, UnwritableDirectoryKeepsThePreviousFile) {
     const Bytes previous = ReadAll(path);
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
     auto other = MakeDoc(CellStyle::Hex, 3, 3);
-    EXPECT_EQ(SaveDocument(*other, path).error, "Access to " + path + " was denied.");
+    EXPECT_EQ(SaveDocument(*other, path).message(), "Access to " + path + " was denied.");
     EXPECT_EQ(ReadAll(path), previous);
 }
 

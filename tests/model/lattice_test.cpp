@@ -114,7 +114,7 @@ TEST(CellLattice, ResizeRejectsAbsurdCounts) {
     l.Resize(-5, 7);
     EXPECT_EQ(l.columns, 0);
     EXPECT_TRUE(l.cells.empty());
-    EXPECT_THROW(l.Resize(1 << 20, 1 << 20), std::bad_alloc);
+    EXPECT_FALSE(l.Resize(1 << 20, 1 << 20));
     EXPECT_EQ(l.columns, 0) << "a refused resize changes nothing";
 }
 

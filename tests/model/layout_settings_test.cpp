@@ -392,7 +392,9 @@ TEST(Layout, RefusedCellArrayLeavesNoHalfLayout) {
     doc.fitToPage = 1;
     doc.pageWidth = doc.pageHeight = INT_MAX;
     doc.columns = doc.rows = 100000;
-    EXPECT_THROW(doc.LayoutLattices(), std::bad_alloc);
+    const Status laid = doc.LayoutLattices();
+    EXPECT_TRUE(laid.IsOutOfMemory());
+    EXPECT_EQ(laid.message(), "Out of memory.");
     EXPECT_EQ(doc.latticeCount, 0);
     for (const auto& l : doc.lattices) EXPECT_EQ(l, nullptr);
     doc.CreateMaze();

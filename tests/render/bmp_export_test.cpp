@@ -53,8 +53,8 @@ TEST(BmpExport, WritesA32BitFileWithPixelsAtOffset54) {
     t.doc->SetCellState(9, 9, 0, CellState::Blackened);
     ScratchDir dir("bmp_export_layout_test");
     const std::string path = (dir / "maze.bmp").string();
-    std::string error;
-    ASSERT_TRUE(ExportBmp(t.view, path, {0, 1024, 768}, 96, &error)) << error;
+    Status status;
+    ASSERT_TRUE((status = ExportBmp(t.view, path, {0, 1024, 768}, 96)).ok()) << status.message();
 
     const std::vector<uint8_t> b = ReadAll(path);
     ASSERT_EQ(b.size(), 54u + 1024u * 4 * 768);
@@ -120,21 +120,22 @@ TEST(BmpExport, FailuresWriteNothing) {
     const BitmapSetup bad[] = {{0, 0, 768}, {0, 1024, -5}, {0, 100000, 100000}, {0, 1, INT32_MAX}};
     for (const BitmapSetup& setup : bad) {
         SCOPED_TRACE(std::to_string(setup.width) + "x" + std::to_string(setup.height));
-        std::string error;
-        EXPECT_FALSE(ExportBmp(t.view, path, setup, 96, &error));
-        EXPECT_FALSE(error.empty());
+        Status status;
+        EXPECT_FALSE((status = ExportBmp(t.view, path, setup, 96)).ok());
+        EXPECT_FALSE(status.message().empty());
         EXPECT_TRUE(dir.Names().empty());
     }
 
-    std::string error;
+    Status status;
     EXPECT_FALSE(
-        ExportBmp(t.view, (dir / "missing" / "maze.bmp").string(), {0, 64, 64}, 96, &error));
-    EXPECT_FALSE(error.empty());
+        (status = ExportBmp(t.view, (dir / "missing" / "maze.bmp").string(), {0, 64, 64}, 96))
+            .ok());
+    EXPECT_FALSE(status.message().empty());
     EXPECT_TRUE(dir.Names().empty());
 
     // A folder in the way cannot be replaced by the file.
     fs::create_directory(dir / "taken.bmp");
-    EXPECT_FALSE(ExportBmp(t.view, (dir / "taken.bmp").string(), {0, 64, 64}, 96, &error));
+    EXPECT_FALSE((status = ExportBmp(t.view, (dir / "taken.bmp").string(), {0, 64, 64}, 96)).ok());
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"taken.bmp"});
     EXPECT_TRUE(fs::is_directory(dir / "taken.bmp"));
 }

@@ -48,8 +48,9 @@ struct ExportFixture {
 TEST(PngExport, WholePageAtTheResolutionOnWhite) {
     ExportFixture f;
     ViewDoc d;  // page 7999 x 10499: 8 x 10.5 inches
-    std::string error;
-    ASSERT_TRUE(ExportPng(*d.doc, f.Path("a.png"), kDefaultPngDpi, &error)) << error;
+    Status status;
+    ASSERT_TRUE((status = ExportPng(*d.doc, f.Path("a.png"), kDefaultPngDpi)).ok())
+        << status.message();
     QImage image(QString::fromStdString(f.Path("a.png")));
     EXPECT_EQ(image.size(), QSize(1200, 1575));
     EXPECT_EQ(image.dotsPerMeterX(), 5906);
@@ -57,28 +58,28 @@ TEST(PngExport, WholePageAtTheResolutionOnWhite) {
     EXPECT_EQ(image.pixelColor(0, 300), QColor(Qt::black));     // the left wall
     EXPECT_EQ(image.pixelColor(37, 37), QColor(Qt::white));     // inside cell (0, 0)
 
-    ASSERT_TRUE(ExportPng(*d.doc, f.Path("b.png"), 30, &error)) << error;
+    ASSERT_TRUE((status = ExportPng(*d.doc, f.Path("b.png"), 30)).ok()) << status.message();
     EXPECT_EQ(QImage(QString::fromStdString(f.Path("b.png"))).size(), QSize(240, 315));
 }
 
 TEST(PngExport, FailuresSayWhyAndWriteNothing) {
     ExportFixture f;
     ViewDoc d;
-    std::string error;
-    EXPECT_FALSE(ExportPng(*d.doc, f.Path("x.png"), 0, &error));
-    EXPECT_NE(error.find("resolution"), std::string::npos);
-    EXPECT_FALSE(ExportPng(*d.doc, f.Path("x.png"), 2400, &error));  // 19200 x 25200 pixels
-    EXPECT_NE(error.find("too large"), std::string::npos);
+    Status status;
+    EXPECT_FALSE((status = ExportPng(*d.doc, f.Path("x.png"), 0)).ok());
+    EXPECT_NE(status.message().find("resolution"), std::string::npos);
+    EXPECT_FALSE((status = ExportPng(*d.doc, f.Path("x.png"), 2400)).ok());  // 19200 x 25200 pixels
+    EXPECT_NE(status.message().find("too large"), std::string::npos);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(f.Path("x.png"))));
 
-    EXPECT_FALSE(ExportPng(*d.doc, f.Path("missing/dir/x.png"), 150, &error));
-    EXPECT_NE(error.find("cannot write"), std::string::npos);
+    EXPECT_FALSE((status = ExportPng(*d.doc, f.Path("missing/dir/x.png"), 150)).ok());
+    EXPECT_NE(status.message().find("cannot write"), std::string::npos);
 
     d.doc->pageHeight = -5;
-    EXPECT_FALSE(ExportPng(*d.doc, f.Path("x.png"), 150, &error));
-    EXPECT_FALSE(ExportSvg(*d.doc, f.Path("x.svg"), &error));
-    EXPECT_FALSE(ExportPdf(*d.doc, f.Path("x.pdf"), &error));
-    EXPECT_NE(error.find("no area"), std::string::npos);
+    EXPECT_FALSE((status = ExportPng(*d.doc, f.Path("x.png"), 150)).ok());
+    EXPECT_FALSE((status = ExportSvg(*d.doc, f.Path("x.svg"))).ok());
+    EXPECT_FALSE((status = ExportPdf(*d.doc, f.Path("x.pdf"))).ok());
+    EXPECT_NE(status.message().find("no area"), std::string::npos);
     EXPECT_TRUE(QDir(f.dir.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -97,11 +98,11 @@ TEST(Exports, HiddenAndErasedCellsAreLeftOut) {
         ViewDoc d;
         d.doc->erasedVisible = 1;  // a screen setting: no effect on paper
         d.Cell(2, 3).state = static_cast<int16_t>(c.state);
-        std::string error;
+        Status status;
         const std::string base = f.Path(c.name);
-        ASSERT_TRUE(ExportPng(*d.doc, base + ".png", 150, &error)) << error;
-        ASSERT_TRUE(ExportSvg(*d.doc, base + ".svg", &error)) << error;
-        ASSERT_TRUE(ExportPdf(*d.doc, base + ".pdf", &error)) << error;
+        ASSERT_TRUE((status = ExportPng(*d.doc, base + ".png", 150)).ok()) << status.message();
+        ASSERT_TRUE((status = ExportSvg(*d.doc, base + ".svg")).ok()) << status.message();
+        ASSERT_TRUE((status = ExportPdf(*d.doc, base + ".pdf")).ok()) << status.message();
 
         // Cell (2, 3) spans 1000..1500 across and 1500..2000 down: 150..225 and 225..300.
         const QImage png(QString::fromStdString(base + ".png"));
@@ -129,8 +130,8 @@ TEST(Exports, HiddenAndErasedCellsAreLeftOut) {
 TEST(SvgExport, VectorAtThePageSize) {
     ExportFixture f;
     ViewDoc d;
-    std::string error;
-    ASSERT_TRUE(ExportSvg(*d.doc, f.Path("a.svg"), &error)) << error;
+    Status status;
+    ASSERT_TRUE((status = ExportSvg(*d.doc, f.Path("a.svg"))).ok()) << status.message();
     const QByteArray svg = ReadAll(QString::fromStdString(f.Path("a.svg")));
     EXPECT_TRUE(svg.contains("viewBox=\"0 0 8000 10500\"")) << svg.left(600).toStdString();
     EXPECT_TRUE(svg.contains("203.2mm"));  // 8 inches
@@ -141,8 +142,8 @@ TEST(SvgExport, VectorAtThePageSize) {
 TEST(PdfExport, OnePageOfThePageSizeAtTheMargins) {
     ExportFixture f;
     ViewDoc d;
-    std::string error;
-    ASSERT_TRUE(ExportPdf(*d.doc, f.Path("a.pdf"), &error)) << error;
+    Status status;
+    ASSERT_TRUE((status = ExportPdf(*d.doc, f.Path("a.pdf"))).ok()) << status.message();
     const QByteArray pdf = ReadAll(QString::fromStdString(f.Path("a.pdf")));
     // 8 x 10.5 inches in points.
     const QRegularExpression mediaBox(
@@ -176,11 +177,11 @@ TEST(PdfExport, OnePageOfThePageSizeAtTheMargins) {
 TEST(Exports, CircularMazeGetsItsRingsOnce) {
     ExportFixture f;
     auto d = ViewDoc::Circular(10, 0.04f, 7999, 10499);
-    std::string error;
-    ASSERT_TRUE(ExportPng(*d->doc, f.Path("c.png"), 40, &error)) << error;
+    Status status;
+    ASSERT_TRUE((status = ExportPng(*d->doc, f.Path("c.png"), 40)).ok()) << status.message();
     ASSERT_TRUE(d->doc->ringTable.has_value());
     const auto table = *d->doc->ringTable;
-    ASSERT_TRUE(ExportSvg(*d->doc, f.Path("c.svg"), &error)) << error;
+    ASSERT_TRUE((status = ExportSvg(*d->doc, f.Path("c.svg"))).ok()) << status.message();
     EXPECT_EQ(*d->doc->ringTable, table);
     const QImage png(QString::fromStdString(f.Path("c.png")));
     EXPECT_EQ(png.size(), QSize(320, 420));

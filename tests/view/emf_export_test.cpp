@@ -94,8 +94,8 @@ TEST(EmfExport, FileHasFrameDescriptionMapModeAndTheDrawnCells) {
     MarkedTemplate t;
     ScratchDir dir("emf_export_file_test");
     const fs::path path = dir / "maze.emf";
-    std::string error;
-    ASSERT_TRUE(ExportEmf(t.view, path.string(), &error)) << error;
+    Status status;
+    ASSERT_TRUE((status = ExportEmf(t.view, path.string())).ok()) << status.message();
     const std::vector<uint8_t> b = ReadAll(path);
     ASSERT_GT(b.size(), 108u);
     EXPECT_EQ(U32At(b, 0), kEmrHeader);
@@ -119,7 +119,7 @@ TEST(EmfExport, FileHasFrameDescriptionMapModeAndTheDrawnCells) {
 
     // Copy records the same bytes in memory when the measurement has not changed.
     std::vector<uint8_t> copied;
-    ASSERT_TRUE(RecordPageMetafile(t.view, copied, &error)) << error;
+    ASSERT_TRUE((status = RecordPageMetafile(t.view, copied)).ok()) << status.message();
     EXPECT_EQ(copied, b);
 }
 
@@ -129,8 +129,8 @@ TEST(EmfExport, DocumentWithoutLatticesGivesHeaderAndEndOfFileOnly) {
     ASSERT_EQ(doc.latticeCount, 0);
     ScratchDir dir("emf_export_empty_test");
     const fs::path path = dir / "empty.emf";
-    std::string error;
-    ASSERT_TRUE(ExportEmf(doc, path.string(), &error)) << error;
+    Status status;
+    ASSERT_TRUE((status = ExportEmf(doc, path.string())).ok()) << status.message();
     const std::vector<uint8_t> b = ReadAll(path);
     const std::vector<Record> records = Records(b);
     ASSERT_EQ(records.size(), 2u);
@@ -144,15 +144,15 @@ TEST(EmfExport, DocumentWithoutLatticesGivesHeaderAndEndOfFileOnly) {
 TEST(EmfExport, UncreatablePathFailsAndTouchesNothing) {
     MarkedTemplate t;
     ScratchDir dir("emf_export_failure_test");
-    std::string error;
-    EXPECT_FALSE(ExportEmf(t.view, (dir / "missing" / "maze.emf").string(), &error));
-    EXPECT_FALSE(error.empty());
+    Status status;
+    EXPECT_FALSE((status = ExportEmf(t.view, (dir / "missing" / "maze.emf").string())).ok());
+    EXPECT_FALSE(status.message().empty());
     EXPECT_TRUE(dir.Names().empty());
 
     fs::create_directory(dir / "taken.emf");
-    error.clear();
-    EXPECT_FALSE(ExportEmf(t.view, (dir / "taken.emf").string(), &error));
-    EXPECT_FALSE(error.empty());
+    status = Status();
+    EXPECT_FALSE((status = ExportEmf(t.view, (dir / "taken.emf").string())).ok());
+    EXPECT_FALSE(status.message().empty());
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"taken.emf"});
     EXPECT_TRUE(fs::is_directory(dir / "taken.emf"));
 }
@@ -167,12 +167,12 @@ TEST(EmfExport, IndependentReaderShowsTheMaze) {
     MarkedTemplate t;
     ScratchDir dir("emf_export_reader_test");
     const fs::path in = dir / "maze.emf", out = dir / "maze.svg";
-    std::string error;
-    ASSERT_TRUE(ExportEmf(t.view, in.string(), &error)) << error;
+    Status status;
+    ASSERT_TRUE((status = ExportEmf(t.view, in.string())).ok()) << status.message();
     const std::string command =
         "'" + converter + "' -i '" + in.string() + "' -o '" + out.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    const int exitStatus = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0) << command;
     const std::vector<uint8_t> bytes = ReadAll(out);
     const std::string svg(bytes.begin(), bytes.end());
 

@@ -283,8 +283,8 @@ TEST(EmfWriter, SaveToFileWritesTheBytesAndReplacesAtomically) {
 
     const fs::path target = dir / "maze.emf";
     { std::ofstream(target) << "old"; }
-    std::string error;
-    ASSERT_TRUE(emf.SaveToFile(target, &error)) << error;
+    Status status;
+    ASSERT_TRUE((status = emf.SaveToFile(target)).ok()) << status.message();
     std::ifstream in(target, std::ios::binary);
     const std::vector<uint8_t> onDisk((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(onDisk, emf.Bytes());
@@ -294,15 +294,15 @@ TEST(EmfWriter, SaveToFileWritesTheBytesAndReplacesAtomically) {
     const fs::path blocked = dir / "blocked.emf";
     fs::create_directory(blocked);
     fs::create_directory(blocked / "inner");
-    EXPECT_FALSE(emf.SaveToFile(blocked, &error));
-    EXPECT_NE(error.find("blocked.emf"), std::string::npos) << error;
+    EXPECT_FALSE((status = emf.SaveToFile(blocked)).ok());
+    EXPECT_NE(status.message().find("blocked.emf"), std::string::npos) << status.message();
     EXPECT_TRUE(fs::is_directory(blocked / "inner"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 2);
 
     // A folder that does not exist.
-    error.clear();
-    EXPECT_FALSE(emf.SaveToFile(dir / "missing" / "maze.emf", &error));
-    EXPECT_FALSE(error.empty());
+    status = Status();
+    EXPECT_FALSE((status = emf.SaveToFile(dir / "missing" / "maze.emf")).ok());
+    EXPECT_FALSE(status.message().empty());
     fs::remove_all(dir);
 }
 
@@ -332,7 +332,7 @@ TEST(EmfWriter, IndependentReaderConvertsItToSvg) {
                  TextFlag::Center | TextFlag::NoClip);
     const fs::path in = dir / "maze.emf";
     const fs::path out = dir / "maze.svg";
-    ASSERT_TRUE(emf.SaveToFile(in));
+    ASSERT_TRUE(emf.SaveToFile(in).ok());
 
     const std::string command =
         "'" + converter + "' -i '" + in.string() + "' -o '" + out.string() + "' 2>&1";

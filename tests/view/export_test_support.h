@@ -52,8 +52,8 @@ inline QImage Filled(int width, int height, QRgb colour) {
 // Loads image into picture through a BMP file in memory.
 inline void LoadPicture(LoadedBitmap& picture, const QImage& image) {
     const std::vector<uint8_t> bytes = BmpBytes(image);
-    std::string error;
-    ASSERT_TRUE(picture.LoadFromMemory(bytes, &error)) << error;
+    Status status;
+    ASSERT_TRUE((status = picture.LoadFromMemory(bytes)).ok()) << status.message();
 }
 
 inline std::vector<uint8_t> ReadAll(const fs::path& path) {

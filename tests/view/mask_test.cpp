@@ -51,7 +51,7 @@ TEST(Mask, OnePixelPictureDecidesEveryCellByBrightness) {
         MazeView view(*d.doc);
         LoadedBitmap picture;
         LoadPicture(picture, Filled(1, 1, qRgb(t.red, t.green, t.blue)));
-        ASSERT_TRUE(ApplyMask(view, picture));
+        ASSERT_TRUE(ApplyMask(view, picture).ok());
         const std::vector<int> after = d.States();
         for (size_t i = 0; i < after.size(); ++i)
             EXPECT_EQ(after[i], t.state ? *t.state : before[i]) << "cell " << i;
@@ -73,7 +73,7 @@ TEST(Mask, HalfBlackHalfWhitePictureSplitsTheMaze) {
     LoadedBitmap picture;
     LoadPicture(picture, image);
     MazeView view(*d.doc);
-    ASSERT_TRUE(ApplyMask(view, picture));
+    ASSERT_TRUE(ApplyMask(view, picture).ok());
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 10; ++c)
             EXPECT_EQ(d.Cell(c, r).state, c < 5 ? CellState::Blackened : CellState::Erased)
@@ -94,7 +94,7 @@ TEST(Mask, SquarePictureOverWideMazeIsStretchedPerAxis) {
     LoadedBitmap picture;
     LoadPicture(picture, image);
     MazeView view(*d.doc);
-    ASSERT_TRUE(ApplyMask(view, picture));
+    ASSERT_TRUE(ApplyMask(view, picture).ok());
 
     const std::set<std::pair<int, int>> black{{0, 0}, {1, 0}, {2, 1}, {7, 3}};
     const std::set<std::pair<int, int>> erased{{4, 2}};
@@ -135,7 +135,7 @@ TEST(Mask, SampledPixelMultipliesBeforeDividing) {
     LoadedBitmap picture;
     LoadPicture(picture, image);
     MazeView view(*d.doc);
-    ASSERT_TRUE(ApplyMask(view, picture));
+    ASSERT_TRUE(ApplyMask(view, picture).ok());
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 11; ++c)
             EXPECT_EQ(d.Cell(c, r).state, c == 7 ? CellState::Blackened : 0) << c << "," << r;
@@ -173,7 +173,7 @@ TEST(Mask, SingleRowOrColumnSamplesTheMiddleOfThePicture) {
         LoadedBitmap picture;
         LoadPicture(picture, image);
         MazeView view(*d.doc);
-        ASSERT_TRUE(ApplyMask(view, picture));
+        ASSERT_TRUE(ApplyMask(view, picture).ok());
         for (int r = 0; r < t.rows; ++r)
             for (int c = 0; c < t.columns; ++c)
                 EXPECT_EQ(d.Cell(c, r).state, CellState::Blackened) << c << "," << r;
@@ -187,7 +187,7 @@ TEST(Mask, EveryLatticeIsSampled) {
     LoadedBitmap picture;
     LoadPicture(picture, Filled(3, 3, kBlackPixel));
     MazeView view(*d.doc);
-    ASSERT_TRUE(ApplyMask(view, picture));
+    ASSERT_TRUE(ApplyMask(view, picture).ok());
     for (int k = 0; k < d.doc->latticeCount; ++k)
         for (const MazeCell& cell : d.doc->lattices[k]->cells)
             EXPECT_EQ(cell.state, CellState::Blackened) << "lattice " << k;
@@ -206,7 +206,7 @@ TEST(Mask, UpdatesTheViewsAfterApplying) {
     LoadedBitmap picture;
     LoadPicture(picture, Filled(2, 2, kBlackPixel));
     MazeView view(*d.doc);
-    ASSERT_TRUE(ApplyMask(view, picture));
+    ASSERT_TRUE(ApplyMask(view, picture).ok());
     EXPECT_EQ(views.updates, 1);
     d.doc->SetViews(nullptr);
 }
@@ -225,13 +225,13 @@ TEST(Mask, RefusalsChangeNoCell) {
         const std::vector<int> before = circular.States();
         LoadedBitmap picture;
         LoadPicture(picture, Filled(1, 1, kBlackPixel));
-        std::string error;
-        EXPECT_FALSE(ApplyMask(view, picture, &error));
-        EXPECT_EQ(error, kMaskCircularRefusal);
+        Status status;
+        EXPECT_FALSE((status = ApplyMask(view, picture)).ok());
+        EXPECT_EQ(status.message(), kMaskCircularRefusal);
         EXPECT_EQ(circular.States(), before);
-        error.clear();
-        EXPECT_FALSE(ApplyMaskFile(view, "/nonexistent/mask.bmp", &error));
-        EXPECT_EQ(error, kMaskCircularRefusal);
+        status = Status();
+        EXPECT_FALSE((status = ApplyMaskFile(view, "/nonexistent/mask.bmp")).ok());
+        EXPECT_EQ(status.message(), kMaskCircularRefusal);
     }
 
     exporttest::ScratchDir dir("mask_refusal_test");
@@ -239,11 +239,11 @@ TEST(Mask, RefusalsChangeNoCell) {
     d.doc->SetCellState(1, 1, 0, CellState::Start);
     const std::vector<int> before = d.States();
     MazeView view(*d.doc);
-    std::string error;
+    Status status;
 
     LoadedBitmap empty;
-    EXPECT_FALSE(ApplyMask(view, empty, &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE((status = ApplyMask(view, empty)).ok());
+    EXPECT_FALSE(status.message().empty());
 
     // A black picture cut short inside its rows.
     std::vector<uint8_t> bytes = exporttest::BmpBytes(Filled(40, 40, kBlackPixel));
@@ -254,9 +254,9 @@ TEST(Mask, RefusalsChangeNoCell) {
                static_cast<std::streamsize>(bytes.size()));
     for (const std::string& path : {truncated, (dir / "missing.bmp").string()}) {
         SCOPED_TRACE(path);
-        error.clear();
-        EXPECT_FALSE(ApplyMaskFile(view, path, &error));
-        EXPECT_NE(error.find(path), std::string::npos) << error;
+        status = Status();
+        EXPECT_FALSE((status = ApplyMaskFile(view, path)).ok());
+        EXPECT_NE(status.message().find(path), std::string::npos) << status.message();
         EXPECT_EQ(d.States(), before);
     }
 
@@ -266,7 +266,7 @@ TEST(Mask, RefusalsChangeNoCell) {
     std::ofstream(good, std::ios::binary)
         .write(reinterpret_cast<const char*>(whole.data()),
                static_cast<std::streamsize>(whole.size()));
-    EXPECT_TRUE(ApplyMaskFile(view, good, &error)) << error;
+    EXPECT_TRUE((status = ApplyMaskFile(view, good)).ok()) << status.message();
     EXPECT_EQ(d.Cell(1, 1).state, CellState::Blackened);
 }
 
@@ -279,7 +279,7 @@ TEST(Mask, CellsPastThe32BitRangeAreSampledAsMeasured) {
     LoadedBitmap picture;
     LoadPicture(picture, Filled(2, 2, kBlackPixel));
     MazeView view(*d.doc);
-    ASSERT_TRUE(ApplyMask(view, picture));
+    ASSERT_TRUE(ApplyMask(view, picture).ok());
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(d.Cell(c, r).state, CellState::Blackened) << c << "," << r;
@@ -308,9 +308,9 @@ TEST(Mask, DocumentWithoutLatticesIsRefusedWhateverItsCounts) {
     MazeView view(*d.doc);
     LoadedBitmap picture;
     LoadPicture(picture, Filled(2, 2, kBlackPixel));
-    std::string error;
-    EXPECT_FALSE(ApplyMask(view, picture, &error));
-    EXPECT_FALSE(error.empty());
+    Status status;
+    EXPECT_FALSE((status = ApplyMask(view, picture)).ok());
+    EXPECT_FALSE(status.message().empty());
     EXPECT_EQ(views.updates, 0);
     d.doc->SetViews(nullptr);
 }

@@ -130,7 +130,7 @@ TEST(ViewGeometry, CountOfZeroIsNotWalkedWhateverTheOtherCount) {
 
     LoadedBitmap picture;
     exporttest::LoadPicture(picture, exporttest::Filled(1, 1, 0xFF000000));
-    EXPECT_TRUE(ApplyMask(view, picture));
+    EXPECT_TRUE(ApplyMask(view, picture).ok());
 }
 
 TEST(ViewGeometry, ExtentsOfTheCellsAtWholeScreenPixels) {

@@ -1,4 +1,4 @@
-#include "imaging/file_io.h"
+#include "base/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,12 +27,12 @@ bool WriteAll(int fd, std::span<const std::uint8_t> data) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::int64_t maxBytes, std::vector<std::uint8_t>& data,
-                   std::string& error, int* errorNumber) {
-    auto fail = [&](int number, std::string text) {
+Status ReadWholeFile(const std::string& path, std::int64_t maxBytes,
+                     std::vector<std::uint8_t>& data, int* errorNumber) {
+    auto fail = [&](int number, const std::string& text) {
         if (errorNumber) *errorNumber = number;
-        error = std::move(text);
-        return false;
+        return number == ENOENT || number == ENOTDIR ? Status::NotFound(text)
+                                                     : Status::IOError(text);
     };
     data.clear();
     // O_NONBLOCK so that naming a FIFO cannot hang the program in open().
@@ -67,13 +67,14 @@ bool ReadWholeFile(const std::string& path, std::int64_t maxBytes, std::vector<s
     ::close(fd);
     // A file that shrank while being read is taken as it was read.
     data.resize(done);
-    return true;
+    return Status::OK();
 }
 
-bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> data, int* errorNumber) {
+Status WriteWholeFile(const std::string& path, std::span<const std::uint8_t> data,
+                      int* errorNumber) {
     auto fail = [&](int number) {
         if (errorNumber) *errorNumber = number;
-        return false;
+        return Status::IOError("cannot write " + path + ": " + std::strerror(number));
     };
     if (path.empty()) return fail(ENOENT);
     static std::atomic<unsigned> counter{0};
@@ -105,7 +106,7 @@ bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> data,
         ::unlink(temp.c_str());
         return fail(number);
     }
-    return true;
+    return Status::OK();
 }
 
 }  // namespace tarnwick
