@@ -1,0 +1,42 @@
+#include "shell/enabling.h"
+
+#include "model/maze_document.h"
+#include "shell/command_ids.h"
+
+namespace tarnwick {
+
+EnablingState EnablingStateOf(const MazeDocument& doc) {
+    return {doc.latticeCount, doc.mazeMade != 0, doc.style == CellStyle::Circular};
+}
+
+bool CommandEnabled(int id, const EnablingState& s, bool hasHandler) {
+    using namespace CommandId;
+    if (!hasHandler) return false;
+    const bool lattices = s.latticeCount > 0;
+    switch (id) {
+        case ResetCell:
+        case Blacken:
+        case Stop:
+        case Start:
+        case Whiten:
+            return lattices && !s.mazeMade;
+        case GrowFromSelector:
+        case MakeMaze:
+        case Copy:
+            return lattices;
+        case SolveMaze:
+        case ClearMaze:
+            return lattices && s.mazeMade;
+        case ApplyMask:
+        case ShowMaskGallery:
+            return lattices && !s.mazeMade && !s.circular;
+        case Undo:
+        case Cut:
+        case Paste:
+            return false;
+        default:
+            return true;
+    }
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,151 @@
+// The File menu: new, open, save, save as, the recent files and exit, with the question to
+// save a modified document first.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "shell/command_ids.h"
+#include "shell/document_session.h"
+#include "shell/main_window.h"
+#include "shell/recent_files.h"
+
+namespace tarnwick {
+
+namespace {
+
+const QString kFilter = QStringLiteral("Tarnwick Templates (*.qlt);;All Files (*)");
+
+}  // namespace
+
+void MainWindow::InstallDefaultDialogs() {
+    chooseOpenFile = [this] {
+        return QFileDialog::getOpenFileName(this, tr("Open"), QString(), kFilter);
+    };
+    chooseSaveFile = [this](const QString& suggested) {
+        QFileDialog dialog(this, tr("Save As"), suggested, kFilter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("qlt"));
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                   ? dialog.selectedFiles().first()
+                   : QString();
+    };
+    askSaveChanges = [this](const QString& text) {
+        return static_cast<int>(QMessageBox::warning(
+            this, QStringLiteral("Tarnwick"), text,
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes));
+    };
+    showError = [this](const QString& text) {
+        QMessageBox::warning(this, QStringLiteral("Tarnwick"), text);
+    };
+}
+
+bool MainWindow::SaveModified() {
+    if (!session_.IsModified()) return true;
+    const QString name =
+        session_.Path().isEmpty() ? session_.Title() : QDir::toNativeSeparators(session_.Path());
+    switch (askSaveChanges(tr("Save changes to %1?").arg(name))) {
+        case QMessageBox::Yes:
+            if (session_.Path().isEmpty()) {
+                const QString path = chooseSaveFile(session_.Title() + QStringLiteral(".qlt"));
+                return !path.isEmpty() && DoSave(path);
+            }
+            return DoSave(session_.Path());
+        case QMessageBox::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool MainWindow::DoSave(const QString& path) {
+    const FileStatus status = session_.SaveTo(path);
+    if (!status.ok()) {
+        showError(QString::fromStdString(status.error));
+        return false;
+    }
+    AddRecent(path);
+    return true;
+}
+
+bool MainWindow::OpenDocument(const QString& path) {
+    if (!SaveModified()) return false;
+    const FileStatus status = session_.Open(path);
+    if (!status.ok()) {
+        showError(QString::fromStdString(status.error));
+        return false;
+    }
+    AddRecent(path);
+    return true;
+}
+
+void MainWindow::AddRecent(const QString& path) {
+    if (!recent_) return;
+    recent_->Add(path);
+    UpdateRecentMenu();
+}
+
+void MainWindow::UpdateRecentMenu() {
+    const QStringList entries = recent_ ? recent_->Entries() : QStringList();
+    recentPlaceholder_->setVisible(entries.isEmpty());
+    for (int i = 0; i < recentActions_.size(); ++i) {
+        QAction* action = recentActions_[i];
+        if (i >= entries.size()) {
+            action->setVisible(false);
+            continue;
+        }
+        QString shown = QDir::toNativeSeparators(entries[i]);
+        if (shown.size() > 40)
+            shown = QStringLiteral("...") + QDir::separator() + QFileInfo(entries[i]).fileName();
+        shown.replace(u'&', QStringLiteral("&&"));
+        action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        action->setVisible(true);
+    }
+}
+
+void MainWindow::OnFileNew() {
+    if (!SaveModified()) return;
+    session_.NewDocument();
+}
+
+void MainWindow::OnFileOpen() {
+    const QString path = chooseOpenFile();
+    if (!path.isEmpty()) OpenDocument(path);
+}
+
+void MainWindow::OnFileSave() {
+    if (session_.Path().isEmpty())
+        OnFileSaveAs();
+    else
+        DoSave(session_.Path());
+}
+
+void MainWindow::OnFileSaveAs() {
+    const QString suggested =
+        session_.Path().isEmpty() ? session_.Title() + QStringLiteral(".qlt") : session_.Path();
+    const QString path = chooseSaveFile(suggested);
+    if (!path.isEmpty()) DoSave(path);
+}
+
+void MainWindow::OnRecentFile(int index) {
+    if (!recent_ || index < 0 || index >= recent_->Entries().size()) return;
+    const QString path = recent_->Entries()[index];
+    if (!SaveModified()) return;
+    const FileStatus status = session_.Open(path);
+    if (!status.ok()) {
+        showError(QString::fromStdString(status.error));
+        recent_->Remove(path);
+        UpdateRecentMenu();
+        return;
+    }
+    AddRecent(path);
+}
+
+void MainWindow::OnAppExit() {
+    close();
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,216 @@
+#include "shell/maze_widget.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+#include "render/qpainter_dc.h"
+#include "shell/command_ids.h"
+#include "shell/document_session.h"
+#include "shell/panel_pane.h"
+#include "shell/tool_input.h"
+
+namespace tarnwick {
+
+namespace {
+
+int32_t ScreenPpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int ppi = screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchX())) : 96;
+    return ppi > 0 ? ppi : 96;
+}
+
+}  // namespace
+
+MazeWidget::MazeWidget(DocumentSession& session, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      ImageViewWindow(ScreenPpi()),
+      session_(session),
+      view_(session.Document(), this) {
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);
+    input_ = MakeToolInput(*this, session_);
+    connect(&session_, &DocumentSession::changed, this, [this] { view_.OnUpdate(); });
+    connect(&session_, &DocumentSession::initialUpdate, this, &MazeWidget::OnInitialUpdate);
+    connect(&session_, &DocumentSession::cellChanged, this,
+            [this](int c, int r, int k) { DrawCellNow(c, r, k, CellDrawMode::Changed); });
+}
+
+MazeWidget::~MazeWidget() = default;
+
+void MazeWidget::OnInitialUpdate() {
+    view_.OnInitialUpdate();
+    if (!initialized_) {
+        initialized_ = true;
+        emit firstInitialUpdate();
+    }
+}
+
+Point MazeWidget::ScrollPosition() const {
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+Size MazeWidget::ClientPixels() const {
+    return {viewport()->width(), viewport()->height()};
+}
+
+int MazeWidget::ToPixels(int32_t logical) const {
+    return static_cast<int>(
+        RoundedDivide(int64_t{std::abs(logical)} * ScreenPixelsPerInch(), 1000));
+}
+
+void MazeWidget::SetScrollSizes(Size total, Size page, Size line) {
+    total_ = total;
+    page_ = page;
+    line_ = line;
+    UpdateBars();
+}
+
+void MazeWidget::UpdateBars() {
+    const QSize client = viewport()->size();
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    h->setRange(0, std::max(0, ToPixels(total_.cx) - client.width()));
+    v->setRange(0, std::max(0, ToPixels(total_.cy) - client.height()));
+    h->setPageStep(std::max(1, ToPixels(page_.cx)));
+    v->setPageStep(std::max(1, ToPixels(page_.cy)));
+    h->setSingleStep(std::max(1, ToPixels(line_.cx)));
+    v->setSingleStep(std::max(1, ToPixels(line_.cy)));
+}
+
+void MazeWidget::InvalidateAll() {
+    viewport()->update();
+}
+
+// Plain repaints only copy the back buffer: no wait cursor for them.
+void MazeWidget::BeginWaitCursor() {
+    if (!painting_) session_.BeginWaitCursor();
+}
+
+void MazeWidget::EndWaitCursor() {
+    if (!painting_) session_.EndWaitCursor();
+}
+
+QRect MazeWidget::CellRect(int column, int row, int lattice) {
+    MazeDocument& doc = session_.Document();
+    const CellLattice* l = doc.Lattice(lattice);
+    if (!l || column < 0 || row < 0 || column >= l->columns || row >= l->rows) return {};
+    MeasuringDC dc(ScreenPixelsPerInch());
+    dc.SetMapMode(MapMode::HiEnglish);
+    std::vector<Point> points;
+    if (l->IsRing()) {
+        const int cells = doc.ringTable && static_cast<size_t>(row) < doc.ringTable->size()
+                              ? (*doc.ringTable)[row]
+                              : 0;
+        if (cells <= 0) return {};
+        const double span = 360.0 / cells;
+        const double inner = view_.innerRadius + row * view_.ringThickness;
+        const double outer = inner + view_.ringThickness;
+        for (int i = 0; i <= 8; ++i) {
+            const double a = span * column + span * i / 8;
+            points.push_back(view_.RingPoint(a, inner));
+            points.push_back(view_.RingPoint(a, outer));
+        }
+    } else {
+        const int sx = doc.CellStepX(), sy = doc.CellStepY();
+        const int64_t ox = int64_t{column} * sx, oy = int64_t{row} * sy;
+        if (std::abs(ox) > INT32_MAX || std::abs(oy) > INT32_MAX) return {};
+        for (int v = 0; v < l->sideCount; ++v) {
+            const auto p = l->VertexAt(v, sx, sy, static_cast<int>(ox), static_cast<int>(oy));
+            points.push_back({p.x, p.y});
+        }
+    }
+    if (points.empty()) return {};
+    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    for (const Point& p : points) {
+        const Point d = dc.LogicalToDevice(p);
+        left = std::min(left, d.x);
+        right = std::max(right, d.x);
+        top = std::min(top, d.y);
+        bottom = std::max(bottom, d.y);
+    }
+    const int pen = ToPixels(doc.penWidth) + 2;
+    const Point scroll = ScrollPosition();
+    return QRect(QPoint(left - pen - scroll.x, top - pen - scroll.y),
+                 QPoint(right + pen - scroll.x, bottom + pen - scroll.y));
+}
+
+void MazeWidget::DrawCellNow(int column, int row, int lattice, CellDrawMode mode) {
+    view_.DrawCell(nullptr, column, row, lattice, mode);
+    const QRect rect = CellRect(column, row, lattice).intersected(viewport()->rect());
+    if (rect.isEmpty() || !viewport()->isVisible()) return;
+    cellRepaint_ = true;
+    viewport()->repaint(rect);
+    cellRepaint_ = false;
+}
+
+void MazeWidget::OnCmdMsg(int commandId) {
+    using namespace CommandId;
+    if (commandId != ShowMaskGallery && commandId != ShowTemplateGallery &&
+        commandId != CheckUpdates)
+        return;
+    if (panel_) panel_->OnPanelCommand(commandId);
+}
+
+void MazeWidget::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    MazeDocument& doc = session_.Document();
+    const Point scroll = ScrollPosition();
+    if (cellRepaint_ && !BackBuffer().isNull()) {
+        painter.drawImage(event->rect().topLeft(), BackBuffer(),
+                          event->rect().translated(scroll.x, scroll.y));
+        return;
+    }
+    QPainterDC dc(painter, ScreenPixelsPerInch(), ScreenPixelsPerInch(), QPainterDC::Printing::No);
+    if (doc.latticeCount == 0) {
+        const Rect client{0, 0, viewport()->width(), viewport()->height()};
+        if (!view_.OnEraseBackground(dc, client))
+            painter.fillRect(event->rect(), palette().color(QPalette::Base));
+        return;
+    }
+    painter.fillRect(event->rect(), Qt::white);
+    painting_ = doc.redrawNeeded == 0;
+    view_.OnDraw(dc);
+    painting_ = false;
+}
+
+void MazeWidget::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateBars();
+    view_.OnSize();
+}
+
+void MazeWidget::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->repaint();
+}
+
+void MazeWidget::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void MazeWidget::mousePressEvent(QMouseEvent* event) {
+    input_->MousePress(*event);
+}
+
+void MazeWidget::mouseReleaseEvent(QMouseEvent* event) {
+    input_->MouseRelease(*event);
+}
+
+void MazeWidget::mouseMoveEvent(QMouseEvent* event) {
+    input_->MouseMove(*event);
+}
+
+void MazeWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    input_->MouseDoubleClick(*event);
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,87 @@
+// MazeWidget: the maze view on screen, the upper pane of the main window. A scrolling widget
+// whose back buffer (one page at screen resolution) the MazeView draws into; paints copy the
+// back buffer unless the document asks for a redraw.
+//
+// It only translates Qt events: document changes reach it from the DocumentSession, mouse
+// events go to the ToolInput, and the current tool is written by MainWindow::SelectTool.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <memory>
+
+#include "render/image_view_window.h"
+#include "view/edit_tool.h"
+#include "view/maze_view.h"
+
+namespace tarnwick {
+
+class DocumentSession;
+class PanelPane;
+class ToolInput;
+
+class MazeWidget final : public QAbstractScrollArea, public ImageViewWindow {
+    Q_OBJECT
+
+  public:
+    explicit MazeWidget(DocumentSession& session, QWidget* parent = nullptr);
+    ~MazeWidget() override;
+
+    MazeView& View() { return view_; }
+    DocumentSession& Session() { return session_; }
+
+    // The current edit tool; only MainWindow::SelectTool writes it.
+    EditTool tool = EditTool::None;
+
+    // Draws one cell into the back buffer and brings its rectangle to the screen before
+    // returning (the animation's pause follows at once).
+    void DrawCellNow(int column, int row, int lattice, CellDrawMode mode);
+    // The cell's rectangle in viewport pixels, grown by the wall pen; empty when it has none.
+    QRect CellRect(int column, int row, int lattice);
+
+    // The three panel commands go to the panel first; the answer is ignored.
+    void OnCmdMsg(int commandId);
+    void SetPanel(PanelPane* panel) { panel_ = panel; }
+
+    // The scroll sizes last set, in thousandths of an inch.
+    Size TotalSize() const { return total_; }
+    Size PageSize() const { return page_; }
+    Size LineSize() const { return line_; }
+
+    // ViewWindow
+    Point ScrollPosition() const override;
+    Size ClientPixels() const override;
+    void SetScrollSizes(Size total, Size page, Size line) override;
+    void InvalidateAll() override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+
+  signals:
+    // The first initial update of the run: the splash screen may go.
+    void firstInitialUpdate();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    void OnInitialUpdate();
+    void UpdateBars();
+    int ToPixels(int32_t logical) const;
+
+    DocumentSession& session_;
+    MazeView view_;
+    std::unique_ptr<ToolInput> input_;
+    PanelPane* panel_ = nullptr;
+    Size total_, page_, line_;
+    bool initialized_ = false;
+    bool cellRepaint_ = false;  // a repaint that only copies the back buffer
+    bool painting_ = false;
+};
+
+}  // namespace tarnwick

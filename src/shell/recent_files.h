@@ -1,0 +1,26 @@
+// The recent-file list: the last four documents opened or saved, newest first, kept in the
+// settings file's "Recent File List" group as File1 to File4.
+#pragma once
+
+#include <QSettings>
+#include <QStringList>
+
+namespace tarnwick {
+
+class RecentFiles {
+  public:
+    static constexpr int kMaxEntries = 4;
+
+    const QStringList& Entries() const { return entries_; }
+    // Puts path first, dropping an older entry of the same file and the fifth.
+    void Add(const QString& path);
+    void Remove(const QString& path);
+
+    void Load(QSettings& settings);
+    void Save(QSettings& settings) const;
+
+  private:
+    QStringList entries_;
+};
+
+}  // namespace tarnwick

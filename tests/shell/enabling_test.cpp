@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+
+#include "shell/command_ids.h"
+#include "shell/enabling.h"
+#include "shell/maze_widget.h"
+#include "shell_test_support.h"
+
+namespace tarnwick::test {
+namespace {
+
+namespace C = CommandId;
+
+// The commands whose enabling follows the document, in one order for the expectations.
+constexpr int kRuled[] = {C::ResetCell,
+                          C::Blacken,
+                          C::Stop,
+                          C::Start,
+                          C::Whiten,
+                          C::GrowFromSelector,
+                          C::MakeMaze,
+                          C::SolveMaze,
+                          C::ClearMaze,
+                          C::ApplyMask,
+                          C::ShowMaskGallery,
+                          C::ShowTemplateGallery,
+                          C::CheckUpdates,
+                          C::Copy,
+                          C::MazeSetup};
+
+struct Case {
+    const char* name;
+    EnablingState state;
+    // One letter per command of kRuled: 'e' enabled, '-' disabled.
+    const char* expected;
+};
+
+TEST(EnablingRules, FollowLatticesMazeMadeAndStyle) {
+    const Case cases[] = {
+        {"no lattices", {0, false, false}, "-----------ee-e"},
+        {"template", {3, false, false}, "eeeeeee--eeeeee"},
+        {"maze made", {3, true, false}, "-----eeee--eeee"},
+        {"circular template", {1, false, true}, "eeeeeee----eeee"},
+    };
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < std::size(kRuled); ++i) {
+            const bool want = c.expected[i] != '-';
+            EXPECT_EQ(CommandEnabled(kRuled[i], c.state), want)
+                << c.name << ": command " << kRuled[i];
+        }
+    }
+}
+
+TEST(EnablingRules, UnhandledCommandsAreDisabled) {
+    const EnablingState laidOut{2, false, false};
+    for (int id : {C::Undo, C::Cut, C::Paste}) EXPECT_FALSE(CommandEnabled(id, laidOut)) << id;
+    EXPECT_FALSE(CommandEnabled(C::FileSave, laidOut, false));
+    EXPECT_TRUE(CommandEnabled(C::FileSave, laidOut, true));
+}
+
+using MainWindowEnabling = ShellFixture;
+
+std::string Enabled(MainWindow& w) {
+    std::string s;
+    for (int id : kRuled) s += w.Action(id)->isEnabled() ? 'e' : '-';
+    return s;
+}
+
+// The real actions after each step of a maze's life.
+TEST_F(MainWindowEnabling, ActionsFollowMakeSolveAndClear) {
+    session->Document().SetFirstDocument(true);
+    session->NewDocument();  // the first reset of a run lays out nothing
+    EXPECT_EQ(Enabled(*window), "-----------ee-e");
+
+    NewLaidOutDocument();
+    EXPECT_EQ(Enabled(*window), "eeeeeee--eeeeee");
+
+    window->Dispatch(C::MakeMaze);
+    EXPECT_EQ(session->Document().mazeMade, 1);
+    EXPECT_EQ(Enabled(*window), "-----eeee--eeee");
+
+    window->Dispatch(C::SolveMaze);
+    EXPECT_EQ(Enabled(*window), "-----eeee--eeee");
+
+    window->Dispatch(C::ClearMaze);
+    EXPECT_EQ(Enabled(*window), "eeeeeee--eeeeee");
+    for (int id : {C::Undo, C::Cut, C::Paste}) EXPECT_FALSE(window->Action(id)->isEnabled());
+}
+
+TEST_F(MainWindowEnabling, CircularStyleKeepsMasksDisabled) {
+    store->WriteInt("size", "type", 40);
+    NewLaidOutDocument();
+    EXPECT_FALSE(window->Action(C::ApplyMask)->isEnabled());
+    EXPECT_FALSE(window->Action(C::ShowMaskGallery)->isEnabled());
+    EXPECT_TRUE(window->Action(C::Blacken)->isEnabled());
+}
+
+// A disabled command does nothing, also when it is dispatched directly.
+TEST_F(MainWindowEnabling, DisabledCommandIsNotCarriedOut) {
+    NewLaidOutDocument();
+    window->Dispatch(C::SolveMaze);
+    EXPECT_EQ(session->Document().mazeMade, 0);
+}
+
+}  // namespace
+}  // namespace tarnwick::test
