@@ -52,8 +52,8 @@ void DocumentSession::NewDocument() {
     emit changed();
 }
 
-FileStatus DocumentSession::Open(const QString& path) {
-    FileStatus status;
+Status DocumentSession::Open(const QString& path) {
+    Status status;
     {
         Busy busy(*this);
         status = LoadDocument(*doc_, QFile::encodeName(path).toStdString());
@@ -67,8 +67,8 @@ FileStatus DocumentSession::Open(const QString& path) {
     return status;
 }
 
-FileStatus DocumentSession::SaveTo(const QString& path) {
-    FileStatus status;
+Status DocumentSession::SaveTo(const QString& path) {
+    Status status;
     {
         Busy busy(*this);
         status = SaveDocument(*doc_, QFile::encodeName(path).toStdString());

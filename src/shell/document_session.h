@@ -45,8 +45,8 @@ class DocumentSession final : public QObject, public DocumentViews {
     // first reset of the run), then the views' initial update.
     void NewDocument();
     // On failure the document, the path and the modified flag are unchanged.
-    FileStatus Open(const QString& path);
-    FileStatus SaveTo(const QString& path);
+    Status Open(const QString& path);
+    Status SaveTo(const QString& path);
 
     // The document's commands.
     void MakeMaze();

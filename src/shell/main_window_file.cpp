@@ -62,9 +62,9 @@ bool MainWindow::SaveModified() {
 }
 
 bool MainWindow::DoSave(const QString& path) {
-    const FileStatus status = session_.SaveTo(path);
+    const Status status = session_.SaveTo(path);
     if (!status.ok()) {
-        showError(QString::fromStdString(status.error));
+        showError(QString::fromStdString(status.message()));
         return false;
     }
     AddRecent(path);
@@ -73,9 +73,9 @@ bool MainWindow::DoSave(const QString& path) {
 
 bool MainWindow::OpenDocument(const QString& path) {
     if (!SaveModified()) return false;
-    const FileStatus status = session_.Open(path);
+    const Status status = session_.Open(path);
     if (!status.ok()) {
-        showError(QString::fromStdString(status.error));
+        showError(QString::fromStdString(status.message()));
         return false;
     }
     AddRecent(path);
@@ -134,9 +134,9 @@ void MainWindow::OnRecentFile(int index) {
     if (!recent_ || index < 0 || index >= recent_->Entries().size()) return;
     const QString path = recent_->Entries()[index];
     if (!SaveModified()) return;
-    const FileStatus status = session_.Open(path);
+    const Status status = session_.Open(path);
     if (!status.ok()) {
-        showError(QString::fromStdString(status.error));
+        showError(QString::fromStdString(status.message()));
         recent_->Remove(path);
         UpdateRecentMenu();
         return;
