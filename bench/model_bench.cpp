@@ -33,7 +33,7 @@ std::vector<int32_t> DoublingRings(int64_t cells) {
 }
 
 std::unique_ptr<Template> MakeTemplate(int style, int columns, int rows) {
-    MazeDocument::SetFirstDocument(false);
+    ProcessRunState().firstDocument = false;
     auto t = std::make_unique<Template>();
     t->doc = std::make_unique<MazeDocument>(t->store, nullptr, [] { return 1; });
     MazeDocument& doc = *t->doc;

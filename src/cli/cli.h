@@ -62,6 +62,8 @@ struct Session {
     Session();
     ~Session();
     MemorySettingsStore store;
+    // Every command starts past the run's first document: its reset lays the maze out.
+    RunState run{.firstDocument = false};
     std::unique_ptr<DocumentViews> progress;  // null unless stderr is a terminal
     std::unique_ptr<MazeDocument> doc;
 

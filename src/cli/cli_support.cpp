@@ -128,9 +128,9 @@ std::vector<int64_t> ParseIntegerList(const std::string& option, const std::stri
 }
 
 Session::Session() {
-    MazeDocument::SetFirstDocument(false);
     if (::isatty(STDERR_FILENO)) progress = std::make_unique<TerminalProgress>();
     doc = std::make_unique<MazeDocument>(store, progress.get());
+    doc->SetRunState(run);
 }
 
 Session::~Session() = default;

@@ -109,8 +109,7 @@ void MazeDocument::Serialize(Archive& ar) {
         }
         for (int i = 0; i < kReservedInts; ++i) ar.WriteInt32(0);
         for (int k = 0; k < latticeCount; ++k) lattices[k]->Serialize(ar, kRecordVersion);
-        leftMargin = 0;
-        topMargin = 100;
+        ResetMargins();
         return;
     }
 
@@ -165,12 +164,12 @@ void MazeDocument::Serialize(Archive& ar) {
         throw ArchiveError();
     redrawNeeded = 1;
     UpdateAllViews();
-    leftMargin = 0;
-    topMargin = 100;
+    ResetMargins();
 }
 
 std::unique_ptr<MazeDocument> MazeDocument::MakeFresh() const {
     auto fresh = std::make_unique<MazeDocument>(settings, views, clock_, installPath);
+    fresh->run_ = run_;
     // Values a reset does not read again stay the open document's.
     fresh->erasedVisible = erasedVisible;
     fresh->growthWeights = growthWeights;
@@ -180,31 +179,9 @@ std::unique_ptr<MazeDocument> MazeDocument::MakeFresh() const {
 
 void MazeDocument::TakeOver(MazeDocument&& other) {
     static_cast<MazeSettings&>(*this) = std::move(static_cast<MazeSettings&>(other));
-    lattices = std::move(other.lattices);
-    latticeCount = other.latticeCount;
+    static_cast<MazeState&>(*this) = std::move(static_cast<MazeState&>(other));
+    // The moved-from lattices are gone; other must not count them.
     other.latticeCount = 0;
-    frontier = std::move(other.frontier);
-    redrawNeeded = other.redrawNeeded;
-    extraColumns = other.extraColumns;
-    extraRows = other.extraRows;
-    currentLattice = other.currentLattice;
-    ringTable = std::move(other.ringTable);
-    growColumn = other.growColumn;
-    growRow = other.growRow;
-    entrySide = other.entrySide;
-    markFlags = other.markFlags;
-    mazeMade = other.mazeMade;
-    templateMode = other.templateMode;
-    seed = other.seed;
-    leftMargin = other.leftMargin;
-    topMargin = other.topMargin;
-    stepMultiplierX = other.stepMultiplierX;
-    stepMultiplierY = other.stepMultiplierY;
-    captionReserve = other.captionReserve;
-    cellWidth = other.cellWidth;
-    cellHeight = other.cellHeight;
-    note = std::move(other.note);
-    panelVisible = other.panelVisible;
     UpdateAllViews();
 }
 

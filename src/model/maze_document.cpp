@@ -10,8 +10,6 @@
 namespace tarnwick {
 namespace {
 
-bool firstDocument = true;
-
 const char* const kWeightNames[10] = {"CENTER", "N",  "NE", "E",  "SE",
                                       "S",      "SW", "W",  "NW", "RELATIVE"};
 
@@ -33,11 +31,9 @@ int32_t ClampStep(int64_t step) {
 
 }  // namespace
 
-void MazeDocument::SetFirstDocument(bool first) {
-    firstDocument = first;
-}
-bool MazeDocument::IsFirstDocument() {
-    return firstDocument;
+RunState& ProcessRunState() {
+    static RunState state;
+    return state;
 }
 
 MazeDocument::MazeDocument(SettingsStore& store, DocumentViews* v, Clock clock,
@@ -112,8 +108,7 @@ bool MazeDocument::ResetDocument(bool skipSetup) {
     ringTable.reset();
     seed = clock_();
     MazeRandom::Seed(static_cast<uint32_t>(seed));
-    leftMargin = 0;
-    topMargin = 100;
+    ResetMargins();
     stepMultiplierX = 1;
     stepMultiplierY = 1;
     growColumn = -1;
@@ -127,8 +122,8 @@ bool MazeDocument::ResetDocument(bool skipSetup) {
     redrawNeeded = 1;
     panelVisible = settings.ReadInt("Ads", "VISIBLE", 0);
     ReadSettingsAtReset();
-    if (firstDocument) {
-        firstDocument = false;
+    if (run_->firstDocument) {
+        run_->firstDocument = false;
     } else {
         if (!skipSetup) RunSetupSheet(0);
         LayoutLattices();

@@ -20,6 +20,7 @@
 #include "model/frontier_list.h"
 #include "model/lattice.h"
 #include "model/maze_cell.h"
+#include "model/run_state.h"
 #include "model/settings_store.h"
 #include "model/style_tables.h"
 
@@ -55,9 +56,48 @@ struct Neighbour {
     int32_t row = 0;
 };
 
+// Where a new document's page margins start, and what every save and load leaves them at.
+inline constexpr int32_t kDefaultLeftMargin = 0;
+inline constexpr int32_t kDefaultTopMargin = 100;
+
+// The document's state apart from its settings and its hooks: everything a load takes over.
+// Add a member here, not in MazeDocument, so that taking over a loaded document moves it too.
+struct MazeState {
+    // Lattices: index 0 to latticeCount - 1 in use.
+    std::array<std::unique_ptr<CellLattice>, kMaxLattices> lattices;
+    int32_t latticeCount = 0;
+    FrontierList frontier;
+    int32_t redrawNeeded = 0;
+
+    int32_t extraColumns = 0;
+    int32_t extraRows = 0;
+    int32_t currentLattice = 0;
+    std::optional<std::vector<int32_t>> ringTable;  // CIRCULAR: cells in each ring
+
+    int32_t growColumn = -1;
+    int32_t growRow = -1;
+    int32_t entrySide = -1;
+    int32_t markFlags = 0;
+    int32_t mazeMade = 0;
+    int32_t templateMode = 1;
+    int32_t seed = 0;
+
+    int32_t leftMargin = kDefaultLeftMargin;
+    int32_t topMargin = kDefaultTopMargin;
+    int32_t stepMultiplierX = 1;
+    int32_t stepMultiplierY = 1;
+    int32_t captionReserve = 250;
+    int32_t cellWidth = -1;
+    int32_t cellHeight = -1;
+    std::string note;
+
+    // Mirror of "Ads" "VISIBLE", read at every reset, for the application's panel.
+    int32_t panelVisible = 0;
+};
+
 class Archive;
 
-class MazeDocument : public MazeSettings {
+class MazeDocument : public MazeSettings, public MazeState {
   public:
     using Clock = std::function<int32_t()>;
 
@@ -69,11 +109,10 @@ class MazeDocument : public MazeSettings {
     MazeDocument(const MazeDocument&) = delete;
     MazeDocument& operator=(const MazeDocument&) = delete;
 
-    // The process-wide flag that makes the first reset of a run skip the sheet and the layout.
-    static void SetFirstDocument(bool first);
-    static bool IsFirstDocument();
-
     void SetViews(DocumentViews* v) { views = v; }
+    // The run this document belongs to; ProcessRunState() until set. Must outlive the document.
+    void SetRunState(RunState& state) { run_ = &state; }
+    RunState& Run() const { return *run_; }
 
     // New document: the reset with the Maze Setup sheet. Returns true.
     bool OnNewDocument();
@@ -109,9 +148,9 @@ class MazeDocument : public MazeSettings {
 
     // Loading reads a file into a fresh document and hands it over only when the whole
     // file was read, so a damaged file leaves the open document as it was.
-    // MakeFresh: a new document with this one's settings store, views and clock.
-    // TakeOver: moves in every member of other (lattices, ring table, settings, marks,
-    // seed, note); the store, views and clock stay this document's own. Updates the views.
+    // MakeFresh: a new document with this one's settings store, views, clock and run state.
+    // TakeOver: moves in other's settings and state (MazeSettings and MazeState); the store,
+    // views, clock and run state stay this document's own. Updates the views.
     std::unique_ptr<MazeDocument> MakeFresh() const;
     void TakeOver(MazeDocument&& other);
 
@@ -145,36 +184,11 @@ class MazeDocument : public MazeSettings {
         return {lattices.data(), static_cast<size_t>(latticeCount)};
     }
 
-    // Lattices: index 0 to latticeCount - 1 in use.
-    std::array<std::unique_ptr<CellLattice>, kMaxLattices> lattices;
-    int32_t latticeCount = 0;
-    FrontierList frontier;
-    int32_t redrawNeeded = 0;
-
-    int32_t extraColumns = 0;
-    int32_t extraRows = 0;
-    int32_t currentLattice = 0;
-    std::optional<std::vector<int32_t>> ringTable;  // CIRCULAR: cells in each ring
-
-    int32_t growColumn = -1;
-    int32_t growRow = -1;
-    int32_t entrySide = -1;
-    int32_t markFlags = 0;
-    int32_t mazeMade = 0;
-    int32_t templateMode = 1;
-    int32_t seed = 0;
-
-    int32_t leftMargin = 0;
-    int32_t topMargin = 100;
-    int32_t stepMultiplierX = 1;
-    int32_t stepMultiplierY = 1;
-    int32_t captionReserve = 250;
-    int32_t cellWidth = -1;
-    int32_t cellHeight = -1;
-    std::string note;
-
-    // Mirror of "Ads" "VISIBLE", read at every reset, for the application's panel.
-    int32_t panelVisible = 0;
+    // The margins every save and load leaves the document with.
+    void ResetMargins() {
+        leftMargin = kDefaultLeftMargin;
+        topMargin = kDefaultTopMargin;
+    }
 
     SettingsStore& settings;
     DocumentViews* views = nullptr;
@@ -188,6 +202,7 @@ class MazeDocument : public MazeSettings {
     void ReadSettingsAtReset();
 
     Clock clock_;
+    RunState* run_ = &ProcessRunState();
 };
 
 }  // namespace tarnwick

@@ -23,8 +23,6 @@ constexpr Pen kHiddenMarkPen{PenStyle::Dot, 0, {192, 192, 192}};
 // The constants of the ring drawing, exactly as the geometry was first laid out with them.
 constexpr double kPi = 3.1415926535898;
 
-bool firstResize = true;
-
 int32_t ScreenPpi(const ViewWindow* window) {
     const int32_t ppi = window ? window->ScreenPixelsPerInch() : 96;
     return ppi > 0 ? ppi : 96;
@@ -115,8 +113,8 @@ void MazeView::OnInitialUpdate() {
 }
 
 void MazeView::OnSize() {
-    if (firstResize) {
-        firstResize = false;
+    if (doc_.Run().firstViewResize) {
+        doc_.Run().firstViewResize = false;
         if (window_) window_->SetScrollSizes({}, {}, {});
     }
     if (doc_.latticeCount == 0) return;
@@ -289,8 +287,7 @@ void MazeView::OnPrint(DeviceContext& dc) {
     printOffset = {0, 0};
 }
 
-void MazeView::DrawCell(DeviceContext* dc, int column, int row, int lattice,
-                             CellDrawMode mode) {
+void MazeView::DrawCell(DeviceContext* dc, int column, int row, int lattice, CellDrawMode mode) {
     const CellLattice* l = doc_.Lattice(lattice);
     if (!l) return;
     if (l->shapeKind == static_cast<int32_t>(ShapeKind::Polygon))
@@ -313,7 +310,7 @@ void MazeView::ReleaseScratch(DeviceContext* dc) {
 
 template <typename Outline, typename Walls>
 void MazeView::PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode mode,
-                              Outline&& outline, Walls&& drawWalls) {
+                         Outline&& outline, Walls&& drawWalls) {
     const Pen previousPen = dc.SelectPen(wallPen);
     const Brush brush{BrushStyle::Solid, FillColor(cell)};
     const Brush previousBrush = dc.SelectBrush(brush);
@@ -339,7 +336,7 @@ void MazeView::PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode m
 }
 
 void MazeView::DrawPolygonCell(DeviceContext* dc, int column, int row, int lattice,
-                                    CellDrawMode mode) {
+                               CellDrawMode mode) {
     const CellLattice* l = doc_.Lattice(lattice);
     if (!l || !l->InBounds(column, row)) return;
     const MazeCell cell = l->CellAt(column, row);
@@ -372,7 +369,7 @@ void MazeView::DrawPolygonCell(DeviceContext* dc, int column, int row, int latti
 }
 
 void MazeView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice,
-                                 CellDrawMode mode) {
+                            CellDrawMode mode) {
     const CellLattice* l = doc_.Lattice(lattice);
     if (!l || !doc_.ringTable) return;
     // A cell drawn before any full drawing (the animation right after a load) still needs
@@ -453,7 +450,7 @@ void MazeView::DrawStartDot(DeviceContext& dc, Point start) {
 }
 
 void MazeView::RingArc(DeviceContext& dc, double radius, double fromAngle, double toAngle,
-                            int mode) {
+                       int mode) {
     auto at = [&](int i) {
         return RingPoint(toAngle * i / 10 + fromAngle * (10 - i) / 10, radius);
     };
@@ -491,7 +488,7 @@ void MazeView::RingArc(DeviceContext& dc, double radius, double fromAngle, doubl
 }
 
 void MazeView::RingRadial(DeviceContext& dc, double angle, double fromRadius, double toRadius,
-                               int mode) {
+                          int mode) {
     const Point from = RingPoint(angle, fromRadius);
     const Point to = RingPoint(angle, toRadius);
     switch (mode) {

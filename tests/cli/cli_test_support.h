@@ -34,11 +34,11 @@ class CliFixture : public ::testing::Test {
         char pattern[] = "/tmp/tarnwick-cli-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        wasFirst_ = MazeDocument::IsFirstDocument();
-        MazeDocument::SetFirstDocument(false);
+        wasFirst_ = ProcessRunState().firstDocument;
+        ProcessRunState().firstDocument = false;
     }
     void TearDown() override {
-        MazeDocument::SetFirstDocument(wasFirst_);
+        ProcessRunState().firstDocument = wasFirst_;
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
     }

@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static char name[] = "qlt_fuzz";
     static char* qtArgv[] = {name, nullptr};
     static QGuiApplication app(qtArgc, qtArgv);
-    MazeDocument::SetFirstDocument(false);
+    ProcessRunState().firstDocument = false;
     return 0;
 }
 

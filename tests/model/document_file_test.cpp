@@ -91,10 +91,10 @@ Snapshot Take(const MazeDocument& d) {
 class DocumentFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        wasFirst_ = MazeDocument::IsFirstDocument();
-        MazeDocument::SetFirstDocument(false);
+        wasFirst_ = ProcessRunState().firstDocument;
+        ProcessRunState().firstDocument = false;
     }
-    void TearDown() override { MazeDocument::SetFirstDocument(wasFirst_); }
+    void TearDown() override { ProcessRunState().firstDocument = wasFirst_; }
 
     // A laid-out document of the style with the given counts, from a store of its own.
     std::unique_ptr<MazeDocument> MakeDoc(int style, int columns, int rows) {

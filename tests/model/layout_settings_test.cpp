@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "model/document_file.h"
 #include "model_test_support.h"
 
 namespace tarnwick {
@@ -20,7 +21,7 @@ Reads SizeReads(std::initializer_list<const char*> names) {
 }
 
 TEST(Settings, ConstructionReadsEveryValueInOrderWithDefaults) {
-    MazeDocument::SetFirstDocument(false);
+    ProcessRunState().firstDocument = false;
     MemorySettingsStore store;
     MazeDocument doc(
         store, nullptr, [] { return 777; }, "/opt/tarnwick/");
@@ -63,7 +64,7 @@ TEST(Settings, ConstructionReadsEveryValueInOrderWithDefaults) {
 }
 
 TEST(Settings, StoredValuesAreUsedAsRead) {
-    MazeDocument::SetFirstDocument(false);
+    ProcessRunState().firstDocument = false;
     MemorySettingsStore store;
     store.WriteInt("size", "cellx", -3);
     store.WriteInt("size", "type", 3);
@@ -80,7 +81,7 @@ TEST(Settings, StoredValuesAreUsedAsRead) {
 }
 
 TEST(Settings, ResetRereadsOnlyItsValuesInOrder) {
-    MazeDocument::SetFirstDocument(false);
+    ProcessRunState().firstDocument = false;
     MemorySettingsStore store;
     int now = 500;
     MazeDocument doc(store, nullptr, [&now] { return now; });
@@ -140,10 +141,11 @@ TEST(Settings, ResetReturnsToTheTemplateState) {
 TEST(Settings, FirstResetOfTheRunSkipsSheetAndLayout) {
     MemorySettingsStore store;
     RecordingViews views;
-    MazeDocument::SetFirstDocument(true);
+    RunState run;
     MazeDocument doc(store, &views, [] { return 1; });
+    doc.SetRunState(run);
     EXPECT_TRUE(doc.OnNewDocument());
-    EXPECT_FALSE(MazeDocument::IsFirstDocument());
+    EXPECT_FALSE(run.firstDocument);
     EXPECT_EQ(views.Count("sheet"), 0);
     EXPECT_EQ(doc.latticeCount, 0) << "the program starts with an empty page";
     EXPECT_EQ(doc.cellWidth, -1) << "no step computed yet";
@@ -177,14 +179,58 @@ TEST(Settings, FirstResetOfTheRunSkipsSheetAndLayout) {
 TEST(Settings, FirstResetFromLoadingAlsoClearsTheFlag) {
     MemorySettingsStore store;
     RecordingViews views;
-    MazeDocument::SetFirstDocument(true);
+    RunState run;
     MazeDocument doc(store, &views, [] { return 1; });
+    doc.SetRunState(run);
     doc.ResetDocument(true);
-    EXPECT_FALSE(MazeDocument::IsFirstDocument());
+    EXPECT_FALSE(run.firstDocument);
     EXPECT_EQ(doc.latticeCount, 0);
     doc.OnNewDocument();
     EXPECT_EQ(views.Count("sheet"), 1);
-    MazeDocument::SetFirstDocument(false);
+}
+
+TEST(Settings, EachRunStateHasItsOwnFirstDocumentAndAResetStartsItAgain) {
+    MemorySettingsStore store;
+    RunState first, second;
+    MazeDocument a(store, nullptr, [] { return 1; });
+    MazeDocument b(store, nullptr, [] { return 1; });
+    a.SetRunState(first);
+    b.SetRunState(second);
+    const bool processFirst = ProcessRunState().firstDocument;
+    a.ResetDocument(true);
+    EXPECT_EQ(a.latticeCount, 0) << "the first reset of its run";
+    EXPECT_TRUE(second.firstDocument);
+    EXPECT_EQ(ProcessRunState().firstDocument, processFirst);
+    a.ResetDocument(true);
+    EXPECT_EQ(a.latticeCount, 1);
+    b.ResetDocument(true);
+    EXPECT_EQ(b.latticeCount, 0);
+
+    first.Reset();
+    EXPECT_TRUE(first.firstDocument);
+    EXPECT_TRUE(first.firstViewResize);
+    a.ResetDocument(true);
+    EXPECT_EQ(a.latticeCount, 0) << "a reset run state starts a new run";
+}
+
+TEST(Settings, AFileLoadedAsTheRunsFirstDocumentUsesTheDocumentsRunState) {
+    MemorySettingsStore store;
+    RunState run;
+    MazeDocument source(store, nullptr, [] { return 1; });
+    source.SetRunState(run);
+    run.firstDocument = false;
+    source.ResetDocument(true);
+    const std::vector<uint8_t> bytes = SaveDocumentToBytes(source);
+
+    RunState fresh;
+    MazeDocument doc(store, nullptr, [] { return 1; });
+    doc.SetRunState(fresh);
+    const bool processFirst = ProcessRunState().firstDocument;
+    ASSERT_TRUE(LoadDocumentFromBytes(doc, bytes).ok());
+    EXPECT_FALSE(fresh.firstDocument) << "the load's reset is the run's first";
+    EXPECT_EQ(ProcessRunState().firstDocument, processFirst);
+    EXPECT_EQ(doc.latticeCount, 1);
+    EXPECT_EQ(&doc.Run(), &fresh) << "taking over keeps the document's own run state";
 }
 
 struct StepCase {

@@ -48,7 +48,7 @@ class RecordingViews : public DocumentViews {
 // A document on an in-memory store, with a fixed clock so seeds are known.
 struct DocFixture {
     explicit DocFixture(int32_t now = 1000) {
-        MazeDocument::SetFirstDocument(false);
+        ProcessRunState().firstDocument = false;
         doc = std::make_unique<MazeDocument>(store, nullptr, [now] { return now; });
         doc->animate = 0;
     }

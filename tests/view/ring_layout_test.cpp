@@ -15,13 +15,13 @@ namespace {
 class RingLayoutTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        wasFirst_ = MazeDocument::IsFirstDocument();
-        MazeDocument::SetFirstDocument(false);
+        wasFirst_ = ProcessRunState().firstDocument;
+        ProcessRunState().firstDocument = false;
         store_.WriteInt("size", "type", CellStyle::Circular);
         doc_ = std::make_unique<MazeDocument>(store_, nullptr, [] { return 1; });
         doc_->ResetDocument(true);
     }
-    void TearDown() override { MazeDocument::SetFirstDocument(wasFirst_); }
+    void TearDown() override { ProcessRunState().firstDocument = wasFirst_; }
 
     CellLattice& Rings() { return *doc_->lattices[0]; }
 

@@ -174,6 +174,25 @@ TEST(ViewGeometry, LineStepIsTheStepInWholePixels) {
     EXPECT_EQ(window.line, (Size{480, 480}));
 }
 
+TEST(ViewGeometry, OnlyTheRunsFirstResizeClearsTheScrollSizesFirst) {
+    ViewDoc d(CellStyle::Box, 10, 10, 500);
+    RunState run;
+    d.doc->SetRunState(run);
+    RecordingWindow window;
+    MazeView view(*d.doc, &window);
+    view.OnSize();
+    EXPECT_EQ(window.scrollSizeCalls, 2) << "cleared, then set for the page";
+    EXPECT_FALSE(run.firstViewResize);
+    MazeView second(*d.doc, &window);
+    window.scrollSizeCalls = 0;
+    second.OnSize();
+    EXPECT_EQ(window.scrollSizeCalls, 1) << "a later view of the run is not cleared first";
+    run.Reset();
+    window.scrollSizeCalls = 0;
+    second.OnSize();
+    EXPECT_EQ(window.scrollSizeCalls, 2);
+}
+
 TEST(ViewGeometry, OnlyTheWindowGetsTheScrollOffset) {
     class Scrolled : public RecordingWindow {
       public:

@@ -6,15 +6,15 @@
 
 #include "model/maze_document.h"
 #include "model/settings_store.h"
-#include "view/recording_dc.h"
 #include "view/maze_view.h"
+#include "view/recording_dc.h"
 
 namespace tarnwick::test {
 
 // A document on an in-memory store, laid out at a fixed step (Fit To Page off).
 struct ViewDoc {
     explicit ViewDoc(int style = CellStyle::Box, int columns = 10, int rows = 10, int scale = 500) {
-        MazeDocument::SetFirstDocument(false);
+        ProcessRunState().firstDocument = false;
         doc = std::make_unique<MazeDocument>(store, nullptr, [] { return 1000; });
         doc->animate = 0;
         doc->style = style;
