@@ -24,7 +24,7 @@ class ShellFixture : public ::testing::Test {
         ASSERT_TRUE(dir.isValid());
         store = std::make_unique<QSettingsStore>(dir.filePath("Tarnwick.conf"));
         store->WriteInt("size", "animate", 0);
-        MazeDocument::SetFirstDocument(false);
+        ProcessRunState().firstDocument = false;
         session = std::make_unique<DocumentSession>(*store);
         session->SetSetupSheetRunner([this](DocumentSession&, MazeDocument&, int page) {
             sheetPages.push_back(page);
@@ -36,7 +36,7 @@ class ShellFixture : public ::testing::Test {
     void TearDown() override {
         window.reset();
         session.reset();
-        MazeDocument::SetFirstDocument(false);
+        ProcessRunState().firstDocument = false;
     }
 
     // A laid-out template of the settings' style (File New answered with OK).
