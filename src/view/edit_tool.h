@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace tarnwick {
 
@@ -15,5 +16,15 @@ enum class EditTool : int32_t {
     Whiten = 32780,
     GrowFromSelector = 32782,
 };
+
+// Which button a drag was started with.
+enum class DragState : int32_t { None = 0, Left = 1, Right = 2 };
+
+// The whole state word a tool writes into the hit cell (a tool never combines bits with what
+// the cell held); nullopt where the tool writes nothing. Grow From Selector's left click
+// grows a maze instead of writing a value, so it has none here.
+std::optional<int> LeftClickValue(EditTool tool);
+std::optional<int> RightClickValue(EditTool tool);
+std::optional<int> DragValue(EditTool tool, DragState drag);
 
 }  // namespace tarnwick

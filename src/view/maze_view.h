@@ -20,6 +20,7 @@
 #include "model/maze_document.h"
 #include "model/document_views.h"
 #include "view/device_context.h"
+#include "view/edit_tool.h"
 
 namespace tarnwick {
 
@@ -145,6 +146,8 @@ class MazeView {
     int32_t onScreen = 1;
     Size backBitmapPixels;
     Size pageExtent;
+    // The button that started the edit tools' drag.
+    DragState dragState = DragState::None;
 
     // The back buffer's context (the window's), or nullptr before the first OnUpdate.
     DeviceContext* BackDC() const { return backDC_; }

@@ -1,0 +1,138 @@
+#include "view/edit_tools.h"
+
+#include "view/edit_tool.h"
+#include "view/hit_test.h"
+#include "view/maze_view.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int kHiddenStart = CellState::Start | CellState::Hidden;
+constexpr int kHiddenStop = CellState::Stop | CellState::Hidden;
+
+// Gives the client context back on every path.
+class ClientDC {
+  public:
+    explicit ClientDC(ClientArea& client) : client_(client), dc_(client.AcquireClientDC()) {}
+    ~ClientDC() { Release(); }
+    ClientDC(const ClientDC&) = delete;
+    ClientDC& operator=(const ClientDC&) = delete;
+    DeviceContext* get() const { return dc_; }
+    void Release() {
+        if (dc_) client_.ReleaseClientDC(dc_);
+        dc_ = nullptr;
+    }
+
+  private:
+    ClientArea& client_;
+    DeviceContext* dc_;
+};
+
+}  // namespace
+
+std::optional<int> LeftClickValue(EditTool tool) {
+    switch (tool) {
+        case EditTool::ResetCell:
+            return 0;
+        case EditTool::Blacken:
+            return CellState::Blackened;
+        case EditTool::Whiten:
+            return CellState::Erased;
+        case EditTool::Start:
+            return CellState::Start;
+        case EditTool::Stop:
+            return CellState::Stop;
+        case EditTool::GrowFromSelector:
+        case EditTool::None:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> RightClickValue(EditTool tool) {
+    if (tool == EditTool::Start) return kHiddenStart;
+    if (tool == EditTool::Stop) return kHiddenStop;
+    return 0;
+}
+
+std::optional<int> DragValue(EditTool tool, DragState drag) {
+    if (drag == DragState::Right) return 0;
+    if (drag != DragState::Left) return std::nullopt;
+    switch (tool) {
+        case EditTool::ResetCell:
+        case EditTool::Blacken:
+        case EditTool::Whiten:
+            return LeftClickValue(tool);
+        default:
+            return std::nullopt;
+    }
+}
+
+void EditCell(MazeView& view, DeviceContext& dc, const CellRef& cell, int value) {
+    MazeDocument& doc = view.Document();
+    if (!doc.SetCellState(cell.column, cell.row, cell.lattice, value)) return;
+    view.DrawCell(&dc, cell.column, cell.row, cell.lattice, CellDrawMode::Changed);
+    if (value == CellState::Erased) RedrawNeighbours(view, dc, cell.column, cell.row, cell.lattice);
+}
+
+bool OnLeftButtonDown(MazeView& view, ClientArea& client, Point point, EditTool tool) {
+    MazeDocument& doc = view.Document();
+    ClientDC dc(client);
+    if (!dc.get()) return false;
+    view.OnPrepareDC(*dc.get());
+    const CellHit hit = HitTestCell(view, *dc.get(), point);
+    if (!hit.hit) return false;
+
+    view.dragState = DragState::Left;
+    if (tool == EditTool::Start) doc.markFlags |= MarkFlag::StartUsed;
+    if (tool == EditTool::Stop) doc.markFlags |= MarkFlag::StopUsed;
+    if (tool == EditTool::GrowFromSelector) {
+        doc.growColumn = hit.cell.column;
+        doc.growRow = hit.cell.row;
+        doc.currentLattice = hit.cell.lattice;
+        dc.Release();
+        doc.CreateMaze();
+        return false;
+    }
+    const std::optional<int> value = LeftClickValue(tool);
+    if (!value) return false;
+    EditCell(view, *dc.get(), hit.cell, *value);
+    return true;
+}
+
+bool OnRightButtonDown(MazeView& view, ClientArea& client, Point point, EditTool tool) {
+    MazeDocument& doc = view.Document();
+    const int value = RightClickValue(tool).value_or(0);
+    if (tool == EditTool::Start) doc.markFlags |= MarkFlag::StartUsed;
+    if (tool == EditTool::Stop) doc.markFlags |= MarkFlag::StopUsed;
+
+    ClientDC dc(client);
+    view.dragState = DragState::Right;
+    if (!dc.get()) return false;
+    view.OnPrepareDC(*dc.get());
+    const CellHit hit = HitTestCell(view, *dc.get(), point);
+    if (!hit.hit) return false;
+    EditCell(view, *dc.get(), hit.cell, value);
+    return true;
+}
+
+bool OnMouseMove(MazeView& view, ClientArea& client, Point point, EditTool tool) {
+    if (view.dragState == DragState::None) return false;
+    ClientDC dc(client);
+    const std::optional<int> value = DragValue(tool, view.dragState);
+    if (dc.get()) {
+        view.OnPrepareDC(*dc.get());
+        if (value) {
+            const CellHit hit = HitTestCell(view, *dc.get(), point);
+            if (hit.hit) EditCell(view, *dc.get(), hit.cell, *value);
+        }
+    }
+    return true;
+}
+
+void OnButtonUp(MazeView& view) {
+    view.dragState = DragState::None;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,360 @@
+// The edit tools through the view's mouse handling: the effect of every tool with either
+// button, clicked and dragged; drags that leave the window; the marks' used flags; whitening
+// and its neighbours; Grow From Selector in styles with several lattices.
+#include "view/edit_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "edit_test_support.h"
+
+namespace tarnwick::test {
+namespace {
+
+constexpr int kUntouched = 0x08;  // a state word no tool writes
+
+std::vector<Point> BoxOutline(int column, int row) {
+    const int x = column * 500, y = row * -500;
+    return {{x, y}, {x + 500, y}, {x + 500, y - 500}, {x, y - 500}};
+}
+
+// The recorded primitives that painted the Box cell (column, row) with its outline.
+std::vector<RecordedOp> PaintsOf(const RecordingDC& dc, int column, int row) {
+    std::vector<RecordedOp> out;
+    for (const RecordedOp& op : dc.Ops())
+        if (op.points == BoxOutline(column, row)) out.push_back(op);
+    return out;
+}
+
+// Every tool, with each button, clicked on one cell and dragged onto another: the state word
+// each cell ends with (nullopt: left as it was) and whether the modified flag is asked for.
+TEST(EditTools, EveryToolWithEitherButtonClickedAndDragged) {
+    struct Row {
+        const char* name;
+        EditTool tool;
+        std::optional<int> left, right, leftDrag, rightDrag;
+        bool leftModifies;
+    };
+    const std::optional<int> none;
+    const Row rows[] = {
+        {"reset", EditTool::ResetCell, 0, 0, 0, 0, true},
+        {"blacken", EditTool::Blacken, 2, 0, 2, 0, true},
+        {"whiten", EditTool::Whiten, 4, 0, 4, 0, true},
+        {"start", EditTool::Start, 0x10, 0x50, none, 0, true},
+        {"stop", EditTool::Stop, 0x20, 0x60, none, 0, true},
+        {"grow", EditTool::GrowFromSelector, none, 0, none, 0, false},
+        {"none", EditTool::None, none, 0, none, 0, false},
+    };
+    struct Style {
+        const char* name;
+        int style;
+        CellRef a, b;
+    };
+    const Style styles[] = {
+        {"box", CellStyle::Box, {3, 4, 0}, {4, 4, 0}},
+        {"hex", CellStyle::Hex, {2, 3, 1}, {2, 3, 3}},
+        {"circular", CellStyle::Circular, {1, 4, 0}, {2, 4, 0}},
+    };
+    for (const Style& s : styles) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(s.name) + " " + row.name);
+            for (const bool leftButton : {true, false}) {
+                EditView e(s.style == CellStyle::Circular
+                               ? ViewDoc::Circular(12, 0.1, 7999, 10499)
+                               : std::make_unique<ViewDoc>(s.style, 8, 8));
+                e.view.LayoutRings();
+                for (int k = 0; k < e.Doc().latticeCount; ++k)
+                    for (MazeCell& cell : e.Doc().lattices[k]->cells) cell.state = kUntouched;
+                e.tool = row.tool;
+
+                const bool clicked =
+                    leftButton ? OnLeftButtonDown(e.view, e.client, e.Centre(s.a), e.tool)
+                               : OnRightButtonDown(e.view, e.client, e.Centre(s.a), e.tool);
+                const std::optional<int> click = leftButton ? row.left : row.right;
+                EXPECT_EQ(e.Cell(s.a.column, s.a.row, s.a.lattice).state,
+                          click.value_or(kUntouched))
+                    << (leftButton ? "left" : "right");
+                EXPECT_EQ(clicked, leftButton ? row.leftModifies : true);
+                EXPECT_EQ(e.view.dragState, leftButton ? DragState::Left : DragState::Right);
+
+                EXPECT_TRUE(OnMouseMove(e.view, e.client, e.Centre(s.b), e.tool));
+                const std::optional<int> drag = leftButton ? row.leftDrag : row.rightDrag;
+                EXPECT_EQ(e.Cell(s.b.column, s.b.row, s.b.lattice).state, drag.value_or(kUntouched))
+                    << (leftButton ? "left drag" : "right drag");
+
+                const bool mark = row.tool == EditTool::Start || row.tool == EditTool::Stop;
+                const int flag =
+                    row.tool == EditTool::Start ? MarkFlag::StartUsed : MarkFlag::StopUsed;
+                EXPECT_EQ((e.Doc().markFlags & flag) != 0, mark);
+                OnButtonUp(e.view);
+                EXPECT_EQ(e.view.dragState, DragState::None);
+                EXPECT_EQ(e.client.Held(), 0);
+            }
+        }
+    }
+}
+
+TEST(EditTools, LeftDragBlackensEveryCellAtOnceAndRightDragResetsThem) {
+    EditView e;
+    e.window.scroll = {40, 25};  // the clicks are in client pixels of the scrolled window
+    e.tool = EditTool::Blacken;
+    const std::vector<CellRef> five{{1, 2, 0}, {2, 2, 0}, {3, 2, 0}, {4, 2, 0}, {5, 2, 0}};
+    auto centre = [&](const CellRef& c) { return e.Centre(c); };
+
+    EXPECT_TRUE(OnLeftButtonDown(e.view, e.client, centre(five[0]), e.tool));
+    for (size_t i = 0; i < five.size(); ++i) {
+        if (i > 0) EXPECT_TRUE(OnMouseMove(e.view, e.client, centre(five[i]), e.tool));
+        const CellRef& c = five[i];
+        EXPECT_EQ(e.Cell(c.column, c.row).state, CellState::Blackened) << i;
+        // Drawn on the window at once, black, before the pointer moves on.
+        const auto paints = PaintsOf(e.client.dc, c.column, c.row);
+        ASSERT_EQ(paints.size(), 1u) << i << "\n" << e.client.dc.Dump();
+        EXPECT_EQ(paints[0].brush.color, kBlack);
+        EXPECT_EQ(paints[0].viewportOrg, (Point{-40, -25}));
+        if (i + 1 < five.size())
+            EXPECT_EQ(e.Cell(five[i + 1].column, five[i + 1].row).state, 0) << i;
+    }
+    // Moving inside one cell writes and draws it again.
+    EXPECT_TRUE(OnMouseMove(e.view, e.client, {centre(five[4]).x + 3, centre(five[4]).y}, e.tool));
+    EXPECT_EQ(PaintsOf(e.client.dc, 5, 2).size(), 2u);
+    OnButtonUp(e.view);
+    EXPECT_FALSE(OnMouseMove(e.view, e.client, centre({6, 2, 0}), e.tool));
+    EXPECT_EQ(e.Cell(6, 2).state, 0);
+
+    e.client.dc.Clear();
+    EXPECT_TRUE(OnRightButtonDown(e.view, e.client, centre(five[4]), e.tool));
+    for (int i = 3; i >= 0; --i)
+        EXPECT_TRUE(OnMouseMove(e.view, e.client, centre(five[i]), e.tool));
+    OnButtonUp(e.view);
+    for (const CellRef& c : five) {
+        EXPECT_EQ(e.Cell(c.column, c.row).state, 0);
+        const auto paints = PaintsOf(e.client.dc, c.column, c.row);
+        ASSERT_EQ(paints.size(), 1u);
+        EXPECT_EQ(paints[0].brush.color, kWhite);
+    }
+    EXPECT_EQ(e.client.Held(), 0);
+}
+
+TEST(EditTools, DragLeavingTheWindowGoesOnUntilAButtonUpReachesTheView) {
+    EditView e;
+    e.tool = EditTool::Blacken;
+    ASSERT_TRUE(OnLeftButtonDown(e.view, e.client, e.Centre({2, 2, 0}), e.tool));
+    // Out of the window (and the page): nothing is hit, the drag still asks for the flag.
+    EXPECT_TRUE(OnMouseMove(e.view, e.client, {-300, -200}, e.tool));
+    EXPECT_TRUE(OnMouseMove(e.view, e.client, {5000, 4000}, e.tool));
+    EXPECT_EQ(e.view.dragState, DragState::Left);
+    // Back over the view, the tool is applied again.
+    EXPECT_TRUE(OnMouseMove(e.view, e.client, e.Centre({7, 7, 0}), e.tool));
+    EXPECT_EQ(e.Cell(7, 7).state, CellState::Blackened);
+    // A right button-up ends a left drag too.
+    OnButtonUp(e.view);
+    EXPECT_FALSE(OnMouseMove(e.view, e.client, e.Centre({8, 7, 0}), e.tool));
+    EXPECT_EQ(e.Cell(8, 7).state, 0);
+}
+
+TEST(EditTools, ClicksBesideTheMaze) {
+    EditView e(CellStyle::Box, 4, 4);
+    const Point beside = e.ClientPoint({4000, -4000});
+
+    // The left button starts no drag on a miss.
+    e.tool = EditTool::Blacken;
+    EXPECT_FALSE(OnLeftButtonDown(e.view, e.client, beside, e.tool));
+    EXPECT_EQ(e.view.dragState, DragState::None);
+    EXPECT_FALSE(OnMouseMove(e.view, e.client, e.Centre({1, 1, 0}), e.tool));
+    EXPECT_EQ(e.Cell(1, 1).state, 0);
+
+    // START and STOP with the right button set their flag before the hit test: a miss sets it
+    // too, and starts a (resetting) drag.
+    for (const auto& [tool, flag] : {std::pair{EditTool::Start, MarkFlag::StartUsed},
+                                     std::pair{EditTool::Stop, MarkFlag::StopUsed}}) {
+        e.Doc().markFlags = 0;
+        e.tool = tool;
+        EXPECT_FALSE(OnRightButtonDown(e.view, e.client, beside, e.tool));
+        EXPECT_EQ(e.Doc().markFlags, flag);
+        EXPECT_EQ(e.view.dragState, DragState::Right);
+        OnButtonUp(e.view);
+    }
+    // A left START beside the maze sets nothing.
+    e.Doc().markFlags = 0;
+    e.tool = EditTool::Start;
+    EXPECT_FALSE(OnLeftButtonDown(e.view, e.client, beside, e.tool));
+    EXPECT_EQ(e.Doc().markFlags, 0);
+    for (const MazeCell& cell : e.Doc().lattices[0]->cells) EXPECT_EQ(cell.state, 0);
+    EXPECT_EQ(e.client.Held(), 0);
+
+    // Without a client context the right button still sets the flag and starts its drag.
+    e.client.available = false;
+    EXPECT_FALSE(OnRightButtonDown(e.view, e.client, e.Centre({1, 1, 0}), e.tool));
+    EXPECT_EQ(e.Doc().markFlags, MarkFlag::StartUsed);
+    EXPECT_EQ(e.view.dragState, DragState::Right);
+    EXPECT_EQ(e.Cell(1, 1).state, 0);
+}
+
+TEST(EditTools, MarksReplaceTheWholeStateWord) {
+    EditView e;
+    e.Cell(3, 3).state = CellState::Blackened;
+    e.tool = EditTool::Start;
+    EXPECT_TRUE(OnLeftButtonDown(e.view, e.client, e.Centre({3, 3, 0}), e.tool));
+    EXPECT_EQ(e.Cell(3, 3).state, CellState::Start);
+    OnButtonUp(e.view);
+
+    e.Cell(4, 3).state = CellState::Erased;
+    EXPECT_TRUE(OnRightButtonDown(e.view, e.client, e.Centre({4, 3, 0}), e.tool));
+    EXPECT_EQ(e.Cell(4, 3).state, 0x50);
+    OnButtonUp(e.view);
+
+    e.tool = EditTool::Stop;
+    EXPECT_TRUE(OnRightButtonDown(e.view, e.client, e.Centre({3, 3, 0}), e.tool));
+    EXPECT_EQ(e.Cell(3, 3).state, 0x60);
+    EXPECT_EQ(e.Doc().markFlags, MarkFlag::StartUsed | MarkFlag::StopUsed);
+    EXPECT_EQ(e.Doc().redrawNeeded, 1);
+}
+
+TEST(EditTools, WhitenRedrawsTheNeighboursButNotAnErasedOne) {
+    EditView e;
+    e.Cell(4, 3).state = CellState::Erased;  // the neighbour across side 1
+    e.tool = EditTool::Whiten;
+    EXPECT_TRUE(OnLeftButtonDown(e.view, e.client, e.Centre({4, 4, 0}), e.tool));
+    EXPECT_EQ(e.Cell(4, 4).state, CellState::Erased);
+
+    const std::vector<RecordedOp>& ops = e.client.dc.Ops();
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(ops[0].kind, RecordedKind::FillRegion);  // the whitened cell first
+    EXPECT_EQ(ops[0].points, BoxOutline(4, 4));
+    for (const auto& [column, row] : {std::pair{5, 4}, std::pair{4, 5}, std::pair{3, 4}})
+        EXPECT_EQ(PaintsOf(e.client.dc, column, row).size(), 1u) << column << "," << row;
+    EXPECT_TRUE(PaintsOf(e.client.dc, 4, 3).empty()) << e.client.dc.Dump();
+    EXPECT_EQ(ops.size(), 4u) << e.client.dc.Dump();
+
+    // Dragging on whitens the next cell and redraws its neighbours again.
+    e.client.dc.Clear();
+    EXPECT_TRUE(OnMouseMove(e.view, e.client, e.Centre({5, 4, 0}), e.tool));
+    EXPECT_EQ(e.Cell(5, 4).state, CellState::Erased);
+    EXPECT_EQ(PaintsOf(e.client.dc, 6, 4).size(), 1u);
+    EXPECT_TRUE(PaintsOf(e.client.dc, 4, 4).empty());  // erased now itself
+
+    // Blackening redraws no neighbour.
+    OnButtonUp(e.view);
+    e.client.dc.Clear();
+    e.tool = EditTool::Blacken;
+    OnLeftButtonDown(e.view, e.client, e.Centre({7, 7, 0}), e.tool);
+    EXPECT_EQ(e.client.dc.Ops().size(), 1u) << e.client.dc.Dump();
+}
+
+TEST(EditTools, WhitenInRingsRedrawsTheRingNeighbours) {
+    EditView e(ViewDoc::Circular(12, 0.1, 7999, 10499));
+    e.view.LayoutRings();
+    e.tool = EditTool::Whiten;
+    RecordingDC alone;
+    e.view.OnPrepareDC(alone);
+    e.Doc().SetCellState(3, 4, 0, CellState::Erased);
+    e.view.DrawCell(&alone, 3, 4, 0, CellDrawMode::Changed);
+    e.Doc().SetCellState(3, 4, 0, 0);
+
+    EXPECT_TRUE(OnLeftButtonDown(e.view, e.client, e.Centre({3, 4, 0}), e.tool));
+    EXPECT_EQ(e.Cell(3, 4).state, CellState::Erased);
+    // The cell itself, then its four (or five) neighbours, each a filled closed sector.
+    const size_t neighbours = e.client.dc.Ops().size() - alone.Ops().size();
+    EXPECT_GE(neighbours, 4u) << e.client.dc.Dump();
+    EXPECT_LE(neighbours, 5u) << e.client.dc.Dump();
+}
+
+// A document that records whether the client context is held while the growth runs.
+class WatchingViews : public DocumentViews {
+  public:
+    explicit WatchingViews(RecordingClient& client) : client_(client) {}
+    void UpdateAllViews() override {
+        ++updates;
+        if (client_.Held() != 0) ++updatesWhileHeld;
+    }
+    int updates = 0, updatesWhileHeld = 0;
+
+  private:
+    RecordingClient& client_;
+};
+
+TEST(EditTools, GrowFromSelectorGrowsFromTheClickedCellInItsLattice) {
+    for (const int style : {CellStyle::Triangular, CellStyle::OctagonBox}) {
+        SCOPED_TRACE(style);
+        const CellRef clicked{3, 2, 1};
+        // The reference: Make Maze from the same cell, set by hand.
+        auto grownFrom = [&](const CellRef& start) {
+            auto d = std::make_unique<ViewDoc>(style, 8, 6);
+            d->doc->growColumn = start.column;
+            d->doc->growRow = start.row;
+            d->doc->currentLattice = start.lattice;
+            d->doc->CreateMaze();
+            return d;
+        };
+        auto reference = grownFrom(clicked);
+        auto otherLattice = grownFrom({clicked.column, clicked.row, 0});
+
+        EditView e(style, 8, 6);
+        WatchingViews views(e.client);
+        e.Doc().SetViews(&views);
+        e.tool = EditTool::GrowFromSelector;
+        EXPECT_FALSE(
+            OnLeftButtonDown(e.view, e.client, e.Centre(clicked), e.tool));  // flag untouched
+        EXPECT_EQ(e.Doc().mazeMade, 1);
+        EXPECT_GT(views.updates, 0);
+        EXPECT_EQ(views.updatesWhileHeld, 0);  // the growth runs with the context given back
+        EXPECT_EQ(e.view.dragState, DragState::Left);
+
+        bool sameAsReference = true, sameAsOther = true;
+        for (int k = 0; k < e.Doc().latticeCount; ++k) {
+            for (size_t i = 0; i < e.Doc().lattices[k]->cells.size(); ++i) {
+                const MazeCell& c = e.Doc().lattices[k]->cells[i];
+                const MazeCell& r = reference->doc->lattices[k]->cells[i];
+                const MazeCell& o = otherLattice->doc->lattices[k]->cells[i];
+                sameAsReference &= c.state == r.state && c.passages == r.passages;
+                sameAsOther &= c.state == o.state && c.passages == o.passages;
+            }
+        }
+        EXPECT_TRUE(sameAsReference);
+        EXPECT_FALSE(sameAsOther);  // the lattice of the click matters
+
+        // A drag with Grow From Selector does nothing more; its right button resets.
+        const MazeCell before = e.Cell(5, 4, 0);
+        EXPECT_TRUE(OnMouseMove(e.view, e.client, e.Centre({5, 4, 0}), e.tool));
+        EXPECT_EQ(e.Cell(5, 4, 0).state, before.state);
+        OnButtonUp(e.view);
+        e.Cell(5, 4, 1).state = CellState::Blackened;
+        EXPECT_TRUE(OnRightButtonDown(e.view, e.client, e.Centre({5, 4, 1}), e.tool));
+        EXPECT_EQ(e.Cell(5, 4, 1).state, 0);
+        e.Doc().SetViews(nullptr);
+    }
+}
+
+TEST(EditTools, GrowFromSelectorGrowsRegionsOneAfterAnother) {
+    EditView e(CellStyle::Box, 9, 3);
+    // A blackened column splits the template into two regions.
+    for (int r = 0; r < 3; ++r) e.Cell(4, r).state = CellState::Blackened;
+    e.tool = EditTool::GrowFromSelector;
+    OnLeftButtonDown(e.view, e.client, e.Centre({1, 1, 0}), e.tool);
+    OnButtonUp(e.view);
+    auto opened = [&](int from, int to) {
+        int n = 0;
+        for (int r = 0; r < 3; ++r)
+            for (int c = from; c < to; ++c) n += e.Cell(c, r).passages != 0;
+        return n;
+    };
+    EXPECT_EQ(opened(0, 4), 12);
+    EXPECT_EQ(opened(5, 9), 0);
+    OnLeftButtonDown(e.view, e.client, e.Centre({7, 2, 0}), e.tool);
+    EXPECT_EQ(opened(5, 9), 12);
+}
+
+TEST(EditTools, EditCellWritesNothingOutsideTheLattice) {
+    EditView e;
+    RecordingDC dc;
+    e.view.OnPrepareDC(dc);
+    e.Doc().redrawNeeded = 0;
+    EditCell(e.view, dc, {10, 0, 0}, CellState::Blackened);
+    EditCell(e.view, dc, {0, 0, 1}, CellState::Blackened);
+    EXPECT_TRUE(dc.Ops().empty());
+    EXPECT_EQ(e.Doc().redrawNeeded, 0);
+}
+
+}  // namespace
+}  // namespace tarnwick::test
