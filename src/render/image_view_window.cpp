@@ -12,6 +12,7 @@ ImageViewWindow::~ImageViewWindow() {
 }
 
 void ImageViewWindow::EndBackBuffer() {
+    if (clientDC_) ReleaseClientDC(clientDC_.get());
     backDC_.reset();
     if (backPainter_) backPainter_->end();
     backPainter_.reset();
@@ -28,6 +29,23 @@ DeviceContext* ImageViewWindow::RebuildBackBuffer(Size pixels) {
     backPainter_ = std::make_unique<QPainter>(&back_);
     backDC_ = std::make_unique<QPainterDC>(*backPainter_, ppi_, ppi_, QPainterDC::Printing::No);
     return backDC_.get();
+}
+
+DeviceContext* ImageViewWindow::AcquireClientDC() {
+    if (!backPainter_ || clientDC_) return nullptr;
+    // The painter is shared with the back buffer's own context: save and restore keep its
+    // pen, brush, font and transform as that context left them.
+    backPainter_->save();
+    const Point scroll = ScrollPosition();
+    backPainter_->translate(scroll.x, scroll.y);
+    clientDC_ = std::make_unique<QPainterDC>(*backPainter_, ppi_, ppi_, QPainterDC::Printing::No);
+    return clientDC_.get();
+}
+
+void ImageViewWindow::ReleaseClientDC(DeviceContext* dc) {
+    if (!dc || dc != clientDC_.get()) return;
+    clientDC_.reset();
+    backPainter_->restore();
 }
 
 const DeviceContext* ImageViewWindow::BackgroundTile(Size* tileSize) {

@@ -4,6 +4,10 @@
 // window builds on it: the window adds scrolling, invalidation and the wait cursor and paints
 // BackBuffer() in its paint event. Cells drawn without a context (the model's animation) go
 // into the back buffer, so the next paint shows them.
+//
+// It is also the client area of the edit tools: a client context maps to client pixels (the
+// view prepares it with the scroll offset) and paints into the back buffer shifted by the
+// scroll position, so a cell a tool draws lands where the next paint of the buffer shows it.
 #pragma once
 
 #include <QImage>
@@ -11,11 +15,12 @@
 #include <memory>
 
 #include "render/qpainter_dc.h"
+#include "view/edit_tools.h"
 #include "view/maze_view.h"
 
 namespace tarnwick {
 
-class ImageViewWindow : public ViewWindow {
+class ImageViewWindow : public ViewWindow, public ClientArea {
   public:
     // ppi is the screen resolution the view measures with (96 unless the screen says
     // otherwise).
@@ -32,6 +37,11 @@ class ImageViewWindow : public ViewWindow {
     DeviceContext* BorrowScratchDC() override { return backDC_.get(); }
     const DeviceContext* BackgroundTile(Size* tileSize) override;
 
+    // nullptr before the first back buffer, or while a client context is out. The back
+    // buffer must not be rebuilt before the context is released.
+    DeviceContext* AcquireClientDC() override;
+    void ReleaseClientDC(DeviceContext* dc) override;
+
     // The back buffer as last drawn; a null image before the first rebuild.
     const QImage& BackBuffer() const { return back_; }
 
@@ -42,6 +52,7 @@ class ImageViewWindow : public ViewWindow {
     QImage back_;
     std::unique_ptr<QPainter> backPainter_;
     std::unique_ptr<QPainterDC> backDC_;
+    std::unique_ptr<QPainterDC> clientDC_;
     QImage tile_;
     std::unique_ptr<QPainter> tilePainter_;
     std::unique_ptr<QPainterDC> tileDC_;
