@@ -30,8 +30,8 @@ TEST(ClientArea, ToolDrawsIntoTheBackBufferAtThePagePosition) {
     // Cell (3, 2) spans pixels 144..192 by 96..144 of the page; scrolled by (100, 50) its
     // middle (168, 120) shows at the client pixel (68, 70).
     window.scroll = {100, 50};
-    view.tool = EditTool::Blacken;
-    EXPECT_TRUE(OnLeftButtonDown(view, window, {68, 70}));
+    const EditTool tool = EditTool::Blacken;
+    EXPECT_TRUE(OnLeftButtonDown(view, window, {68, 70}, tool));
     OnButtonUp(view);
     EXPECT_EQ(d.Cell(3, 2).state, CellState::Blackened);
     const QImage& back = window.BackBuffer();

@@ -88,6 +88,7 @@ struct EditView {
     ScrolledWindow window;
     MazeView view;
     RecordingClient client;
+    EditTool tool = EditTool::None;  // the window's tool
 };
 
 }  // namespace tarnwick::test

@@ -6,8 +6,8 @@
 
 #include "model/maze_document.h"
 #include "model/settings_store.h"
-#include "view/maze_view.h"
 #include "view/recording_dc.h"
+#include "view/maze_view.h"
 
 namespace tarnwick::test {
 
