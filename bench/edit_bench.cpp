@@ -25,7 +25,7 @@ struct Maze {
 
 std::unique_ptr<Maze> Layout(int style, int columns, int rows, int ringCells, double fraction) {
     auto m = std::make_unique<Maze>();
-    MazeDocument::SetFirstDocument(false);
+    ProcessRunState().firstDocument = false;
     m->doc = std::make_unique<MazeDocument>(m->store, nullptr, [] { return 1234; });
     MazeDocument& doc = *m->doc;
     doc.style = style;
