@@ -49,7 +49,6 @@ void DocumentSession::NewDocument() {
     SetModified(false);
     emit titleChanged();
     emit initialUpdate();
-    emit changed();
 }
 
 Status DocumentSession::Open(const QString& path) {
@@ -63,7 +62,6 @@ Status DocumentSession::Open(const QString& path) {
     SetModified(false);
     emit titleChanged();
     emit initialUpdate();
-    emit changed();
     return status;
 }
 

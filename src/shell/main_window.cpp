@@ -334,6 +334,12 @@ void MainWindow::Dispatch(int commandId) {
         SyncChecks();
         return;
     }
+    // The maze commands hold the event loop for a while: show the window without the menu
+    // that was just closed over it first.
+    if (commandId == CommandId::MakeMaze || commandId == CommandId::SolveMaze ||
+        commandId == CommandId::ClearMaze) {
+        if (isVisible()) repaint();
+    }
     (this->*spec->handler)();
     SyncChecks();
     UpdateCommandUI();
