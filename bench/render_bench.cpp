@@ -1,5 +1,5 @@
 // Drawing a full page into a picture: a 1000 x 1000 Box maze and a CIRCULAR maze of about a
-// million cells, grown once, drawn by the view's non-screen path into a 150 dpi image (and
+// million cells, grown once, drawn by the view as a page into a 150 dpi image (and
 // once more with the PNG encoding). The "cells" counter and items/s give the rate; the time
 // per million cells is 1e6 / items_per_second. The thin-pen and view-only runs split the
 // painter's stroking from the view's own work.
@@ -99,10 +99,9 @@ class NullDC final : public DeviceContext {
 void DrawViewOnly(benchmark::State& state, Maze& m) {
     for (auto _ : state) {
         NullDC dc;
-        m.view->ComputeExtents(1);
-        m.view->onScreen = 0;
-        m.view->OnPrepareDC(dc);
-        m.view->OnDraw(dc);
+        m.view->ComputeExtents(ExtentSteps::WholePixels);
+        m.view->OnPrepareDC(dc, DrawTarget::Page);
+        m.view->OnDraw(dc, DrawTarget::Page);
         benchmark::DoNotOptimize(dc.points);
     }
     state.counters["cells"] = static_cast<double>(m.cells);

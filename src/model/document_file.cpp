@@ -162,7 +162,7 @@ void MazeDocument::Serialize(Archive& ar) {
         int64_t{std::max(columns, 0)} * std::max(rows, 0) >
             static_cast<int64_t>((recordsStart - ar.Remaining()) / kCellBytes / latticeCount))
         throw ArchiveError();
-    redrawNeeded = 1;
+    redrawNeeded = true;
     UpdateAllViews();
     ResetMargins();
 }

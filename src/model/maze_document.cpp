@@ -115,11 +115,11 @@ bool MazeDocument::ResetDocument(bool skipSetup) {
     growRow = -1;
     entrySide = -1;
     templateMode = 1;
-    mazeMade = 0;
+    mazeMade = false;
     markFlags = 0;
     cellWidth = -1;
     cellHeight = -1;
-    redrawNeeded = 1;
+    redrawNeeded = true;
     panelVisible = settings.ReadInt("Ads", "VISIBLE", 0);
     ReadSettingsAtReset();
     if (run_->firstDocument) {
@@ -229,7 +229,7 @@ int MazeDocument::SetCellState(int column, int row, int lattice, int value) {
     if (!l || !l->InBounds(column, row)) return 0;
     l->CellAt(column, row).state = static_cast<int16_t>(value);
     frontier.Distrust();
-    redrawNeeded = 1;
+    redrawNeeded = true;
     return 1;
 }
 

@@ -67,7 +67,7 @@ struct MazeState {
     std::array<std::unique_ptr<CellLattice>, kMaxLattices> lattices;
     int32_t latticeCount = 0;
     FrontierList frontier;
-    int32_t redrawNeeded = 0;
+    bool redrawNeeded = false;
 
     int32_t extraColumns = 0;
     int32_t extraRows = 0;
@@ -78,7 +78,7 @@ struct MazeState {
     int32_t growRow = -1;
     int32_t entrySide = -1;
     int32_t markFlags = 0;
-    int32_t mazeMade = 0;
+    bool mazeMade = false;
     int32_t templateMode = 1;
     int32_t seed = 0;
 

@@ -146,7 +146,7 @@ int MazeDocument::ChooseSide(const Candidates& candidates, int lattice) {
 
 void MazeDocument::CreateMaze() {
     templateMode = 0;
-    mazeMade = 1;
+    mazeMade = true;
     if (!(markFlags & MarkFlag::StartUsed)) {
         if (CellLattice* first = Lattice(0); first && first->InBounds(0, 0))
             first->CellAt(0, 0).state |= CellState::Start;
@@ -158,13 +158,13 @@ void MazeDocument::CreateMaze() {
     }
     // Rings are walked through the ring table, which the first drawing builds.
     if (IsCircular() && !ringTable) {
-        redrawNeeded = 1;
+        redrawNeeded = true;
         UpdateAllViews();
         return;
     }
     if (frontier.Empty()) {
         MazeRandom::Seed(static_cast<uint32_t>(seed));
-        redrawNeeded = 1;
+        redrawNeeded = true;
 
         if (growColumn == -1 && growRow == -1) {
             // Draw only when some cell in the drawable range can start; otherwise the

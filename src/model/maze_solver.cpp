@@ -62,14 +62,14 @@ void MazeDocument::SolveMaze() {
             }
         }
     }
-    redrawNeeded = 1;
+    redrawNeeded = true;
     if (views) views->EndWaitCursor();
     UpdateAllViews();
 }
 
 void MazeDocument::ClearMaze() {
     templateMode = 1;
-    mazeMade = 0;
+    mazeMade = false;
     frontier.Distrust();
     for (int k = 0; k < latticeCount; ++k) {
         for (MazeCell& cell : lattices[k]->cells) {
@@ -77,7 +77,7 @@ void MazeDocument::ClearMaze() {
             cell.state &= ~CellState::Frontier;
         }
     }
-    redrawNeeded = 1;
+    redrawNeeded = true;
     UpdateAllViews();
 }
 

@@ -40,14 +40,12 @@ Size BmpPictureExtent(const MazeView& view) {
 }
 
 // Save to BMP's measurement: the maze at whole screen pixels, on a window context prepared
-// for the non-screen path (thousandths of an inch, origin at the page's corner). Returns the
+// for a page (thousandths of an inch, origin at the page's corner). Returns the
 // extent's size in screen pixels.
 static Size MeasureForBitmap(MazeView& view, int32_t ppi) {
     MeasuringDC screen(ppi);
-    view.onScreen = 0;
-    view.ComputeExtents(1);
-    view.OnPrepareDC(screen);
-    view.onScreen = 1;
+    view.ComputeExtents(ExtentSteps::WholePixels);
+    view.OnPrepareDC(screen, DrawTarget::Page);
     const Size device = screen.LogicalToDevice(BmpPictureExtent(view));
     return {device.cx, -device.cy};
 }
@@ -88,12 +86,10 @@ QImage RenderBmpImage(MazeView& view, const BitmapSetup& setup, int32_t screenPp
         if (dc.SetWindowExt(extent) && dc.SetViewportExt(pixels)) {
             dc.SetWindowOrg({0, 0});
             dc.SetViewportOrg({0, 0});
-            view.onScreen = 0;
             view.printOffset = {0, 0};
-            view.OnDraw(dc);
+            view.OnDraw(dc, DrawTarget::Page);
         }
     }
-    view.onScreen = 1;
     if (status) *status = Status::OK();
     return image;
 }

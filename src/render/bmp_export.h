@@ -1,4 +1,4 @@
-// Save to BMP: the maze drawn by the view in its non-screen mode into a bitmap of a chosen
+// Save to BMP: the maze drawn by the view as a page into a bitmap of a chosen
 // pixel size, and written as a 32-bit BMP through BitmapCopy.
 //
 // The picture's extent runs from the page's top-left corner to the right end of the cells,
@@ -49,7 +49,7 @@ void WriteBitmapSetup(SettingsStore& store, const BitmapSetup& setup);
 Size BmpPictureExtent(const MazeView& view);
 
 // The bitmap's pixel size: the setup's, or with useScreenSize the extent's size on a screen
-// of screenPpi. Measures the maze first (ComputeExtents(1)).
+// of screenPpi. Measures the maze first (ComputeExtents(ExtentSteps::WholePixels)).
 Size BmpPixelSize(MazeView& view, const BitmapSetup& setup,
                   int32_t screenPpi = kReferenceScreenPpi);
 

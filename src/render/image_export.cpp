@@ -36,13 +36,12 @@ Status PageSize(const MazeDocument& doc, int64_t& width, int64_t& height) {
     return Status::OK();
 }
 
-// The view's non-screen drawing: measured first, as the other exports do.
-void DrawNonScreen(MazeView& view, DeviceContext& dc) {
-    view.ComputeExtents(1);
+// The view's page drawing: measured first, as the other exports do.
+void DrawPage(MazeView& view, DeviceContext& dc) {
+    view.ComputeExtents(ExtentSteps::WholePixels);
     view.printOffset = {0, 0};
-    view.onScreen = 0;
-    view.OnPrepareDC(dc);
-    view.OnDraw(dc);
+    view.OnPrepareDC(dc, DrawTarget::Page);
+    view.OnDraw(dc, DrawTarget::Page);
 }
 
 // Writes to a temporary file that replaces path only when everything was written.
@@ -110,7 +109,7 @@ QImage RenderPageImage(MazeView& view, int dpi, Status* status) {
     {
         QPainter painter(&image);
         QPainterDC dc(painter, dpi, dpi, QPainterDC::Printing::No);
-        DrawNonScreen(view, dc);
+        DrawPage(view, dc);
     }
     if (status) *status = Status::OK();
     return image;
@@ -144,7 +143,7 @@ Status ExportSvg(MazeView& view, const std::string& path) {
         QPainter painter;
         if (!painter.begin(&svg)) return Status::IOError("cannot start the SVG picture");
         QPainterDC dc(painter, kSvgDpi, kSvgDpi, QPainterDC::Printing::No);
-        DrawNonScreen(view, dc);
+        DrawPage(view, dc);
         painter.end();
     }
     return out.Commit();
@@ -168,7 +167,7 @@ Status ExportPdf(MazeView& view, const std::string& path) {
         QPainter painter;
         if (!painter.begin(&pdf)) return Status::IOError("cannot start the PDF page");
         QPainterDC dc(painter, kPdfDpi, kPdfDpi, QPainterDC::Printing::Yes);
-        view.ComputeExtents(1);
+        view.ComputeExtents(ExtentSteps::WholePixels);
         view.OnPrint(dc);
         painter.end();
     }

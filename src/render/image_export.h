@@ -1,4 +1,4 @@
-// PNG, SVG and PDF pictures of the page, all drawn by the view in its non-screen mode: no back
+// PNG, SVG and PDF pictures of the page, all drawn by the view as a page: no back
 // buffer, no erased or hidden cells, nothing filled behind the cells (a PNG starts white).
 //
 // Each function either writes the whole file, or fails with a one-line message in its status

@@ -18,9 +18,7 @@ std::optional<int32_t> FrameEdge(int32_t length) {
 void DrawInto(MazeView& view, EmfWriter& emf) {
     view.printOffset = {0, 0};
     emf.SetMapMode(MapMode::HiEnglish);
-    view.onScreen = 0;
-    view.OnDraw(emf);
-    view.onScreen = 1;
+    view.OnDraw(emf, DrawTarget::Page);
 }
 
 Status FrameFor(const MazeDocument& doc, Rect& frame) {
@@ -56,9 +54,7 @@ Status RecordPageMetafile(MazeView& view, std::vector<uint8_t>& bytes) {
 }
 
 Status ExportEmf(MazeView& view, const std::string& path) {
-    view.onScreen = 0;
-    view.ComputeExtents(1);
-    view.onScreen = 1;
+    view.ComputeExtents(ExtentSteps::WholePixels);
     Rect frame;
     if (Status framed = FrameFor(view.Document(), frame); !framed.ok()) return framed;
     EmfWriter emf = MakeWriter(frame);

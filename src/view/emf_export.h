@@ -1,7 +1,7 @@
 // The page as an Enhanced Metafile: Save to EMF writes it to a file, and the clipboard's Copy
 // takes the same bytes from memory.
 //
-// The view draws in its non-screen mode straight into the metafile, in thousandths of an inch
+// The view draws as a page straight into the metafile, in thousandths of an inch
 // with y up and the page's top-left corner at (0, 0): every cell but the erased and hidden
 // ones, nothing filled behind them, and the caption. The frame rectangle is the page scaled
 // by 2.64 hundredths of a millimetre a unit (so about 4 % larger than the page), and the

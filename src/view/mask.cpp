@@ -40,7 +40,7 @@ Status ApplyMask(MazeView& view, const LoadedBitmap& picture) {
     // which need not be small: walking them would find no cell anyway.
     if (doc.latticeCount <= 0) return Status::InvalidArgument("the document has no cells to mask");
 
-    view.ComputeExtents(0);
+    view.ComputeExtents(ExtentSteps::AsHeld);
     // Unprepared, so the steps are used as they are.
     const int gx = doc.CellStepX();
     const int gy = Origin(-1, doc.CellStepY());

@@ -34,9 +34,9 @@ std::optional<int> MaskStateFor(Rgb pixel);
 int MaskPixelFor(int extent, double centre, double low, double high);
 
 // Lays the loaded picture over the view's document: measures the cells with
-// ComputeExtents(0), decides every cell and writes changed ones with SetCellState, then
-// updates the document's views. Changes nothing, and says why, for a CIRCULAR document,
-// a document without lattices or an empty picture.
+// ComputeExtents(ExtentSteps::AsHeld), decides every cell and writes changed ones with
+// SetCellState, then updates the document's views. Changes nothing, and says why, for a CIRCULAR
+// document, a document without lattices or an empty picture.
 Status ApplyMask(MazeView& view, const LoadedBitmap& picture);
 
 // Apply BMP Mask on a chosen file: refuses the CIRCULAR style before reading anything, then

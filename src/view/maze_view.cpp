@@ -54,8 +54,8 @@ void MazeView::ReadSteps() {
     stepY = doc_.CellStepY();
 }
 
-void MazeView::OnPrepareDC(DeviceContext& dc) {
-    if (!dc.IsPrinting() && &dc != backDC_ && onScreen == 1) {
+void MazeView::OnPrepareDC(DeviceContext& dc, DrawTarget target) {
+    if (!dc.IsPrinting() && &dc != backDC_ && target == DrawTarget::Screen) {
         const Point scroll = window_ ? window_->ScrollPosition() : Point{};
         dc.SetMapMode(MapMode::HiEnglish);
         dc.SetViewportOrg({-scroll.x, -scroll.y});
@@ -75,9 +75,8 @@ void MazeView::OnUpdate() {
         if (window_) window_->SetScrollSizes({}, {}, {});
         return;
     }
-    onScreen = 1;
     ReadSteps();
-    ComputeExtents(1);
+    ComputeExtents(ExtentSteps::WholePixels);
     MeasuringDC screen(ScreenPpi(window_));
     OnPrepareDC(screen);
     SetScrollSizesForPage(screen);
@@ -99,7 +98,7 @@ void MazeView::OnInitialUpdate() {
 
     MeasuringDC screen(ScreenPpi(window_));
     ReadSteps();
-    ComputeExtents(1);
+    ComputeExtents(ExtentSteps::WholePixels);
     screen.SetMapMode(MapMode::HiEnglish);
     const Size pixels = screen.LogicalToDevice(Size{stepX, -stepY});
     const Size unit = screen.DeviceToLogical(Size{1, 1});
@@ -118,13 +117,14 @@ void MazeView::OnSize() {
         if (window_) window_->SetScrollSizes({}, {}, {});
     }
     if (doc_.latticeCount == 0) return;
-    ComputeExtents(1);
+    ComputeExtents(ExtentSteps::WholePixels);
     MeasuringDC screen(ScreenPpi(window_));
     OnPrepareDC(screen);
     SetScrollSizesForPage(screen);
 }
 
-void MazeView::ComputeExtents(int prepare) {
+void MazeView::ComputeExtents(ExtentSteps steps) {
+    const bool prepare = steps == ExtentSteps::WholePixels;
     if (doc_.latticeCount == 0) return;
     if (doc_.IsCircular()) {
         vertexMax = {doc_.pageWidth, doc_.pageHeight};
@@ -132,10 +132,11 @@ void MazeView::ComputeExtents(int prepare) {
         return;
     }
     MeasuringDC dc(ScreenPpi(window_));
-    if (prepare == 1) OnPrepareDC(dc);
+    // Sizes only: the scroll offset would change nothing.
+    if (prepare) OnPrepareDC(dc, DrawTarget::Page);
     ReadSteps();
     Size g = dc.LogicalToDevice(Size{stepX, -stepY});
-    if (prepare == 1) g = dc.DeviceToLogical(g);
+    if (prepare) g = dc.DeviceToLogical(g);
 
     bool first = true;
     // A count of 0 leaves no cell, however large the other count (a narrow page, a damaged
@@ -218,13 +219,14 @@ Rect MazeView::CaptionRect() const {
             Clamp32(-int64_t{doc_.pageHeight})};
 }
 
-void MazeView::OnDraw(DeviceContext& dc) {
+void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
     if (window_) window_->BeginWaitCursor();
-    if (dc.IsPrinting()) onScreen = 0;
+    if (dc.IsPrinting()) drawTarget = DrawTarget::Page;
+    const bool onScreen = drawTarget == DrawTarget::Screen;
 
     DeviceContext* target = onScreen ? backDC_ : &dc;
     // A new back buffer is blank: it is drawn even when the document asked for nothing.
-    const bool wanted = doc_.redrawNeeded || onScreen == 0 || backBufferBlank_;
+    const bool wanted = doc_.redrawNeeded || !onScreen || backBufferBlank_;
     if (doc_.latticeCount > 0 && target && wanted) {
         const CellLattice& first = *doc_.lattices[0];
         if (first.IsRing()) LayoutRings();
@@ -232,7 +234,7 @@ void MazeView::OnDraw(DeviceContext& dc) {
         ReadSteps();
         wallPen = Pen{PenStyle::Solid, doc_.penWidth, kBlack};
         if (onScreen) {
-            ComputeExtents(1);
+            ComputeExtents(ExtentSteps::WholePixels);
             OnPrepareDC(*target);
             target->FillWhite({0, 0}, pageExtent);
         }
@@ -249,9 +251,9 @@ void MazeView::OnDraw(DeviceContext& dc) {
             for (int c = 0; c < limit; ++c) {
                 for (int k = 0; k < doc_.latticeCount; ++k) {
                     if (doc_.lattices[k]->IsRing())
-                        DrawRingCell(target, c, r, k, CellDrawMode::Full);
+                        DrawRingCell(target, c, r, k, CellDrawMode::Full, drawTarget);
                     else
-                        DrawPolygonCell(target, c, r, k, CellDrawMode::Full);
+                        DrawPolygonCell(target, c, r, k, CellDrawMode::Full, drawTarget);
                 }
             }
         }
@@ -262,7 +264,7 @@ void MazeView::OnDraw(DeviceContext& dc) {
         // Only a redrawn back buffer answers the document's request: after an export the
         // window still has to catch up.
         if (onScreen) {
-            doc_.redrawNeeded = 0;
+            doc_.redrawNeeded = false;
             backBufferBlank_ = false;
         }
     }
@@ -272,7 +274,6 @@ void MazeView::OnDraw(DeviceContext& dc) {
         dc.CopyFrom(*backDC_, {0, 0}, pageExtent, {0, 0});
     }
     if (window_) window_->EndWaitCursor();
-    onScreen = 1;
 }
 
 void MazeView::OnPrint(DeviceContext& dc) {
@@ -280,20 +281,19 @@ void MazeView::OnPrint(DeviceContext& dc) {
     const Point org = dc.WindowOrg();
     dc.SetWindowOrg(
         {Clamp32(int64_t{org.x} - printOffset.x), Clamp32(int64_t{org.y} + printOffset.y)});
-    onScreen = 0;
-    OnPrepareDC(dc);
-    OnDraw(dc);
-    onScreen = 1;
+    OnPrepareDC(dc, DrawTarget::Page);
+    OnDraw(dc, DrawTarget::Page);
     printOffset = {0, 0};
 }
 
-void MazeView::DrawCell(DeviceContext* dc, int column, int row, int lattice, CellDrawMode mode) {
+void MazeView::DrawCell(DeviceContext* dc, int column, int row, int lattice, CellDrawMode mode,
+                        DrawTarget target) {
     const CellLattice* l = doc_.Lattice(lattice);
     if (!l) return;
     if (l->shapeKind == static_cast<int32_t>(ShapeKind::Polygon))
-        DrawPolygonCell(dc, column, row, lattice, mode);
+        DrawPolygonCell(dc, column, row, lattice, mode, target);
     else if (l->IsRing())
-        DrawRingCell(dc, column, row, lattice, mode);
+        DrawRingCell(dc, column, row, lattice, mode, target);
 }
 
 bool MazeView::BorrowScratch(DeviceContext*& dc) {
@@ -336,12 +336,12 @@ void MazeView::PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode m
 }
 
 void MazeView::DrawPolygonCell(DeviceContext* dc, int column, int row, int lattice,
-                               CellDrawMode mode) {
+                               CellDrawMode mode, DrawTarget target) {
     const CellLattice* l = doc_.Lattice(lattice);
     if (!l || !l->InBounds(column, row)) return;
     const MazeCell cell = l->CellAt(column, row);
     const bool gone = cell.state & (CellState::Erased | CellState::Hidden);
-    if (gone && onScreen == 0) return;
+    if (gone && target == DrawTarget::Page) return;
     if ((cell.state & CellState::Erased) && mode == CellDrawMode::Neighbour) return;
     const int n = l->sideCount;
     if (n < 2 || static_cast<size_t>(n) >= l->shape.size()) return;
@@ -368,8 +368,8 @@ void MazeView::DrawPolygonCell(DeviceContext* dc, int column, int row, int latti
     if (borrowed) ReleaseScratch(dc);
 }
 
-void MazeView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice,
-                            CellDrawMode mode) {
+void MazeView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice, CellDrawMode mode,
+                            DrawTarget target) {
     const CellLattice* l = doc_.Lattice(lattice);
     if (!l || !doc_.ringTable) return;
     // A cell drawn before any full drawing (the animation right after a load) still needs
@@ -386,7 +386,7 @@ void MazeView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice,
 
     const MazeCell cell = l->CellAt(column, row);
     const bool gone = cell.state & (CellState::Erased | CellState::Hidden);
-    if (gone && onScreen == 0) return;
+    if (gone && target == DrawTarget::Page) return;
     if ((cell.state & CellState::Erased) && mode == CellDrawMode::Neighbour) return;
     const bool borrowed = dc == nullptr;
     if (!BorrowScratch(dc)) return;
@@ -397,33 +397,33 @@ void MazeView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice,
     // The 26-point outline is needed only for a fill or an outline, not for walls alone.
     auto outline = [&] {
         outlinePoints.clear();
-        RingArc(*dc, r, a0, a0 + da, -2);
-        RingRadial(*dc, a0, r, R, 1);
-        RingArc(*dc, R, a0, a0 + da, 2);
-        RingRadial(*dc, a0 + da, r, R, -1);
+        RingArc(*dc, r, a0, a0 + da, RingPiece::Backward);
+        RingRadial(*dc, a0, r, R, RingPiece::Forward);
+        RingArc(*dc, R, a0, a0 + da, RingPiece::Forward);
+        RingRadial(*dc, a0 + da, r, R, RingPiece::Backward);
         return std::span<const Point>(outlinePoints);
     };
-    PaintCell(*dc, cell, mode, outline, [&](DeviceContext& target) {
+    PaintCell(*dc, cell, mode, outline, [&](DeviceContext& on) {
         for (int s = 1; s <= sides; ++s) {
             if (cell.IsOpen(s)) continue;
             switch (s) {
                 case 1:
-                    RingRadial(target, a0, r, R, 0);
+                    RingRadial(on, a0, r, R, RingPiece::Draw);
                     break;
                 case 2:
-                    RingArc(target, r, a0, a0 + da, 0);
+                    RingArc(on, r, a0, a0 + da, RingPiece::Draw);
                     break;
                 case 3:
-                    RingRadial(target, a0 + da, r, R, 0);
+                    RingRadial(on, a0 + da, r, R, RingPiece::Draw);
                     break;
                 case 4:
                     if (fiveSides)
-                        RingArc(target, R, a0 + da / 2, a0 + da, 0);
+                        RingArc(on, R, a0 + da / 2, a0 + da, RingPiece::Draw);
                     else
-                        RingArc(target, R, a0, a0 + da, 0);
+                        RingArc(on, R, a0, a0 + da, RingPiece::Draw);
                     break;
                 case 5:
-                    RingArc(target, R, a0, a0 + da / 2, 0);
+                    RingArc(on, R, a0, a0 + da / 2, RingPiece::Draw);
                     break;
             }
         }
@@ -450,12 +450,12 @@ void MazeView::DrawStartDot(DeviceContext& dc, Point start) {
 }
 
 void MazeView::RingArc(DeviceContext& dc, double radius, double fromAngle, double toAngle,
-                       int mode) {
+                       RingPiece piece) {
     auto at = [&](int i) {
         return RingPoint(toAngle * i / 10 + fromAngle * (10 - i) / 10, radius);
     };
-    switch (mode) {
-        case 0: {
+    switch (piece) {
+        case RingPiece::Draw: {
             const Point start = RingPoint(fromAngle, radius);
             DrawStartDot(dc, start);
             arcPoints_.clear();
@@ -465,48 +465,47 @@ void MazeView::RingArc(DeviceContext& dc, double radius, double fromAngle, doubl
             dc.Polyline(arcPoints_);
             break;
         }
-        case 2:
+        case RingPiece::Forward:
             for (int i = 0; i <= 10; ++i) outlinePoints.push_back(at(i));
             break;
-        case -2:
+        case RingPiece::Backward:
             for (int i = 10; i >= 0; --i) outlinePoints.push_back(at(i));
             break;
-        case 1:
-        case -1: {
+        case RingPiece::ThreeForward:
+        case RingPiece::ThreeBackward: {
             const std::array<Point, 3> three{RingPoint(fromAngle, radius),
                                              RingPoint((fromAngle + toAngle) / 2, radius),
                                              RingPoint(toAngle, radius)};
-            if (mode == 1)
+            if (piece == RingPiece::ThreeForward)
                 outlinePoints.insert(outlinePoints.end(), three.begin(), three.end());
             else
                 outlinePoints.insert(outlinePoints.end(), three.rbegin(), three.rend());
             break;
         }
-        default:
-            break;
     }
 }
 
 void MazeView::RingRadial(DeviceContext& dc, double angle, double fromRadius, double toRadius,
-                          int mode) {
+                          RingPiece piece) {
     const Point from = RingPoint(angle, fromRadius);
     const Point to = RingPoint(angle, toRadius);
-    switch (mode) {
-        case 0: {
+    switch (piece) {
+        case RingPiece::Draw: {
             DrawStartDot(dc, from);
             const std::array<Point, 2> line{from, to};
             dc.Polyline(line);
             break;
         }
-        case 1:
+        case RingPiece::Forward:
             outlinePoints.push_back(from);
             outlinePoints.push_back(to);
             break;
-        case -1:
+        case RingPiece::Backward:
             outlinePoints.push_back(to);
             outlinePoints.push_back(from);
             break;
-        default:
+        case RingPiece::ThreeForward:
+        case RingPiece::ThreeBackward:
             break;
     }
 }

@@ -2,11 +2,12 @@
 // geometry on the screen (page extent, back-buffer size, ring geometry of the CIRCULAR style)
 // and draws the page and single cells through any DeviceContext.
 //
-// Two drawing paths share every routine:
-//   onScreen 1  the window: cells go into the back buffer (only when the document asks for a
-//               redraw, or the buffer is new), and the buffer is copied onto the given context.
-//   onScreen 0  paper and exports: cells go straight onto the given context, nothing is filled
-//               behind them, and erased and hidden cells are left out.
+// Two drawing paths share every routine, chosen by the draw's target:
+//   DrawTarget::Screen  the window: cells go into the back buffer (only when the document asks
+//                       for a redraw, or the buffer is new), and the buffer is copied onto the
+//                       given context.
+//   DrawTarget::Page    paper and exports: cells go straight onto the given context, nothing is
+//                       filled behind them, and erased and hidden cells are left out.
 //
 // The view knows the window only through ViewWindow, whose defaults stand for no window at
 // all (a 96 dpi screen, no back buffer), so exports and tarnwick-cli use the view unchanged.
@@ -17,14 +18,26 @@
 #include <span>
 #include <vector>
 
-#include "model/maze_document.h"
 #include "model/document_views.h"
+#include "model/maze_document.h"
 #include "view/device_context.h"
 #include "view/edit_tool.h"
 
 namespace tarnwick {
 
 enum class CellDrawMode { Full = 0, Changed = 1, Neighbour = 2 };
+
+// Where a drawing goes: the window through its back buffer, or a page (paper and exports).
+// A printing context is always drawn as a page.
+enum class DrawTarget { Screen, Page };
+
+// How ComputeExtents takes the steps: rounded to whole screen pixels, as the window shows
+// them, or as the document holds them.
+enum class ExtentSteps { AsHeld, WholePixels };
+
+// A piece of a ring outline: drawn (with the start dot), or appended to outlinePoints going
+// forward or backward; an arc appends 11 points, or 3 (start, middle, end) for the Three kinds.
+enum class RingPiece { Draw, Forward, Backward, ThreeForward, ThreeBackward };
 
 // The caption printed at the foot of every page.
 inline constexpr const char* kCaptionText = "WWW.TARNWICK.EXAMPLE";
@@ -87,30 +100,35 @@ class MazeView {
     bool OnEraseBackground(DeviceContext& dc, const Rect& clientDevice);
 
     // Map mode for drawing: the window (not the back buffer, not paper) also gets the scroll
-    // offset while onScreen is 1. Reads the steps again.
-    void OnPrepareDC(DeviceContext& dc);
+    // offset when drawn as the screen. Reads the steps again.
+    void OnPrepareDC(DeviceContext& dc, DrawTarget target = DrawTarget::Screen);
 
-    // Draws the page: through the back buffer onto dc while onScreen is 1, straight onto dc
-    // otherwise (and always for a printing context). Leaves onScreen at 1.
-    void OnDraw(DeviceContext& dc);
-    // Printing and PDF: the page at the document's margins, in the non-screen path.
+    // Draws the page: through the back buffer onto dc for the screen, straight onto dc for a
+    // page (and always for a printing context).
+    void OnDraw(DeviceContext& dc, DrawTarget target = DrawTarget::Screen);
+    // Printing and PDF: the page at the document's margins, drawn as a page.
     void OnPrint(DeviceContext& dc);
 
     // One cell. dc null: drawn on the window's scratch context, prepared here, if it has one.
-    void DrawCell(DeviceContext* dc, int column, int row, int lattice, CellDrawMode mode);
-    void DrawPolygonCell(DeviceContext* dc, int column, int row, int lattice, CellDrawMode mode);
-    void DrawRingCell(DeviceContext* dc, int column, int row, int lattice, CellDrawMode mode);
+    // On a page, erased and hidden cells are left out.
+    void DrawCell(DeviceContext* dc, int column, int row, int lattice, CellDrawMode mode,
+                  DrawTarget target = DrawTarget::Screen);
+    void DrawPolygonCell(DeviceContext* dc, int column, int row, int lattice, CellDrawMode mode,
+                         DrawTarget target = DrawTarget::Screen);
+    void DrawRingCell(DeviceContext* dc, int column, int row, int lattice, CellDrawMode mode,
+                      DrawTarget target = DrawTarget::Screen);
 
     // Ring outline pieces around ringCentre; angles in degrees (0 up, clockwise), radii
-    // logical. Mode 0 draws (with the start dot); RingArc 2 / -2 append 11 points forward /
-    // backward, 1 / -1 three points (start, middle, end); RingRadial 1 / -1 append both ends.
-    void RingArc(DeviceContext& dc, double radius, double fromAngle, double toAngle, int mode);
-    void RingRadial(DeviceContext& dc, double angle, double fromRadius, double toRadius, int mode);
+    // logical. A radial's Three kinds append nothing.
+    void RingArc(DeviceContext& dc, double radius, double fromAngle, double toAngle,
+                 RingPiece piece);
+    void RingRadial(DeviceContext& dc, double angle, double fromRadius, double toRadius,
+                    RingPiece piece);
     Point RingPoint(double angle, double radius) const;
 
-    // Measures vertices and centres of every cell (rows going toward +y). prepare 1 rounds the
-    // steps to whole screen pixels; 0 leaves them as they are. CIRCULAR: the page.
-    void ComputeExtents(int prepare);
+    // Measures vertices and centres of every cell (rows going toward +y), with the steps as
+    // chosen. CIRCULAR: the page.
+    void ComputeExtents(ExtentSteps steps);
     // Ring geometry from the page at the 96 dpi reference; builds the document's ring table
     // when it has none. Only for a document whose lattice 0 is a ring lattice.
     void LayoutRings();
@@ -143,7 +161,6 @@ class MazeView {
     int32_t stepX = 0;
     Pen wallPen{PenStyle::Solid, 0, kBlack};
     Point printOffset;
-    int32_t onScreen = 1;
     Size backBitmapPixels;
     Size pageExtent;
     // The button that started the edit tools' drag.

@@ -61,7 +61,6 @@ const std::vector<uint8_t>& MaskBmp() {
 
 void DrawEverything(MazeView& view, MazeDocument& doc) {
     if (doc.IsCircular() && doc.latticeCount > 0) view.LayoutRings();
-    view.onScreen = 1;
     view.OnUpdate();
     RecordingDC screen;
     view.OnPrepareDC(screen);
@@ -73,15 +72,12 @@ void DrawEverything(MazeView& view, MazeDocument& doc) {
     {
         QPainter painter(&image);
         QPainterDC dc(painter, 8, 8, QPainterDC::Printing::No);
-        view.ComputeExtents(1);
+        view.ComputeExtents(ExtentSteps::WholePixels);
         view.printOffset = {0, 0};
-        view.onScreen = 0;
-        view.OnPrepareDC(dc);
-        view.OnDraw(dc);
+        view.OnPrepareDC(dc, DrawTarget::Page);
+        view.OnDraw(dc, DrawTarget::Page);
     }
-    view.onScreen = 0;
-    view.ComputeExtents(1);
-    view.onScreen = 1;
+    view.ComputeExtents(ExtentSteps::WholePixels);
     std::vector<uint8_t> emf;
     // A page too large to frame is refused; the drawing above has run either way.
     (void)RecordPageMetafile(view, emf);

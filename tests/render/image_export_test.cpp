@@ -160,7 +160,6 @@ TEST(PdfExport, OnePageOfThePageSizeAtTheMargins) {
         view.OnInitialUpdate();
         RecordingDC paper(1200, 1200, true);
         view.OnPrint(paper);
-        EXPECT_EQ(view.onScreen, 1);
         EXPECT_EQ(view.printOffset, (Point{}));
         ASSERT_FALSE(paper.Ops().empty());
         const RecordedOp& first = paper.Ops()[0];

@@ -18,9 +18,8 @@ constexpr Pen kDotted{PenStyle::Dot, 0, {192, 192, 192}};
 // A view whose wall pen has been made by a full drawing, with dc cleared and prepared.
 struct Drawn {
     explicit Drawn(ViewDoc& d) : view(*d.doc) {
-        view.onScreen = 0;
-        view.OnPrepareDC(dc);
-        view.OnDraw(dc);
+        view.OnPrepareDC(dc, DrawTarget::Page);
+        view.OnDraw(dc, DrawTarget::Page);
         dc.Clear();
         view.OnPrepareDC(dc);
     }
@@ -99,7 +98,6 @@ TEST(CellRendering, FillColourIsTheFirstRuleThatApplies) {
         d.doc->templateMode = c.templateMode;
         d.doc->erasedVisible = c.erasedVisible;
         Drawn t(d);
-        t.view.onScreen = 1;
         d.Cell(4, 4) = {static_cast<int16_t>(c.state), static_cast<uint16_t>(c.passages)};
         EXPECT_EQ(t.view.FillColor(d.Cell(4, 4)), c.expected);
         t.view.DrawCell(&t.dc, 4, 4, 0, CellDrawMode::Full);
@@ -110,7 +108,6 @@ TEST(CellRendering, FillColourIsTheFirstRuleThatApplies) {
 TEST(CellRendering, OpenCellWithoutStateIsNotFilled) {
     ViewDoc d;
     Drawn t(d);
-    t.view.onScreen = 1;
     d.Cell(1, 1).passages = 3;
     t.view.DrawCell(&t.dc, 1, 1, 0, CellDrawMode::Changed);
     EXPECT_FALSE(PaintedWith(t.dc).has_value()) << t.dc.Dump();
@@ -121,7 +118,6 @@ TEST(CellRendering, HiddenStartOnTheWindowHasDottedWallsAndIsGoneElsewhere) {
     ViewDoc d;
     Drawn t(d);
     d.Cell(2, 3).state = 0x50;
-    t.view.onScreen = 1;
     t.view.DrawCell(&t.dc, 2, 3, 0, CellDrawMode::Full);
     const auto& ops = t.dc.Ops();
     ASSERT_EQ(ops.size(), 5u) << t.dc.Dump();
@@ -135,9 +131,8 @@ TEST(CellRendering, HiddenStartOnTheWindowHasDottedWallsAndIsGoneElsewhere) {
     // Paper and exports: the whole page is drawn, but nothing of the hidden cell.
     for (bool printing : {false, true}) {
         RecordingDC paper(600, 600, printing);
-        t.view.onScreen = 0;
-        t.view.OnPrepareDC(paper);
-        t.view.OnDraw(paper);
+        t.view.OnPrepareDC(paper, DrawTarget::Page);
+        t.view.OnDraw(paper, DrawTarget::Page);
         for (const RecordedOp& op : paper.Ops()) {
             EXPECT_NE(op.brush.color, (Color{192, 255, 192}));
             EXPECT_NE(op.pen.style, PenStyle::Dot);
@@ -146,9 +141,8 @@ TEST(CellRendering, HiddenStartOnTheWindowHasDottedWallsAndIsGoneElsewhere) {
         EXPECT_EQ(OfKind(paper, RecordedKind::Polygon).size(), 99u);  // the other cells
     }
 
-    // A printing context never gets the dotted pen, even while onScreen is 1.
+    // A printing context never gets the dotted pen, even drawn as the screen.
     RecordingDC printer(600, 600, true);
-    t.view.onScreen = 1;
     t.view.OnPrepareDC(printer);
     t.view.DrawCell(&printer, 2, 3, 0, CellDrawMode::Full);
     for (const RecordedOp& op : printer.Ops()) EXPECT_NE(op.pen.style, PenStyle::Dot);
@@ -160,7 +154,6 @@ TEST(CellRendering, ErasedCell) {
         SCOPED_TRACE("erasedVisible off: painted white, no walls");
         ViewDoc d;
         Drawn t(d);
-        t.view.onScreen = 1;
         d.Cell(2, 3).state = CellState::Erased;
         t.view.DrawCell(&t.dc, 2, 3, 0, CellDrawMode::Full);
         ASSERT_EQ(t.dc.Ops().size(), 1u) << t.dc.Dump();
@@ -173,7 +166,6 @@ TEST(CellRendering, ErasedCell) {
         ViewDoc d;
         d.doc->erasedVisible = 1;
         Drawn t(d);
-        t.view.onScreen = 1;
         d.Cell(2, 3).state = CellState::Erased;
         t.view.DrawCell(&t.dc, 2, 3, 0, CellDrawMode::Full);
         ASSERT_EQ(t.dc.Ops().size(), 1u) << t.dc.Dump();
@@ -194,8 +186,7 @@ TEST(CellRendering, ErasedCell) {
         EXPECT_TRUE(t.dc.Ops().empty());
 
         // Never on paper.
-        t.view.onScreen = 0;
-        t.view.DrawCell(&t.dc, 2, 3, 0, CellDrawMode::Full);
+        t.view.DrawCell(&t.dc, 2, 3, 0, CellDrawMode::Full, DrawTarget::Page);
         EXPECT_TRUE(t.dc.Ops().empty());
     }
 }
@@ -266,10 +257,10 @@ TEST(RingRendering, OutlineAndPointModes) {
     EXPECT_EQ(outline[25], f.view.RingPoint(96, r));  // back in at a0 + da
 
     f.view.outlinePoints.clear();
-    f.view.RingArc(f.dc, 1000, 0, 90, 1);
-    f.view.RingArc(f.dc, 1000, 0, 90, -1);
-    f.view.RingRadial(f.dc, 90, 100, 200, -1);
-    f.view.RingArc(f.dc, 1000, 0, 90, 7);  // other modes do nothing
+    f.view.RingArc(f.dc, 1000, 0, 90, RingPiece::ThreeForward);
+    f.view.RingArc(f.dc, 1000, 0, 90, RingPiece::ThreeBackward);
+    f.view.RingRadial(f.dc, 90, 100, 200, RingPiece::Backward);
+    f.view.RingRadial(f.dc, 90, 100, 200, RingPiece::ThreeForward);  // a radial has no middle
     const Point c = f.view.ringCentre;
     const Point east = f.view.RingPoint(90, 1000);
     EXPECT_EQ(east.y, c.y);
@@ -287,7 +278,7 @@ TEST(RingRendering, StartDotMarksTheFirstPointOfEveryWall) {
     RingFixture f;
     RecordingDC screen(96, 96);
     f.view.OnPrepareDC(screen);
-    f.view.RingRadial(screen, 90, 100, 200, 0);
+    f.view.RingRadial(screen, 90, 100, 200, RingPiece::Draw);
     ASSERT_EQ(screen.Ops().size(), 2u);
     // One pixel is about 10.4 thousandths at 96 dpi; the dot spans a quarter of it.
     const Point p = f.view.RingPoint(90, 100);
@@ -301,7 +292,7 @@ TEST(RingRendering, StartDotMarksTheFirstPointOfEveryWall) {
     // bits; the dot still lies between the point and the next pixel.
     f.view.ringCentre = {900000000, -900000000};
     screen.Clear();
-    f.view.RingRadial(screen, 90, 0, 10, 0);
+    f.view.RingRadial(screen, 90, 0, 10, RingPiece::Draw);
     ASSERT_EQ(screen.Ops().size(), 2u);
     const Point far = screen.Ops()[0].points[1];
     EXPECT_EQ(screen.Ops()[0].points[0].x, 900000000);
@@ -313,7 +304,7 @@ TEST(Caption, CourierOfAQuarterOfTheStripAtTheFootOfThePage) {
     MazeView view(*d.doc);
     view.OnInitialUpdate();
     RecordingDC dc(600, 600, true);
-    view.ComputeExtents(1);
+    view.ComputeExtents(ExtentSteps::WholePixels);
     view.OnPrepareDC(dc);
     view.OnDraw(dc);
     const auto texts = OfKind(dc, RecordedKind::Text);

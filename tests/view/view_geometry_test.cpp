@@ -90,7 +90,6 @@ TEST(ViewGeometry, AbsurdPagesAreDrawnWithoutOverflow) {
             RecordingDC paper(600, 600, true);
             view.OnPrint(paper);
             EXPECT_EQ(OfKind(paper, RecordedKind::Text).size(), 1u);
-            EXPECT_EQ(view.onScreen, 1);
         }
     }
 }
@@ -136,7 +135,7 @@ TEST(ViewGeometry, CountOfZeroIsNotWalkedWhateverTheOtherCount) {
 TEST(ViewGeometry, ExtentsOfTheCellsAtWholeScreenPixels) {
     ViewDoc d(CellStyle::Box, 10, 10, 500);
     MazeView view(*d.doc);
-    view.ComputeExtents(1);
+    view.ComputeExtents(ExtentSteps::WholePixels);
     EXPECT_EQ(view.vertexMax, (Point{5000, 5000}));
     EXPECT_EQ(view.vertexMin, (Point{0, 0}));
     EXPECT_DOUBLE_EQ(view.centreMaxX, 4750);
@@ -147,9 +146,9 @@ TEST(ViewGeometry, ExtentsOfTheCellsAtWholeScreenPixels) {
     // unprepared, the step stays 400 units.
     ViewDoc e(CellStyle::Box, 10, 10, 400);
     MazeView v2(*e.doc);
-    v2.ComputeExtents(1);
+    v2.ComputeExtents(ExtentSteps::WholePixels);
     EXPECT_EQ(v2.vertexMax, (Point{3960, 3960}));
-    v2.ComputeExtents(0);
+    v2.ComputeExtents(ExtentSteps::AsHeld);
     EXPECT_EQ(v2.vertexMax, (Point{4000, 4000}));
 }
 
@@ -157,7 +156,7 @@ TEST(ViewGeometry, CircularExtentsAreThePage) {
     auto d = ViewDoc::Circular(15, 0.05, 8500, 11000);
     MazeView view(*d->doc);
     view.centreMaxX = 12.5;
-    view.ComputeExtents(1);
+    view.ComputeExtents(ExtentSteps::WholePixels);
     EXPECT_EQ(view.vertexMax, (Point{8500, 11000}));
     EXPECT_EQ(view.vertexMin, (Point{0, 0}));
     EXPECT_DOUBLE_EQ(view.centreMaxX, 12.5);
@@ -210,8 +209,7 @@ TEST(ViewGeometry, OnlyTheWindowGetsTheScrollOffset) {
     EXPECT_EQ(window.back->ViewportOrg(), (Point{}));
     EXPECT_EQ(screen.GetMapMode(), MapMode::HiEnglish);
     RecordingDC exportDC;
-    view.onScreen = 0;
-    view.OnPrepareDC(exportDC);
+    view.OnPrepareDC(exportDC, DrawTarget::Page);
     EXPECT_EQ(exportDC.ViewportOrg(), (Point{}));
 }
 
@@ -233,7 +231,6 @@ TEST(ScreenPath, CellsGoIntoTheBackBufferOnlyWhenSomethingChanged) {
     ASSERT_EQ(screen.Ops().size(), 1u);
     EXPECT_EQ(screen.Ops()[0].kind, RecordedKind::Copy);
     EXPECT_EQ(screen.Ops()[0].size, view.pageExtent);
-    EXPECT_EQ(view.onScreen, 1);
 
     // A plain repaint copies.
     const size_t drawn = back.Ops().size();
@@ -245,7 +242,6 @@ TEST(ScreenPath, CellsGoIntoTheBackBufferOnlyWhenSomethingChanged) {
     d.doc->SetCellState(1, 1, 0, CellState::Blackened);
     RecordingDC paper(600, 600, true);
     view.OnDraw(paper);
-    EXPECT_EQ(view.onScreen, 1);
     EXPECT_EQ(d.doc->redrawNeeded, 1);
     EXPECT_EQ(back.Ops().size(), drawn);
     EXPECT_TRUE(OfKind(paper, RecordedKind::Copy).empty());
