@@ -127,10 +127,10 @@ int32_t HitOutline(MazeView& view, int column, int row, int lattice, DeviceConte
         const double a0 = column * da;
         const double r = row * view.ringThickness + view.innerRadius;
         const double R = r + view.ringThickness;
-        view.RingArc(dc, r, a0, a0 + da, -1);
-        view.RingRadial(dc, a0, r, R, 1);
-        view.RingArc(dc, R, a0, a0 + da, 1);
-        view.RingRadial(dc, a0 + da, r, R, -1);
+        view.RingArc(dc, r, a0, a0 + da, RingPiece::ThreeBackward);
+        view.RingRadial(dc, a0, r, R, RingPiece::Forward);
+        view.RingArc(dc, R, a0, a0 + da, RingPiece::ThreeForward);
+        view.RingRadial(dc, a0 + da, r, R, RingPiece::Backward);
         for (Point& q : view.outlinePoints) q = dc.LogicalToDevice(q);
         return l->shapeKind;
     }
