@@ -10,6 +10,7 @@
 
 #include "model/settings_store.h"
 #include "online/core/connection_check.h"
+#include "online/core/download_body.h"
 #include "online/core/icmp_ping.h"
 
 namespace tarnwick {
@@ -47,6 +48,7 @@ class OnlineServices {
     bool connected = false;
     std::string downloadData;
     int downloadLength = -1;
+    size_t maxDownloadBytes = kMaxDownloadBytes;
 
     // Stand-ins for tests and for the program: the no-connection message (a message box
     // by default), the system's own answer and the ping.

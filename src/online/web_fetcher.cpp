@@ -66,7 +66,7 @@ bool WebFetcher::FetchUrl(const std::string& url, std::string& text, const std::
             QByteArray piece = reply->read(kReadChunkBytes);
             if (piece.isEmpty()) break;
             total += piece.size();
-            if (static_cast<size_t>(total) > kMaxDownloadBytes) {
+            if (static_cast<size_t>(total) > maxBytes) {
                 tooLarge = true;
                 reply->abort();
                 break;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "online/core/download_body.h"
 #include "online/web_session.h"
 
 namespace tarnwick {
@@ -30,6 +31,8 @@ class WebFetcher {
                   QWidget* statusWindow);
 
     WebSession* session() { return session_.get(); }
+    // The body bound; a larger body fails the fetch.
+    size_t maxBytes = kMaxDownloadBytes;
 
     // Without a byte for this long a transfer is given up.
     static constexpr int kStallTimeoutMs = 30000;

@@ -110,6 +110,13 @@ bool ResolveIpv4(const std::string& host, int timeoutMs, uint32_t* networkOrderA
         return true;
     }
     if (host.empty() || IsReservedHostName(host)) return false;
+    // localhost is loopback by definition; asking a resolver could send the question out.
+    std::string lower;
+    for (char c : host) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "localhost" || lower == "localhost." || lower.ends_with(".localhost")) {
+        *networkOrderAddress = htonl(INADDR_LOOPBACK);
+        return true;
+    }
     // The lookup runs on a thread of its own so that a slow resolver cannot hold the caller
     // past the time-out; a late answer is dropped with the shared state.
     auto result = std::make_shared<std::promise<uint32_t>>();
