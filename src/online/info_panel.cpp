@@ -9,6 +9,9 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <algorithm>
 #include <cstdlib>
 
@@ -33,11 +36,33 @@ class AgentInterceptor : public QWebEngineUrlRequestInterceptor {
     }
 };
 
+// The gallery schemes are never loaded: the panel refuses their navigations, and a request
+// that comes another way (an image, a frame) is denied here.
+class RefusingSchemeHandler : public QWebEngineUrlSchemeHandler {
+  public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    }
+};
+
+constexpr const char* kGallerySchemes[] = {"twtemplate", "twmask"};
+
 }  // namespace
+
+void RegisterPanelUrlSchemes() {
+    for (const char* name : kGallerySchemes) {
+        if (QWebEngineUrlScheme::schemeByName(name).name() == name) continue;
+        QWebEngineUrlScheme scheme(name);
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        QWebEngineUrlScheme::registerScheme(scheme);
+    }
+}
 
 class InfoPanel::Page : public QWebEnginePage {
   public:
-    Page(QWebEngineProfile* profile, InfoPanel& panel) : QWebEnginePage(profile, &panel), panel_(panel) {}
+    Page(QWebEngineProfile* profile, InfoPanel& panel)
+        : QWebEnginePage(profile, &panel), panel_(panel) {}
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
@@ -45,7 +70,8 @@ class InfoPanel::Page : public QWebEnginePage {
         if (!panel_.logic_->OnBeforeNavigate(address)) return true;
         // The question and the download wait in loops of their own; they run once the
         // browser has been told that this navigation is refused.
-        QTimer::singleShot(0, &panel_, [panel = &panel_, address] { panel->logic_->RunImport(address); });
+        QTimer::singleShot(0, &panel_,
+                           [panel = &panel_, address] { panel->logic_->RunImport(address); });
         return false;
     }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
@@ -62,7 +88,9 @@ class InfoPanel::Actions : public PanelActions {
     void StopTimer(int id) override {
         if (id >= 1 && id <= 3) p_.timers_[id - 1].stop();
     }
-    void SetPanelHeight(int height, int minHeight) override { p_.host_.SetPanelHeight(height, minHeight); }
+    void SetPanelHeight(int height, int minHeight) override {
+        p_.host_.SetPanelHeight(height, minHeight);
+    }
     int PanelMinHeight() override { return p_.host_.PanelMinHeight(); }
     bool PanelVisible() override { return p_.host_.PanelVisible(); }
     void Navigate(const std::string& url) override { p_.NavigateTo(url); }
@@ -73,8 +101,12 @@ class InfoPanel::Actions : public PanelActions {
     void ShowMessage(const std::string& text) override { p_.showMessage(text); }
     bool AskYesNo(const std::string& question) override { return p_.askYesNo(question); }
     void FatalError(const std::string& message) override { p_.fatalError(message); }
-    std::string ReadLastAd() override { return p_.settings_.ReadText("Ads", "LastAd", "NoLastCode"); }
-    void WriteLastAd(const std::string& code) override { p_.settings_.WriteText("Ads", "LastAd", code); }
+    std::string ReadLastAd() override {
+        return p_.settings_.ReadText("Ads", "LastAd", "NoLastCode");
+    }
+    void WriteLastAd(const std::string& code) override {
+        p_.settings_.WriteText("Ads", "LastAd", code);
+    }
     bool FetchLatestVersion(const std::string& url, std::string& text) override {
         return p_.fetcher_.FetchUrl(url, text, kAgentName, nullptr);
     }
@@ -83,7 +115,9 @@ class InfoPanel::Actions : public PanelActions {
     }
     void ImportMask(const std::string& path) override { p_.host_.ImportMask(path); }
     void ImportTemplate(const std::string& path) override { p_.host_.ImportTemplate(path); }
-    void RemoveFile(const std::string& path) override { QFile::remove(QString::fromStdString(path)); }
+    void RemoveFile(const std::string& path) override {
+        QFile::remove(QString::fromStdString(path));
+    }
 
   private:
     InfoPanel& p_;
@@ -93,18 +127,22 @@ InfoPanel::InfoPanel(InfoPanelHost& host, OnlineServices& services, SettingsStor
                      std::string htmlFolder, QWidget* parent)
     : QWebEngineView(parent), host_(host), services_(services), settings_(settings) {
     actions_ = std::make_unique<Actions>(*this);
-    logic_ = std::make_unique<PanelLogic>(*actions_, services.settings().server, std::move(htmlFolder));
+    logic_ =
+        std::make_unique<PanelLogic>(*actions_, services.settings().server, std::move(htmlFolder));
 
     askYesNo = [this](const std::string& question) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarnwick"), QString::fromStdString(question),
-                        QMessageBox::Yes | QMessageBox::No, window());
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarnwick"),
+                        QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No,
+                        window());
         return box.exec() == QMessageBox::Yes;
     };
     showMessage = [this](const std::string& text) {
-        QMessageBox::information(window(), QStringLiteral("Tarnwick"), QString::fromStdString(text));
+        QMessageBox::information(window(), QStringLiteral("Tarnwick"),
+                                 QString::fromStdString(text));
     };
     fatalError = [this](const std::string& message) {
-        QMessageBox::critical(window(), QStringLiteral("Tarnwick"), QString::fromStdString(message));
+        QMessageBox::critical(window(), QStringLiteral("Tarnwick"),
+                              QString::fromStdString(message));
         std::_Exit(EXIT_FAILURE);
     };
 
@@ -112,6 +150,8 @@ InfoPanel::InfoPanel(InfoPanelHost& host, OnlineServices& services, SettingsStor
     profile_->setHttpUserAgent(kAgentName);
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile_->setUrlRequestInterceptor(new AgentInterceptor(profile_));
+    auto* refuse = new RefusingSchemeHandler(profile_);
+    for (const char* name : kGallerySchemes) profile_->installUrlSchemeHandler(name, refuse);
     auto* page = new Page(profile_, *this);
     QWebEngineSettings* s = page->settings();
     s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
@@ -162,10 +202,18 @@ void InfoPanel::NavigateTo(const std::string& address) {
     page()->load(url);
 }
 
-void InfoPanel::OnInitialUpdate() { logic_->OnInitialUpdate(); }
-void InfoPanel::ShowTemplateGallery() { logic_->ShowGallery(kTemplateGalleryQuery); }
-void InfoPanel::ShowMaskGallery() { logic_->ShowGallery(kMaskGalleryQuery); }
-void InfoPanel::CheckForProgramUpdates() { logic_->ShowUpdatePage(0); }
+void InfoPanel::OnInitialUpdate() {
+    logic_->OnInitialUpdate();
+}
+void InfoPanel::ShowTemplateGallery() {
+    logic_->ShowGallery(kTemplateGalleryQuery);
+}
+void InfoPanel::ShowMaskGallery() {
+    logic_->ShowGallery(kMaskGalleryQuery);
+}
+void InfoPanel::CheckForProgramUpdates() {
+    logic_->ShowUpdatePage(0);
+}
 
 void InfoPanel::resizeEvent(QResizeEvent* event) {
     QWebEngineView::resizeEvent(event);
@@ -173,6 +221,8 @@ void InfoPanel::resizeEvent(QResizeEvent* event) {
     update();
 }
 
-void InfoPanel::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+void InfoPanel::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+}
 
 }  // namespace tarnwick

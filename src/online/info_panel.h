@@ -26,6 +26,11 @@ namespace tarnwick {
 
 class OnlineServices;
 
+// Makes the gallery's link schemes known to the web engine, so that following such a link
+// reaches the panel (unknown schemes are refused before it hears of them). Call it once
+// before the QApplication is made.
+void RegisterPanelUrlSchemes();
+
 // What the panel asks of the window that holds it.
 class InfoPanelHost {
   public:

@@ -18,7 +18,8 @@ bool AnsweredByServer(QNetworkReply& reply) {
     if (reply.error() == QNetworkReply::NoError) return true;
     bool hasStatus = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     int code = reply.error();
-    bool httpLevel = code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownServerError;
+    bool httpLevel =
+        code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownServerError;
     return hasStatus && httpLevel;
 }
 
@@ -89,8 +90,9 @@ bool WebFetcher::FetchUrl(const std::string& url, std::string& text, const std::
     bool ok = !tooLarge && AnsweredByServer(*reply);
     if (!ok) {
         text.clear();
-        session_->ShowStatus(tooLarge ? std::string("The download is larger than the program accepts")
-                                      : reply->errorString().left(255).toStdString());
+        session_->ShowStatus(tooLarge
+                                 ? std::string("The download is larger than the program accepts")
+                                 : reply->errorString().left(255).toStdString());
     } else {
         session_->ShowStatus("");
     }

@@ -15,7 +15,9 @@ WebSession::WebSession(std::string agent, QWidget* statusWindow)
     network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
-WebSession::~WebSession() { Close(); }
+WebSession::~WebSession() {
+    Close();
+}
 
 void WebSession::Close() {
     if (network_) network_->clearConnectionCache();

@@ -110,11 +110,11 @@ TEST(DownloadToFile, WritesTheBodyBytesToANewPrivateFile) {
     struct Case {
         std::string url, prefix, body, start;
     };
-    for (const Case& c : std::vector<Case>{{server.Base() + "five.qlt", "TEMPLATE", "QX262", "TEM"},
-                                           {server.Base() + "empty.bmp", "MASK", "", "MAS"},
-                                           {server.Base() + "with space.qlt", "TEMPLATE", "spaced", "TEM"},
-                                           {server.Base() + "nothing", "MASK",
-                                            "<html><body>not here</body></html>", "MAS"}}) {
+    for (const Case& c : std::vector<Case>{
+             {server.Base() + "five.qlt", "TEMPLATE", "QX262", "TEM"},
+             {server.Base() + "empty.bmp", "MASK", "", "MAS"},
+             {server.Base() + "with space.qlt", "TEMPLATE", "spaced", "TEM"},
+             {server.Base() + "nothing", "MASK", "<html><body>not here</body></html>", "MAS"}}) {
         SCOPED_TRACE(c.url);
         std::string path = services->DownloadToFile(c.url, c.prefix);
         ASSERT_NE(path, kFailedDownload);
@@ -142,7 +142,8 @@ TEST(DownloadToFile, AFailedFetchWritesNoFileAndAnswersTEMP) {
     EXPECT_EQ(services->downloadLength, -1);
     EXPECT_EQ(services->DownloadToFile("HTTP:x", "TEMPLATE"), kFailedDownload);
     EXPECT_EQ(services->DownloadToFile("HTTP://127.0.0.1:1/x", "TEMPLATE"), kFailedDownload);
-    EXPECT_EQ(services->DownloadToFile("http://h/" + std::string(700, 'a'), "TEMPLATE"), kFailedDownload);
+    EXPECT_EQ(services->DownloadToFile("http://h/" + std::string(700, 'a'), "TEMPLATE"),
+              kFailedDownload);
     EXPECT_TRUE(TemporaryDownloads().isEmpty());
 }
 

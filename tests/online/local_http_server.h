@@ -35,7 +35,9 @@ class LocalHttpServer : public QObject {
     }
 
     // "http://127.0.0.1:PORT/"
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + "/"; }
+    std::string Base() const {
+        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + "/";
+    }
     quint16 Port() const { return server_.serverPort(); }
 
     // The reply for a path with its query ("/redir.asp?LOC=info"); others get a 404 page.
@@ -68,12 +70,15 @@ class LocalHttpServer : public QObject {
             for (int i = 1; i < lines.size(); ++i) {
                 int colon = lines[i].indexOf(':');
                 if (colon > 0)
-                    request.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
+                    request.headers[lines[i].left(colon).trimmed().toLower()] =
+                        lines[i].mid(colon + 1).trimmed();
             }
             requests.push_back(request);
-            Reply reply = routes_.value(request.target, Reply{404, "<html><body>not here</body></html>"});
-            QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: " +
-                             reply.contentType + "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
+            Reply reply =
+                routes_.value(request.target, Reply{404, "<html><body>not here</body></html>"});
+            QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) +
+                             " X\r\nContent-Type: " + reply.contentType +
+                             "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
                              "\r\nCache-Control: no-store\r\n\r\n" + reply.body;
             socket->write(out);
         }

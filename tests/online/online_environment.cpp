@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "online/info_panel.h"
+
 namespace {
 
 class OnlineEnvironment : public ::testing::Environment {
@@ -17,6 +19,7 @@ class OnlineEnvironment : public ::testing::Environment {
         qputenv("XDG_CONFIG_HOME", (home_->path() + "/config").toUtf8());
         qputenv("TMPDIR", (home_->path()).toUtf8());
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        tarnwick::RegisterPanelUrlSchemes();
         app_ = std::make_unique<QApplication>(argc_, argv_);
     }
     void TearDown() override {

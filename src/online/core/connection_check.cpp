@@ -52,7 +52,8 @@ bool HasDefaultRoute(std::string_view procNetRoute) {
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string iface, destination, gateway, flags, refcnt, use, metric, mask;
-        if (!(fields >> iface >> destination >> gateway >> flags >> refcnt >> use >> metric >> mask))
+        if (!(fields >> iface >> destination >> gateway >> flags >> refcnt >> use >> metric >>
+              mask))
             continue;
         unsigned long flagBits = std::strtoul(flags.c_str(), nullptr, 16);
         bool up = flagBits & 0x1;
@@ -73,7 +74,8 @@ bool SystemReportsConnection(const std::vector<std::string>& hosts) {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) == 0) {
         for (ifaddrs* i = list; i; i = i->ifa_next)
-            if ((i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK))
+            if ((i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) &&
+                !(i->ifa_flags & IFF_LOOPBACK))
                 interfaceUp = true;
         freeifaddrs(list);
     }

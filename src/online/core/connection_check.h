@@ -18,7 +18,9 @@ class ConnectionCheck {
     using Ping = std::function<bool(const std::string& host)>;
 
     ConnectionCheck(std::vector<std::string> hosts, SystemAnswer systemAnswer, Ping ping)
-        : hosts_(std::move(hosts)), systemAnswer_(std::move(systemAnswer)), ping_(std::move(ping)) {}
+        : hosts_(std::move(hosts)),
+          systemAnswer_(std::move(systemAnswer)),
+          ping_(std::move(ping)) {}
 
     // The system's answer, confirmed by a ping when it is yes; also kept in connected.
     bool CheckConnection();

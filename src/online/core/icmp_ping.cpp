@@ -22,7 +22,9 @@ constexpr uint8_t kEchoReply = 0;
 constexpr uint8_t kEchoRequest = 8;
 constexpr int kUnexpectedNetworkError = 59;
 
-uint16_t Read16(std::span<const uint8_t> b, size_t at) { return uint16_t(b[at] << 8 | b[at + 1]); }
+uint16_t Read16(std::span<const uint8_t> b, size_t at) {
+    return uint16_t(b[at] << 8 | b[at + 1]);
+}
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
@@ -87,7 +89,8 @@ EchoCheck CheckEchoReply(std::span<const uint8_t> message, uint16_t identifier, 
     if (type == 3 || type == 11 || type == 12) {
         // An error quotes the IP header and the first 8 bytes of the request it is about.
         auto quoted = StripIpv4Header(message.subspan(8));
-        if (quoted.size() >= 8 && quoted[0] == kEchoRequest && ours(quoted)) return EchoCheck::Error;
+        if (quoted.size() >= 8 && quoted[0] == kEchoRequest && ours(quoted))
+            return EchoCheck::Error;
     }
     return EchoCheck::NotOurs;
 }
@@ -189,7 +192,8 @@ bool IcmpPinger::PingHost(const std::string& host, PingReply* reply, int ttl, in
     for (;;) {
         auto now = std::chrono::steady_clock::now();
         if (now >= deadline) return false;
-        int wait = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
+        int wait =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
         pollfd p{sock.fd, POLLIN, 0};
         if (poll(&p, 1, std::max(1, wait)) <= 0) continue;
         sockaddr_in from{};
@@ -200,10 +204,16 @@ bool IcmpPinger::PingHost(const std::string& host, PingReply* reply, int ttl, in
         std::span<const uint8_t> packet(buffer.data(), size_t(n));
         if (raw_) packet = StripIpv4Header(packet);
         switch (CheckEchoReply(packet, identifier, sequence, size, raw_)) {
-            case EchoCheck::NotOurs: continue;
-            case EchoCheck::Error: lastError_ = packet[0]; return false;
-            case EchoCheck::BadData: lastError_ = kUnexpectedNetworkError; return false;
-            case EchoCheck::Valid: break;
+            case EchoCheck::NotOurs:
+                continue;
+            case EchoCheck::Error:
+                lastError_ = packet[0];
+                return false;
+            case EchoCheck::BadData:
+                lastError_ = kUnexpectedNetworkError;
+                return false;
+            case EchoCheck::Valid:
+                break;
         }
         if (reply) {
             char text[INET_ADDRSTRLEN] = {};

@@ -24,10 +24,10 @@ std::vector<uint8_t> BuildEchoRequest(uint16_t identifier, uint16_t sequence, in
 uint16_t InternetChecksum(std::span<const uint8_t> bytes);
 
 enum class EchoCheck {
-    Valid,     // our reply, with the request's data
-    NotOurs,   // another ICMP message (our own request on a raw socket, someone else's echo)
-    Error,     // an error message about our request (unreachable, time exceeded), or status
-    BadData,   // our reply, but its data size or content differs
+    Valid,    // our reply, with the request's data
+    NotOurs,  // another ICMP message (our own request on a raw socket, someone else's echo)
+    Error,    // an error message about our request (unreachable, time exceeded), or status
+    BadData,  // our reply, but its data size or content differs
 };
 
 // Checks one received ICMP message (the IP header already removed). identifier is checked

@@ -44,8 +44,8 @@ void PanelLogic::OnInitialUpdate() {
 
 void PanelLogic::RunVersionCheck() {
     std::string text;
-    bool fetched =
-        actions_.FetchLatestVersion(ServerPage(std::string("redir.asp?LOC=latestversion&VER=") + kVersionTag), text);
+    bool fetched = actions_.FetchLatestVersion(
+        ServerPage(std::string("redir.asp?LOC=latestversion&VER=") + kVersionTag), text);
     if (!fetched || !IsNewerVersion(text)) {
         actions_.StartTimer(PanelTimer::Reload, 1);
         return;
@@ -58,7 +58,8 @@ void PanelLogic::RunVersionCheck() {
 
 void PanelLogic::ShowUpdatePage(int which) {
     galleryMode = 1;
-    const char* query = which == 1 ? "redir.asp?LOC=latestdownload&VER=" : "redir.asp?LOC=CHECKUPDATE&VER=";
+    const char* query =
+        which == 1 ? "redir.asp?LOC=latestdownload&VER=" : "redir.asp?LOC=CHECKUPDATE&VER=";
     actions_.Navigate(ServerPage(std::string(query) + kVersionTag));
     StopAllTimers();
 }
@@ -100,7 +101,8 @@ void PanelLogic::OnTimer(int id) {
             actions_.SetPanelHeight(params.expandHeight, 0);
             if (params.expandHeight > 0) actions_.StartTimer(PanelTimer::Shrink, kShrinkStep);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -150,8 +152,8 @@ void PanelLogic::RunImport(const std::string& address) {
     // followed meanwhile is cancelled and dropped rather than run inside this one.
     importing_ = true;
     bool mask = link.kind == "MASK";
-    std::string question =
-        mask ? "Apply " + link.kind + " to current maze?" : "Use " + link.kind + " as current maze?";
+    std::string question = mask ? "Apply " + link.kind + " to current maze?"
+                                : "Use " + link.kind + " as current maze?";
     if (actions_.AskYesNo(question)) {
         std::string path = actions_.DownloadToFile(link.downloadAddress, link.kind);
         if (path != kFailedDownload) {

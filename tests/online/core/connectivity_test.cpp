@@ -28,7 +28,8 @@ struct Pings {
 
 TEST(ConnectionCheck, NoSystemConnectionMeansNoPingButTheCounterMoves) {
     Pings pings;
-    ConnectionCheck check({"127.0.0.1"}, [] { return false; }, pings.Fn());
+    ConnectionCheck check(
+        {"127.0.0.1"}, [] { return false; }, pings.Fn());
     EXPECT_FALSE(check.CheckConnection());
     EXPECT_TRUE(pings.asked.empty());
     EXPECT_EQ(check.lastPingResult, PingResult::NotYetPinged);
@@ -39,7 +40,8 @@ TEST(ConnectionCheck, NoSystemConnectionMeansNoPingButTheCounterMoves) {
 TEST(ConnectionCheck, TheFirstAnsweringHostEndsThePings) {
     Pings pings;
     pings.answering = {"127.0.0.2", "127.0.0.3"};
-    ConnectionCheck check({"127.0.0.9", "127.0.0.2", "127.0.0.3"}, [] { return true; }, pings.Fn());
+    ConnectionCheck check(
+        {"127.0.0.9", "127.0.0.2", "127.0.0.3"}, [] { return true; }, pings.Fn());
     EXPECT_TRUE(check.CheckConnection());
     EXPECT_EQ(pings.asked, (std::vector<std::string>{"127.0.0.9", "127.0.0.2"}));
     EXPECT_EQ(check.lastPingResult, PingResult::Answered);
@@ -48,7 +50,8 @@ TEST(ConnectionCheck, TheFirstAnsweringHostEndsThePings) {
 
 TEST(ConnectionCheck, AFailedPingIsBelievedUntilTheCounterComesRound) {
     Pings pings;
-    ConnectionCheck check({"127.0.0.9", "127.0.0.8"}, [] { return true; }, pings.Fn());
+    ConnectionCheck check(
+        {"127.0.0.9", "127.0.0.8"}, [] { return true; }, pings.Fn());
     EXPECT_FALSE(check.CheckConnection());  // counter 0: pings, all silent
     EXPECT_EQ(pings.asked.size(), 2u);
     EXPECT_EQ(check.lastPingResult, PingResult::Failed);
@@ -68,17 +71,20 @@ TEST(ConnectionCheck, AFailedPingIsBelievedUntilTheCounterComesRound) {
 TEST(ConnectionCheck, WithoutIcmpEveryConfirmedCheckSaysNo) {
     IcmpPinger pinger(IcmpPinger::Sockets::None);
     int pingsTried = 0;
-    ConnectionCheck check({"127.0.0.1"}, [] { return true; }, [&](const std::string& host) {
-        ++pingsTried;
-        return pinger.PingHost(host, nullptr, 30, 500, 32);
-    });
+    ConnectionCheck check(
+        {"127.0.0.1"}, [] { return true; },
+        [&](const std::string& host) {
+            ++pingsTried;
+            return pinger.PingHost(host, nullptr, 30, 500, 32);
+        });
     for (int call = 0; call < 25; ++call) EXPECT_FALSE(check.CheckConnection());
     EXPECT_EQ(pingsTried, 3);  // calls with the counter at 0: the 1st, 12th and 23rd
     EXPECT_FALSE(pinger.LoadIcmpHelper());
 }
 
 TEST(ConnectionCheck, HostListAndLoopback) {
-    EXPECT_EQ(SplitHostList(" 127.0.0.1, ,localhost ,"), (std::vector<std::string>{"127.0.0.1", "localhost"}));
+    EXPECT_EQ(SplitHostList(" 127.0.0.1, ,localhost ,"),
+              (std::vector<std::string>{"127.0.0.1", "localhost"}));
     EXPECT_TRUE(SplitHostList("").empty());
     EXPECT_TRUE(IsLoopbackHost("127.1.2.3"));
     EXPECT_TRUE(IsLoopbackHost("localhost"));
@@ -88,11 +94,16 @@ TEST(ConnectionCheck, HostListAndLoopback) {
 }
 
 TEST(ConnectionCheck, DefaultRouteFromTheRoutingTable) {
-    const std::string header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
-    EXPECT_TRUE(HasDefaultRoute(header + "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"));
-    EXPECT_FALSE(HasDefaultRoute(header + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"));
-    EXPECT_FALSE(HasDefaultRoute(header + "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n"));
-    EXPECT_FALSE(HasDefaultRoute(header + "eth0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n"));
+    const std::string header =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    EXPECT_TRUE(
+        HasDefaultRoute(header + "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"));
+    EXPECT_FALSE(
+        HasDefaultRoute(header + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"));
+    EXPECT_FALSE(
+        HasDefaultRoute(header + "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n"));
+    EXPECT_FALSE(
+        HasDefaultRoute(header + "eth0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n"));
     EXPECT_FALSE(HasDefaultRoute(""));
     EXPECT_FALSE(HasDefaultRoute(header + "garbage\n"));
 }
@@ -108,7 +119,8 @@ TEST(IcmpEcho, TheRequestCarriesThirtyTwoEsAndAValidChecksum) {
 
 TEST(IcmpEcho, OnlyOurReplyWithTheSameDataCounts) {
     auto reply = [](uint16_t id, uint16_t seq, std::vector<uint8_t> data) {
-        std::vector<uint8_t> m = {0, 0, 0, 0, uint8_t(id >> 8), uint8_t(id), uint8_t(seq >> 8), uint8_t(seq)};
+        std::vector<uint8_t> m = {
+            0, 0, 0, 0, uint8_t(id >> 8), uint8_t(id), uint8_t(seq >> 8), uint8_t(seq)};
         m.insert(m.end(), data.begin(), data.end());
         return m;
     };
@@ -120,7 +132,8 @@ TEST(IcmpEcho, OnlyOurReplyWithTheSameDataCounts) {
     std::vector<uint8_t> altered = es;
     altered[17] = 'F';
     EXPECT_EQ(CheckEchoReply(reply(5, 9, altered), 5, 9, 32, true), EchoCheck::BadData);
-    EXPECT_EQ(CheckEchoReply(reply(5, 9, std::vector<uint8_t>(31, 'E')), 5, 9, 32, true), EchoCheck::BadData);
+    EXPECT_EQ(CheckEchoReply(reply(5, 9, std::vector<uint8_t>(31, 'E')), 5, 9, 32, true),
+              EchoCheck::BadData);
     std::vector<uint8_t> ownRequest = BuildEchoRequest(5, 9, 32);
     EXPECT_EQ(CheckEchoReply(ownRequest, 5, 9, 32, true), EchoCheck::NotOurs);
     EXPECT_EQ(CheckEchoReply(std::vector<uint8_t>{0, 0, 0}, 5, 9, 32, true), EchoCheck::NotOurs);
@@ -146,8 +159,8 @@ TEST(IcmpEcho, StripsTheIpHeaderOfARawPacket) {
 }
 
 TEST(NameResolution, ReservedNamesAreNeverLookedUp) {
-    for (const char* name : {"www.tarnwick.example", "WWW.TARNWICK.EXAMPLE.", "example", "a.invalid",
-                             "b.test", "www.example.com"}) {
+    for (const char* name : {"www.tarnwick.example", "WWW.TARNWICK.EXAMPLE.", "example",
+                             "a.invalid", "b.test", "www.example.com"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(IsReservedHostName(name));
         uint32_t address = 0;

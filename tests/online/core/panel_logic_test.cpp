@@ -20,15 +20,15 @@ namespace fs = std::filesystem;
 
 std::string IndexLine(const std::string& code, const std::string& type = "FILE",
                       const std::string& where = "") {
-    return "PAGE|1|1|||" + code + "|title|||||" + type + "|" + (where.empty() ? code + ".html" : where) +
-           "||note";
+    return "PAGE|1|1|||" + code + "|title|||||" + type + "|" +
+           (where.empty() ? code + ".html" : where) + "||note";
 }
 
 class TempFolder {
   public:
     TempFolder() {
-        path_ = fs::temp_directory_path() / ("tarnwick-panel-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(counter_++));
+        path_ = fs::temp_directory_path() /
+                ("tarnwick-panel-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
         fs::create_directories(path_);
     }
     ~TempFolder() { fs::remove_all(path_); }
@@ -101,7 +101,8 @@ class PanelLogicTest : public ::testing::Test {
   protected:
     void SetUp() override { html.WriteIndex(TenEntries()); }
     PanelLogic& Panel() {
-        if (!panel) panel = std::make_unique<PanelLogic>(actions, "http://127.0.0.1:9/", html.folder());
+        if (!panel)
+            panel = std::make_unique<PanelLogic>(actions, "http://127.0.0.1:9/", html.folder());
         return *panel;
     }
     TempFolder html;
@@ -211,12 +212,13 @@ TEST_F(PanelLogicTest, NewsCompletionExpandsThenShrinksByTenthsToZero) {
         Panel().OnTimer(PanelTimer::Shrink);
         steps.push_back(actions.heights.back().first);
         EXPECT_EQ(actions.heights.back().second, 0);
-        if (actions.HasTimer(PanelTimer::Shrink)) EXPECT_EQ(actions.timers.at(PanelTimer::Shrink), 50);
+        if (actions.HasTimer(PanelTimer::Shrink))
+            EXPECT_EQ(actions.timers.at(PanelTimer::Shrink), 50);
         ASSERT_LT(steps.size(), 100u);
     }
-    std::vector<int> expected{270, 243, 218, 196, 176, 158, 142, 127, 114, 102, 91, 81, 72, 64, 57,
-                              51,  45,  40,  36,  32,  28,  25,  22,  19,  17,  15, 13, 11, 9,  8,
-                              7,   6,   5,   4,   3,   2,   1,   0};
+    std::vector<int> expected{270, 243, 218, 196, 176, 158, 142, 127, 114, 102, 91, 81, 72,
+                              64,  57,  51,  45,  40,  36,  32,  28,  25,  22,  19, 17, 15,
+                              13,  11,  9,   8,   7,   6,   5,   4,   3,   2,   1,  0};
     EXPECT_EQ(steps, expected);
     // Every timer event checks the connection.
     EXPECT_EQ(actions.checks, 1 + static_cast<int>(steps.size()));
@@ -315,8 +317,8 @@ TEST_F(PanelLogicTest, TwLinksAreAlwaysCancelledAndOnlyYesImports) {
     actions.downloadResult = "/tmp/TEMk2.TMP";
     Panel().RunImport("twtemplate://h/t.qlt");
     EXPECT_EQ(actions.questions.back(), "Use TEMPLATE as current maze?");
-    EXPECT_EQ(actions.log, (std::vector<std::string>{"template /tmp/TEMk2.TMP", "remove /tmp/TEMk2.TMP",
-                                                     "start 1 1"}));
+    EXPECT_EQ(actions.log, (std::vector<std::string>{"template /tmp/TEMk2.TMP",
+                                                     "remove /tmp/TEMk2.TMP", "start 1 1"}));
 
     actions.log.clear();
     actions.questions.clear();
@@ -349,12 +351,13 @@ TEST(IndexList, CommentsAndShortLinesDoNotCount) {
 
 TEST(IndexList, FieldsAndLocationsByType) {
     std::vector<IndexEntry> list;
-    ParseIndexList("AD|42|x|||CODE1|t|||||file|a.html||rest|with|bars\r\n"
-                   "AD||x|||CODE2|t|||||Http|host/p.html||\n"
-                   "AD|7|x|||CODE3|t|||||FTP|host/f||\n"
-                   "AD|7|x|||CODE4|t|||||GOPHER|somewhere||\n"
-                   "AD|7|x|||CODE5|t||||||||",
-                   "/opt/t/html/", list);
+    ParseIndexList(
+        "AD|42|x|||CODE1|t|||||file|a.html||rest|with|bars\r\n"
+        "AD||x|||CODE2|t|||||Http|host/p.html||\n"
+        "AD|7|x|||CODE3|t|||||FTP|host/f||\n"
+        "AD|7|x|||CODE4|t|||||GOPHER|somewhere||\n"
+        "AD|7|x|||CODE5|t||||||||",
+        "/opt/t/html/", list);
     ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(list[0].number, 42);
     EXPECT_EQ(list[0].code, "CODE1");

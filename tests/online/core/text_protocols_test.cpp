@@ -48,7 +48,8 @@ TEST(PageTitle, AppliesThePatternAsTheTitleCarriesIt) {
         {"fewer numbers keep the rest unconverted", "@1#2#90", true,
          Params(1, 120000, 90, 777, 7000, 70000, "")},
         {"only @", "@", true, Params(7, 70, 77, 777, 7000, 70000, "")},
-        {"negative and spaced", "@ 1#-2# 50#60#0#1#[a]", true, Params(1, -120000, 50, 60, 0, 1000, "a")},
+        {"negative and spaced", "@ 1#-2# 50#60#0#1#[a]", true,
+         Params(1, -120000, 50, 60, 0, 1000, "a")},
         {"huge numbers saturate", "@1#99999999999#3#4#99999999#-99999999", true,
          Params(1, INT_MAX, 3, 4, INT_MAX, INT_MIN, "")},
         {"] before [", "@1#1#1#1#1#1#]x[", true, Params(1, 60000, 1, 1, 1000, 1000, "")},
@@ -76,7 +77,8 @@ TEST(TwLinks, KindAndDownloadAddress) {
         bool import;
     };
     const std::vector<Case> cases = {
-        {"twtemplate://127.0.0.1:8/files/a.qlt", true, "TEMPLATE", "HTTP://127.0.0.1:8/files/a.qlt", true},
+        {"twtemplate://127.0.0.1:8/files/a.qlt", true, "TEMPLATE", "HTTP://127.0.0.1:8/files/a.qlt",
+         true},
         {"twmask://h/m.bmp", true, "MASK", "HTTP://h/m.bmp", true},
         {"TWMASK:x", true, "MASK", "HTTP:x", true},
         {"TwTemplate:y", true, "TEMPLATE", "HTTP:y", true},
@@ -117,7 +119,8 @@ TEST(Addresses, OnlyHttpAndHttpsWithAHostAreFetched) {
     EXPECT_FALSE(IsFetchableAddress(std::string("http://h/\x01", 10)));
     EXPECT_EQ(UrlHost("http://user@Www.Tarnwick.Example:8080/x"), "www.tarnwick.example");
     EXPECT_EQ(UrlHost("http://[::1]:80/"), "::1");
-    EXPECT_EQ(ServerUrl("http://127.0.0.1:5", "redir.asp?LOC=info"), "http://127.0.0.1:5/redir.asp?LOC=info");
+    EXPECT_EQ(ServerUrl("http://127.0.0.1:5", "redir.asp?LOC=info"),
+              "http://127.0.0.1:5/redir.asp?LOC=info");
     EXPECT_EQ(ServerUrl("http://h/", "x"), "http://h/x");
 }
 

@@ -1,0 +1,243 @@
+// The information panel with its real web engine, headless, against a local server: the news
+// page and its title, the local pages offline, the galleries and their imports, the update
+// check and the agent header on every request.
+#include "online/info_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <memory>
+
+#include "local_http_server.h"
+#include "online/online_services.h"
+
+namespace tarnwick {
+namespace {
+
+using test::LocalHttpServer;
+
+class RecordingHost : public InfoPanelHost {
+  public:
+    void SetPanelHeight(int h, int m) override { heights.push_back({h, m}); }
+    int PanelMinHeight() override { return 0; }
+    bool PanelVisible() override { return visible; }
+    void ImportTemplate(const std::string& path) override { Import("template", path); }
+    void ImportMask(const std::string& path) override { Import("mask", path); }
+
+    void Import(const std::string& kind, const std::string& path) {
+        QFile f(QString::fromStdString(path));
+        imports.push_back(kind + " " +
+                          (f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "<none>"));
+        importedPaths.push_back(path);
+    }
+    std::vector<std::pair<int, int>> heights;
+    std::vector<std::string> imports, importedPaths;
+    bool visible = true;
+};
+
+QByteArray Page(const QByteArray& title, const QByteArray& body = "<p>hello</p>") {
+    return "<!DOCTYPE html><html><head><title>" + title + "</title></head><body>" + body +
+           "</body></html>";
+}
+
+class InfoPanelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(html.isValid());
+        for (int i = 0; i < 10; ++i) {
+            QFile page(html.filePath(QString("p%1.html").arg(i)));
+            ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+            page.write(Page("@1#1#" + QByteArray::number(80 + i) + "#200#30#5#[local]"));
+            index += "PAGE|1|1|||CODE" + QByteArray::number(i) + "|t|||||FILE|p" +
+                     QByteArray::number(i) + ".html||\n";
+        }
+        QFile list(html.filePath("index.lst"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(index);
+        list.close();
+        server.Route("/redir.asp?LOC=latestversion&VER=QX261", "QX261");
+        server.Route("/redir.asp?LOC=info",
+                     Page("@1#30#120#300#20#5#[News]", "<img src='/dot.png'><p>news</p>"));
+        server.Route("/dot.png", {200, "not really a png", "image/png"});
+    }
+
+    void Make(bool online) {
+        OnlineSettings settings;
+        settings.server = server.Base();
+        settings.pingHosts = "127.0.0.1";
+        services = std::make_unique<OnlineServices>(settings);
+        services->SetSystemAnswer([online] { return online; });
+        services->SetPing([](const std::string&) { return true; });
+        panel =
+            std::make_unique<InfoPanel>(host, *services, store, (html.path() + "/").toStdString());
+        panel->resize(600, 300);
+        panel->askYesNo = [this](const std::string& q) {
+            questions.push_back(q);
+            return answer;
+        };
+        panel->showMessage = [this](const std::string& m) { messages.push_back(m); };
+        panel->fatalError = [this](const std::string& m) { fatal.push_back(m); };
+        completed = std::make_unique<QSignalSpy>(panel.get(), &InfoPanel::pageCompleted);
+    }
+
+    // Runs the timer now and waits for the page it loads.
+    bool FireAndComplete(int timer) {
+        int before = completed->count();
+        panel->FireTimer(timer);
+        return WaitForPages(before + 1);
+    }
+    bool WaitForPages(int count) {
+        while (completed->count() < count)
+            if (!completed->wait(20000)) return false;
+        return true;
+    }
+    bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
+    void Click(const QString& id) {
+        panel->page()->runJavaScript("document.getElementById('" + id + "').click();");
+    }
+
+    QTemporaryDir html;
+    QByteArray index;
+    LocalHttpServer server;
+    MemorySettingsStore store;
+    RecordingHost host;
+    std::unique_ptr<OnlineServices> services;
+    std::unique_ptr<InfoPanel> panel;
+    std::unique_ptr<QSignalSpy> completed;
+    std::vector<std::string> questions, messages, fatal;
+    bool answer = true;
+};
+
+TEST_F(InfoPanelTest, OfflineItShowsTheLocalPagesInTurn) {
+    Make(false);
+    panel->OnInitialUpdate();
+    EXPECT_TRUE(panel->TimerActive(PanelTimer::Reload));
+    EXPECT_EQ(panel->TimerInterval(PanelTimer::Reload), 1);
+    ASSERT_TRUE(WaitForPages(1));
+    EXPECT_EQ(store.ReadText("Ads", "LastAd", ""), "CODE0");
+    EXPECT_EQ(host.heights.back(), std::make_pair(80, 80));
+    EXPECT_EQ(panel->TimerInterval(PanelTimer::Reload), 60000);
+    ASSERT_TRUE(FireAndComplete(PanelTimer::Reload));
+    EXPECT_EQ(store.ReadText("Ads", "LastAd", ""), "CODE1");
+    EXPECT_EQ(host.heights.back(), std::make_pair(81, 81));
+    EXPECT_EQ(panel->windowTitle(), "@1#1#81#200#30#5#[local]");
+    EXPECT_TRUE(server.requests.empty());
+}
+
+TEST_F(InfoPanelTest, OnlineTheNewsPageSizesThePanelAndEveryRequestCarriesTheAgent) {
+    Make(true);
+    panel->OnInitialUpdate();
+    ASSERT_EQ(server.CountOf("/redir.asp?LOC=latestversion&VER=QX261"), 1);
+    ASSERT_TRUE(WaitForPages(1));
+    EXPECT_EQ(host.heights.back(), std::make_pair(120, 120));
+    EXPECT_EQ(panel->TimerInterval(PanelTimer::Reload), 1800000);
+    EXPECT_EQ(panel->TimerInterval(PanelTimer::Expand), 20000);
+    panel->FireTimer(PanelTimer::Expand);
+    EXPECT_EQ(host.heights.back(), std::make_pair(300, 300));
+    EXPECT_EQ(panel->TimerInterval(PanelTimer::Shrink), 5000);
+    panel->FireTimer(PanelTimer::Shrink);
+    EXPECT_EQ(host.heights.back(), std::make_pair(270, 0));
+    EXPECT_EQ(panel->TimerInterval(PanelTimer::Shrink), 50);
+
+    ASSERT_TRUE(WaitFor([&] { return server.CountOf("/dot.png") > 0; }));
+    ASSERT_TRUE(FireAndComplete(PanelTimer::Reload));
+    ASSERT_GE(server.CountOf("/redir.asp?LOC=info"), 2);
+    for (const auto& r : server.requests) {
+        SCOPED_TRACE(r.target.toStdString());
+        EXPECT_EQ(r.headers.value("user-agent"), "TARNWICK-QX261");
+    }
+}
+
+TEST_F(InfoPanelTest, ANewerVersionIsOfferedOnceAndTheUpdateCommandAlwaysWorks) {
+    server.Route("/redir.asp?LOC=latestversion&VER=QX261", "QX262");
+    server.Route("/redir.asp?LOC=latestdownload&VER=QX261", Page("New version"));
+    server.Route("/redir.asp?LOC=CHECKUPDATE&VER=QX261", Page("Updates"));
+    Make(true);
+    panel->OnInitialUpdate();
+    ASSERT_TRUE(WaitForPages(1));
+    EXPECT_EQ(server.CountOf("/redir.asp?LOC=latestdownload&VER=QX261"), 1);
+    EXPECT_EQ(host.heights.back(), std::make_pair(10000, 1));
+    EXPECT_EQ(panel->TimerInterval(PanelTimer::Reload), 1200000);
+    panel->OnInitialUpdate();  // a new document
+    EXPECT_EQ(server.CountOf("/redir.asp?LOC=latestversion&VER=QX261"), 2);
+    EXPECT_FALSE(panel->logic().updateOfferPending);
+    panel->CheckForProgramUpdates();
+    ASSERT_TRUE(WaitForPages(2));
+    EXPECT_EQ(server.CountOf("/redir.asp?LOC=CHECKUPDATE&VER=QX261"), 1);
+    EXPECT_EQ(server.CountOf("/redir.asp?LOC=latestdownload&VER=QX261"), 1);
+}
+
+TEST_F(InfoPanelTest, GalleryLinksImportAfterTheQuestionAndAreNeverFollowed) {
+    QByteArray base = QByteArray::fromStdString(server.Base()).mid(7);  // "127.0.0.1:PORT/"
+    server.Route("/redir.asp?LOC=templates&VER=QX261",
+                 Page("Templates", "<a id='t' href='twtemplate://" + base +
+                                       "t.qlt'>t</a>"
+                                       "<a id='odd' href='tw:nothing'>odd</a>"));
+    server.Route("/redir.asp?LOC=MASKS&VER=QX261",
+                 Page("Masks", "<a id='m' href='TWMASK://" + base + "m.bmp'>m</a>"));
+    server.Route("/t.qlt", "template bytes");
+    server.Route("/m.bmp", "mask bytes");
+    Make(true);
+    panel->ShowTemplateGallery();
+    ASSERT_TRUE(WaitForPages(1));
+    EXPECT_EQ(host.heights.back(), std::make_pair(10000, 1));
+
+    answer = false;
+    Click("odd");
+    Click("t");
+    ASSERT_TRUE(WaitFor([&] { return questions.size() == 1; }));
+    EXPECT_EQ(questions[0], "Use TEMPLATE as current maze?");  // the odd link asked nothing
+    EXPECT_EQ(server.CountOf("/t.qlt"), 0);
+
+    answer = true;
+    Click("t");
+    ASSERT_TRUE(WaitFor([&] { return !host.imports.empty(); }));
+    EXPECT_EQ(host.imports[0], "template template bytes");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(host.importedPaths[0])));
+    EXPECT_EQ(server.requests.back().headers.value("user-agent"), "TARNWICK-QX261");
+
+    // The import reloads the news page at once.
+    ASSERT_TRUE(WaitFor([&] { return server.CountOf("/redir.asp?LOC=info") == 1; }));
+    ASSERT_TRUE(WaitForPages(2));
+    panel->ShowMaskGallery();
+    ASSERT_TRUE(WaitForPages(3));
+    ASSERT_TRUE(panel->url().toString().contains("LOC=MASKS"));
+    Click("m");
+    ASSERT_TRUE(WaitFor([&] { return host.imports.size() == 2; }));
+    EXPECT_EQ(questions.back(), "Apply MASK to current maze?");
+    EXPECT_EQ(host.imports[1], "mask mask bytes");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(host.importedPaths[1])));
+    EXPECT_EQ(questions.size(), 3u);
+    EXPECT_TRUE(panel->url().toString().startsWith(QString::fromStdString(server.Base())));
+}
+
+TEST_F(InfoPanelTest, ABrokenInstallationIsFatal) {
+    QFile::remove(html.filePath("index.lst"));
+    Make(false);
+    panel->OnInitialUpdate();
+    EXPECT_EQ(fatal, std::vector<std::string>{kIndexCannotReadMessage});
+}
+
+TEST_F(InfoPanelTest, TheDefaultServerIsNeverAsked) {
+    OnlineSettings defaults;
+    services = std::make_unique<OnlineServices>(defaults);
+    services->SetSystemAnswer([] { return true; });
+    panel = std::make_unique<InfoPanel>(host, *services, store, (html.path() + "/").toStdString());
+    completed = std::make_unique<QSignalSpy>(panel.get(), &InfoPanel::pageCompleted);
+    panel->fatalError = [this](const std::string& m) { fatal.push_back(m); };
+    panel->OnInitialUpdate();  // the reserved name does not answer: offline
+    EXPECT_FALSE(services->connected);
+    ASSERT_TRUE(WaitForPages(1));
+    EXPECT_EQ(store.ReadText("Ads", "LastAd", ""), "CODE0");
+    panel->CheckForProgramUpdates();  // refused before any lookup: an error page
+    ASSERT_TRUE(WaitForPages(2));
+    EXPECT_TRUE(fatal.empty());
+}
+
+}  // namespace
+}  // namespace tarnwick
