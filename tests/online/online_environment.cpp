@@ -1,6 +1,7 @@
 // One QApplication for the online test program, headless unless a platform was chosen, with
 // the settings and the temporary folder of its own: nothing reaches the user's files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -14,6 +15,8 @@ class OnlineEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The web engine's sandbox refuses to start as root, as CI runs; only tests turn it off.
+        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         home_ = std::make_unique<QTemporaryDir>();
         qputenv("HOME", home_->path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (home_->path() + "/config").toUtf8());
