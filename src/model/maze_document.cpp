@@ -124,9 +124,17 @@ bool MazeDocument::ResetDocument(bool skipSetup) {
     ReadSettingsAtReset();
     if (run_->firstDocument) {
         run_->firstDocument = false;
-    } else {
-        if (!skipSetup) RunSetupSheet(0);
+    } else if (skipSetup) {
         LayoutLattices();
+    } else {
+        sheetRingValues.reset();
+        RunSetupSheet(0);
+        LayoutLattices();
+        if (CellLattice* first = Lattice(0); first && sheetRingValues) {
+            first->ringCells = sheetRingValues->cells;
+            first->innerRadiusFraction = sheetRingValues->percent / 100.0f;
+        }
+        sheetRingValues.reset();
     }
     UpdateAllViews();
     return true;

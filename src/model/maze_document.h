@@ -190,6 +190,15 @@ class MazeDocument : public MazeSettings, public MazeState {
         topMargin = kDefaultTopMargin;
     }
 
+    // The ring values the Maze Setup sheet ended with. A new-document reset that ran the sheet
+    // gives them to the first lattice of its own layout, so a new CIRCULAR document has the
+    // rings the sheet showed rather than the lattice's constructed 15 cells and 5 %.
+    struct RingValues {
+        int32_t cells = 10;
+        float percent = 4.0f;
+    };
+    std::optional<RingValues> sheetRingValues;
+
     SettingsStore& settings;
     DocumentViews* views = nullptr;
 
