@@ -20,7 +20,7 @@
 
 namespace tarnwick {
 
-class ImageViewWindow : public ViewWindow, public ClientArea {
+class ImageViewWindow : public ViewWindow, public ToolWindow {
   public:
     // ppi is the screen resolution the view measures with (96 unless the screen says
     // otherwise).

@@ -188,7 +188,8 @@ void MainWindow::CreateMenus() {
     }
     add(fileMenu_, {0, Exit});
 
-    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    // No menu letter: Alt+E is the Whiten tool's key, and a key goes before a menu's letter.
+    QMenu* edit = menuBar()->addMenu(tr("Edit"));
     add(edit, {Undo, 0, Cut, Copy, Paste});
     QMenu* maze = menuBar()->addMenu(tr("&Maze Options"));
     add(maze, {MazeSetup, PrintingPenWidth, 0, ApplyMask, ShowMaskGallery, 0, MakeMaze, SolveMaze,

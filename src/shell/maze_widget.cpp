@@ -152,6 +152,18 @@ void MazeWidget::DrawCellNow(int column, int row, int lattice, CellDrawMode mode
     cellRepaint_ = false;
 }
 
+void MazeWidget::ReleaseClientDC(DeviceContext* dc) {
+    ImageViewWindow::ReleaseClientDC(dc);
+    if (!viewport()->isVisible()) return;
+    cellRepaint_ = true;
+    viewport()->repaint();
+    cellRepaint_ = false;
+}
+
+void MazeWidget::MakeMaze(MazeDocument&) {
+    session_.MakeMaze();
+}
+
 void MazeWidget::OnCmdMsg(int commandId) {
     using namespace CommandId;
     if (commandId != ShowMaskGallery && commandId != ShowTemplateGallery &&

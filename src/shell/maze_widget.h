@@ -55,6 +55,11 @@ class MazeWidget final : public QAbstractScrollArea, public ImageViewWindow {
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 
+    // ToolWindow: what a tool drew shows as soon as its context is given back; Make Maze
+    // runs as the session's command.
+    void ReleaseClientDC(DeviceContext* dc) override;
+    void MakeMaze(MazeDocument& doc) override;
+
   signals:
     // The first initial update of the run: the splash screen may go.
     void firstInitialUpdate();

@@ -14,18 +14,18 @@ constexpr int kHiddenStop = CellState::Stop | CellState::Hidden;
 // Gives the client context back on every path.
 class ClientDC {
   public:
-    explicit ClientDC(ClientArea& client) : client_(client), dc_(client.AcquireClientDC()) {}
+    explicit ClientDC(ToolWindow& window) : window_(window), dc_(window.AcquireClientDC()) {}
     ~ClientDC() { Release(); }
     ClientDC(const ClientDC&) = delete;
     ClientDC& operator=(const ClientDC&) = delete;
     DeviceContext* get() const { return dc_; }
     void Release() {
-        if (dc_) client_.ReleaseClientDC(dc_);
+        if (dc_) window_.ReleaseClientDC(dc_);
         dc_ = nullptr;
     }
 
   private:
-    ClientArea& client_;
+    ToolWindow& window_;
     DeviceContext* dc_;
 };
 
@@ -76,9 +76,9 @@ void EditCell(MazeView& view, DeviceContext& dc, const CellRef& cell, int value)
     if (value == CellState::Erased) RedrawNeighbours(view, dc, cell.column, cell.row, cell.lattice);
 }
 
-bool OnLeftButtonDown(MazeView& view, ClientArea& client, Point point, EditTool tool) {
+bool OnLeftButtonDown(MazeView& view, ToolWindow& window, Point point, EditTool tool) {
     MazeDocument& doc = view.Document();
-    ClientDC dc(client);
+    ClientDC dc(window);
     if (!dc.get()) return false;
     view.OnPrepareDC(*dc.get());
     const CellHit hit = HitTestCell(view, *dc.get(), point);
@@ -92,7 +92,7 @@ bool OnLeftButtonDown(MazeView& view, ClientArea& client, Point point, EditTool 
         doc.growRow = hit.cell.row;
         doc.currentLattice = hit.cell.lattice;
         dc.Release();
-        doc.CreateMaze();
+        window.MakeMaze(doc);
         return false;
     }
     const std::optional<int> value = LeftClickValue(tool);
@@ -101,13 +101,13 @@ bool OnLeftButtonDown(MazeView& view, ClientArea& client, Point point, EditTool 
     return true;
 }
 
-bool OnRightButtonDown(MazeView& view, ClientArea& client, Point point, EditTool tool) {
+bool OnRightButtonDown(MazeView& view, ToolWindow& window, Point point, EditTool tool) {
     MazeDocument& doc = view.Document();
     const int value = RightClickValue(tool).value_or(0);
     if (tool == EditTool::Start) doc.markFlags |= MarkFlag::StartUsed;
     if (tool == EditTool::Stop) doc.markFlags |= MarkFlag::StopUsed;
 
-    ClientDC dc(client);
+    ClientDC dc(window);
     view.dragState = DragState::Right;
     if (!dc.get()) return false;
     view.OnPrepareDC(*dc.get());
@@ -117,9 +117,9 @@ bool OnRightButtonDown(MazeView& view, ClientArea& client, Point point, EditTool
     return true;
 }
 
-bool OnMouseMove(MazeView& view, ClientArea& client, Point point, EditTool tool) {
+bool OnMouseMove(MazeView& view, ToolWindow& window, Point point, EditTool tool) {
     if (view.dragState == DragState::None) return false;
-    ClientDC dc(client);
+    ClientDC dc(window);
     const std::optional<int> value = DragValue(tool, view.dragState);
     if (dc.get()) {
         view.OnPrepareDC(*dc.get());

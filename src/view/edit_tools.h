@@ -10,6 +10,7 @@
 #pragma once
 
 #include "model/maze_cell.h"
+#include "model/maze_document.h"
 #include "view/device_context.h"
 #include "view/edit_tool.h"
 
@@ -17,15 +18,17 @@ namespace tarnwick {
 
 class MazeView;
 
-// The window's client area as the mouse handling sees it.
-class ClientArea {
+// What the mouse handling asks of the window that shows the view.
+class ToolWindow {
   public:
-    virtual ~ClientArea() = default;
+    virtual ~ToolWindow() = default;
     // A context whose device units are client pixels (from the client area's top-left
     // corner) and whose drawing shows on the window at once; nullptr when there is none.
     // Each acquire is followed by one release; the handlers prepare it themselves.
     virtual DeviceContext* AcquireClientDC() = 0;
     virtual void ReleaseClientDC(DeviceContext* dc) = 0;
+    // The document's Make Maze command.
+    virtual void MakeMaze(MazeDocument& doc) { doc.CreateMaze(); }
 };
 
 // The one way the tools change a cell: writes the state word (nothing outside the lattice),
@@ -40,13 +43,13 @@ void EditCell(MazeView& view, DeviceContext& dc, const CellRef& cell, int value)
 // A hit starts a left drag and applies the tool; Grow From Selector makes the hit cell the
 // growth's start (column, row and lattice) and runs Make Maze, after the client context is
 // given back (the growth draws on the window itself and may rebuild its back buffer).
-bool OnLeftButtonDown(MazeView& view, ClientArea& client, Point point, EditTool tool);
+bool OnLeftButtonDown(MazeView& view, ToolWindow& window, Point point, EditTool tool);
 // Starts a right drag, hit or miss. START and STOP set their used flag in markFlags before
 // the hit test, so a right click beside the maze still sets it.
-bool OnRightButtonDown(MazeView& view, ClientArea& client, Point point, EditTool tool);
+bool OnRightButtonDown(MazeView& view, ToolWindow& window, Point point, EditTool tool);
 // Only while a drag runs; a left drag applies Reset Cell, Blacken and Whiten again, a right
 // drag resets.
-bool OnMouseMove(MazeView& view, ClientArea& client, Point point, EditTool tool);
+bool OnMouseMove(MazeView& view, ToolWindow& window, Point point, EditTool tool);
 // Either button ends the drag, whichever started it.
 void OnButtonUp(MazeView& view);
 

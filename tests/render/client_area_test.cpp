@@ -18,7 +18,7 @@ class ScrolledImageWindow : public ImageViewWindow {
     Point scroll;
 };
 
-TEST(ClientArea, ToolDrawsIntoTheBackBufferAtThePagePosition) {
+TEST(ToolWindow, ToolDrawsIntoTheBackBufferAtThePagePosition) {
     ViewDoc d;  // steps of 500 thousandths: 48 pixels at 96 dpi
     ScrolledImageWindow window;
     MazeView view(*d.doc, &window);

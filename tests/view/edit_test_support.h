@@ -19,7 +19,7 @@ class ScrolledWindow : public RecordingWindow {
 
 // Hands out one recording context; counts acquires and releases so a test sees each
 // handler give its context back, and whether one is held at a given moment.
-class RecordingClient : public ClientArea {
+class RecordingClient : public ToolWindow {
   public:
     DeviceContext* AcquireClientDC() override {
         if (!available) return nullptr;

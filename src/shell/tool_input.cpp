@@ -1,0 +1,69 @@
+// The edit tools' mouse input: Qt's mouse events of the maze widget's viewport turned into the
+// view's mouse handling. The view's drag is not Qt's: Qt keeps sending a held button's events
+// to the widget wherever the pointer goes, but the view hears only what happens over its
+// window, so a button released outside leaves the drag running until a button-up reaches it.
+#include <QMouseEvent>
+
+#include "shell/document_session.h"
+#include "shell/maze_widget.h"
+#include "shell/tool_input.h"
+#include "view/edit_tools.h"
+
+namespace tarnwick {
+
+namespace {
+
+class MouseToolInput final : public ToolInput {
+  public:
+    MouseToolInput(MazeWidget& widget, DocumentSession& session)
+        : widget_(widget), session_(session) {}
+
+    void MousePress(QMouseEvent& event) override {
+        if (!Usable(event)) return;
+        MazeView& view = widget_.View();
+        bool modified = false;
+        if (event.button() == Qt::LeftButton)
+            modified = OnLeftButtonDown(view, widget_, At(event), widget_.tool);
+        else if (event.button() == Qt::RightButton)
+            modified = OnRightButtonDown(view, widget_, At(event), widget_.tool);
+        if (modified) session_.SetModified(true);
+    }
+
+    void MouseRelease(QMouseEvent& event) override {
+        if (!Usable(event)) return;
+        if (event.button() == Qt::LeftButton || event.button() == Qt::RightButton)
+            OnButtonUp(widget_.View());
+    }
+
+    void MouseMove(QMouseEvent& event) override {
+        if (!Usable(event)) return;
+        if (OnMouseMove(widget_.View(), widget_, At(event), widget_.tool))
+            session_.SetModified(true);
+    }
+
+    // The second press of a double click does nothing: the view takes no double clicks.
+
+  private:
+    static Point At(const QMouseEvent& event) {
+        const QPoint p = event.position().toPoint();
+        return {p.x(), p.y()};
+    }
+
+    // Events beside the viewport are the ones another window would have received; nothing
+    // reaches the document while one of its operations runs.
+    bool Usable(const QMouseEvent& event) const {
+        return !session_.IsBusy() &&
+               widget_.viewport()->rect().contains(event.position().toPoint());
+    }
+
+    MazeWidget& widget_;
+    DocumentSession& session_;
+};
+
+}  // namespace
+
+std::unique_ptr<ToolInput> MakeToolInput(MazeWidget& widget, DocumentSession& session) {
+    return std::make_unique<MouseToolInput>(widget, session);
+}
+
+}  // namespace tarnwick
