@@ -186,6 +186,7 @@ TEST_F(ToolInputTest, EveryStyleHitsTheClickedCellAlsoAfterScrolling) {
         window->SelectTool(EditTool::Blacken);
         MazeDocument& doc = Doc();
         Maze().View().LayoutRings();
+        emit session->changed();  // a new document leaves the scroll range empty until then
         QScrollBar* vertical = Maze().verticalScrollBar();
         ASSERT_GT(vertical->maximum(), 100);  // the page is taller than the window
         for (const int scroll : {0, 100}) {
