@@ -1,15 +1,13 @@
 #include "render/image_export.h"
 
 #include <QFile>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
-#include <QSvgGenerator>
 #include <cmath>
 #include <string_view>
 
 #include "render/qpainter_dc.h"
+#include "render/vector_export.h"
 
 namespace tarnwick {
 
@@ -17,8 +15,6 @@ namespace {
 
 // QPdfWriter and PDF readers stop at 200 inches a side.
 constexpr int64_t kMaxPdfSide = 200000;
-constexpr int kPdfDpi = 1200;
-constexpr int kSvgDpi = 1000;
 
 Status Fail(Status* status, std::string_view message) {
     Status failed = Status::InvalidArgument(message);
@@ -132,20 +128,8 @@ Status ExportSvg(MazeView& view, const std::string& path) {
         return Status::InvalidArgument("the page is too large");
     OutputFile out(path);
     if (Status opened = out.Open(); !opened.ok()) return opened;
-    QSvgGenerator svg;
-    svg.setOutputDevice(out.Device());
-    svg.setResolution(kSvgDpi);
-    svg.setSize(QSize(static_cast<int>(width), static_cast<int>(height)));
-    svg.setViewBox(QRect(0, 0, static_cast<int>(width), static_cast<int>(height)));
-    svg.setTitle(QStringLiteral("MAZE"));
-    svg.setDescription(QStringLiteral("Tarnwick"));
-    {
-        QPainter painter;
-        if (!painter.begin(&svg)) return Status::IOError("cannot start the SVG picture");
-        QPainterDC dc(painter, kSvgDpi, kSvgDpi, QPainterDC::Printing::No);
-        DrawPage(view, dc);
-        painter.end();
-    }
+    if (Status written = WriteSvgPage(view, *out.Device()); !written.ok())
+        return Status::IOError("cannot write " + path + ": " + written.message());
     return out.Commit();
 }
 
@@ -156,21 +140,8 @@ Status ExportPdf(MazeView& view, const std::string& path) {
         return Status::InvalidArgument("a PDF page is at most 200 inches a side");
     OutputFile out(path);
     if (Status opened = out.Open(); !opened.ok()) return opened;
-    QPdfWriter pdf(out.Device());
-    pdf.setPageSize(QPageSize(QSizeF(width / 1000.0, height / 1000.0), QPageSize::Inch,
-                              QStringLiteral("Maze page"), QPageSize::ExactMatch));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setResolution(kPdfDpi);
-    pdf.setTitle(QStringLiteral("MAZE"));
-    pdf.setCreator(QStringLiteral("Tarnwick"));
-    {
-        QPainter painter;
-        if (!painter.begin(&pdf)) return Status::IOError("cannot start the PDF page");
-        QPainterDC dc(painter, kPdfDpi, kPdfDpi, QPainterDC::Printing::Yes);
-        view.ComputeExtents(ExtentSteps::WholePixels);
-        view.OnPrint(dc);
-        painter.end();
-    }
+    if (Status written = WritePdfPage(view, *out.Device()); !written.ok())
+        return Status::IOError("cannot write " + path + ": " + written.message());
     return out.Commit();
 }
 

@@ -1,0 +1,182 @@
+// The SVG writer: fills and strokes of one kind share one path element, written with
+// relative coordinates (h, v, l) so a million-cell maze stays a few tens of megabytes.
+#include <algorithm>
+#include <cstdio>
+
+#include "render/stream_buffer.h"
+#include "render/vector_dc.h"
+#include "render/vector_export.h"
+
+namespace tarnwick {
+
+namespace {
+
+// Subpaths per path element: long enough to keep the file small, short enough for readers
+// that handle a path at a time.
+constexpr int kSubpathsPerElement = 20000;
+
+void Hex(StreamBuffer& out, Color c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.red, c.green, c.blue);
+    out << std::string_view(text, 7);
+}
+
+void Escaped(StreamBuffer& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '<': out << "&lt;"; break;
+            case '>': out << "&gt;"; break;
+            case '&': out << "&amp;"; break;
+            case '"': out << "&quot;"; break;
+            default: out << c;
+        }
+    }
+}
+
+class SvgSink final : public VectorSink {
+  public:
+    explicit SvgSink(StreamBuffer& out) : out_(out) {}
+
+    void Fill(std::span<const Point> outline, Color color) override {
+        if (!(open_ == Open::Fill && fill_ == color) || subpaths_ >= kSubpathsPerElement) {
+            Close();
+            out_ << "<path fill=\"";
+            Hex(out_, color);
+            out_ << "\" d=\"";
+            open_ = Open::Fill;
+            fill_ = color;
+        }
+        Subpath(outline);
+        out_ << 'z';
+    }
+
+    void Stroke(std::span<const Point> points, const StrokeStyle& style) override {
+        if (!(open_ == Open::Stroke && stroke_ == style) || subpaths_ >= kSubpathsPerElement) {
+            Close();
+            out_ << "<path fill=\"none\" stroke=\"";
+            Hex(out_, style.color);
+            // The thinnest line: one unit that stays one screen pixel at any zoom.
+            if (style.width == 0)
+                out_ << "\" stroke-width=\"1\" vector-effect=\"non-scaling-stroke";
+            else
+                out_ << "\" stroke-width=\"" << style.width;
+            if (style.dotted) out_ << "\" stroke-dasharray=\"3,3";
+            out_ << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" d=\"";
+            open_ = Open::Stroke;
+            stroke_ = style;
+        }
+        Subpath(points);
+        if (points.size() == 1) out_ << "h0";
+    }
+
+    void Text(std::string_view utf8, double x, double baseline, int emSize,
+              const std::string& family, int weight, bool italic, Color color) override {
+        Close();
+        out_ << "<text x=\"";
+        out_.Number(x, 2);
+        out_ << "\" y=\"";
+        out_.Number(baseline, 2);
+        out_ << "\" font-family=\"";
+        Escaped(out_, family);
+        out_ << "\" font-size=\"" << int64_t{emSize} << "\" font-weight=\"" << int64_t{weight}
+             << "\" font-style=\"" << (italic ? "italic" : "normal") << "\" fill=\"";
+        Hex(out_, color);
+        out_ << "\" xml:space=\"preserve\">";
+        Escaped(out_, utf8);
+        out_ << "</text>\n";
+    }
+
+    void Close() {
+        if (open_ != Open::None) out_ << "\"/>\n";
+        open_ = Open::None;
+        subpaths_ = 0;
+    }
+
+  private:
+    enum class Open { None, Fill, Stroke };
+
+    void Subpath(std::span<const Point> points) {
+        ++subpaths_;
+        Point at = points[0];
+        out_ << 'M' << at.x << ',' << at.y;
+        char last = 0;
+        for (size_t i = 1; i < points.size(); ++i) {
+            const Point p = points[i];
+            const int64_t dx = int64_t{p.x} - at.x, dy = int64_t{p.y} - at.y;
+            if (dy == 0) {
+                out_ << 'h' << dx;
+                last = 'h';
+            } else if (dx == 0) {
+                out_ << 'v' << dy;
+                last = 'v';
+            } else {
+                // Repeated l pairs need no letter; a pair starting with '-' needs no space.
+                if (last == 'l') {
+                    if (dx >= 0) out_ << ' ';
+                } else {
+                    out_ << 'l';
+                }
+                out_ << dx << ',' << dy;
+                last = 'l';
+            }
+            at = p;
+        }
+    }
+
+    StreamBuffer& out_;
+    Open open_ = Open::None;
+    Color fill_;
+    StrokeStyle stroke_;
+    int subpaths_ = 0;
+};
+
+void DrawPageFrom(MazeView& view, DeviceContext& dc) {
+    view.ComputeExtents(ExtentSteps::WholePixels);
+    view.printOffset = {0, 0};
+    view.OnPrepareDC(dc, DrawTarget::Page);
+    view.OnDraw(dc, DrawTarget::Page);
+}
+
+}  // namespace
+
+uint64_t VectorWindow(const MazeDocument& doc) {
+    uint64_t row = 0;
+    if (doc.ringTable) {
+        // A ring cell's outline is 26 points, its walls up to 24 pieces and two dots.
+        for (int n : *doc.ringTable) row = std::max<uint64_t>(row, static_cast<uint64_t>(n) * 52);
+    } else {
+        for (int k = 0; k < doc.latticeCount; ++k)
+            row += static_cast<uint64_t>(std::max(0, doc.lattices[k]->columns)) *
+                   static_cast<uint64_t>(std::max(0, doc.lattices[k]->sideCount));
+    }
+    return row * 2;
+}
+
+Status WriteSvgPage(MazeView& view, QIODevice& device) {
+    const MazeDocument& doc = view.Document();
+    const int64_t width = int64_t{doc.pageWidth} + 1, height = int64_t{doc.pageHeight} + 1;
+    StreamBuffer out(device);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<svg width=\"";
+    out.Number(width * 0.0254, 4);
+    out << "mm\" height=\"";
+    out.Number(height * 0.0254, 4);
+    out << "mm\" viewBox=\"0 0 " << width << ' ' << height
+        << "\" xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\">\n"
+           "<title>MAZE</title>\n<desc>Tarnwick</desc>\n"
+           "<rect width=\""
+        << width << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
+    {
+        SvgSink sink(out);
+        VectorDC dc(sink, kSvgUnitsPerInch, false);
+        dc.SetWindow(VectorWindow(doc));
+        DrawPageFrom(view, dc);
+        dc.Finish();
+        sink.Close();
+    }
+    out << "</svg>\n";
+    out.Flush();
+    if (out.ok()) return Status::OK();
+    return Status::IOError(device.errorString().toStdString());
+}
+
+}  // namespace tarnwick

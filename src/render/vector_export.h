@@ -1,0 +1,31 @@
+// The page as SVG and as PDF, written by writers of our own that stream the drawing to the
+// file as the view draws it (through VectorDC), so a maze of millions of cells needs little
+// memory.
+//
+// SVG: one unit a thousandth of an inch, the page as a white rectangle under the maze.
+// PDF: one page of the page size, the maze at the document's margins as a printout places
+// it, drawn at 1200 device units an inch (the printout's rounding), the caption in the
+// standard Courier face every PDF reader carries.
+//
+// Each returns an error with the device's reason when a write fails; the caller owns the
+// device and decides what a failure leaves behind.
+#pragma once
+
+#include <QIODevice>
+#include <string>
+
+#include "base/status.h"
+#include "view/maze_view.h"
+
+namespace tarnwick {
+
+inline constexpr int kSvgUnitsPerInch = 1000;
+inline constexpr int kPdfUnitsPerInch = 1200;
+
+// The pieces about two rows of cells draw, for VectorDC::SetWindow.
+uint64_t VectorWindow(const MazeDocument& doc);
+
+Status WriteSvgPage(MazeView& view, QIODevice& device);
+Status WritePdfPage(MazeView& view, QIODevice& device);
+
+}  // namespace tarnwick
