@@ -36,6 +36,9 @@ int32_t Clamp32(int64_t v) {
 // below 2^63, so mapping never needs more than 64 bits.
 int32_t MapAxis(int32_t value, int32_t fromOrg, int32_t fromExt, int32_t toExt, int32_t toOrg) {
     const int64_t offset = int64_t{value} - fromOrg;
+    // Equal extents (vector files at 1000 units an inch) need no division.
+    if (toExt == fromExt) return Clamp32(offset + toOrg);
+    if (toExt == -int64_t{fromExt}) return Clamp32(toOrg - offset);
     return Clamp32(RoundedDivide64(offset * toExt, fromExt) + toOrg);
 }
 
