@@ -34,8 +34,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-// Options by name (a flag maps to ""), and the positional arguments in order. A later
-// occurrence of an option replaces an earlier one.
+// Options by name (a flag maps to ""), and the positional arguments in order.
 struct ParsedArguments {
     std::map<std::string, std::string> options;
     std::vector<std::string> positional;
@@ -44,7 +43,7 @@ struct ParsedArguments {
     std::optional<std::string> Value(const std::string& name) const;
 };
 
-// Throws UsageError for an option not in specs or a value missing.
+// Throws UsageError for an option not in specs, one given twice, or a value missing.
 ParsedArguments ParseArguments(const std::vector<std::string>& args,
                                const std::vector<OptionSpec>& specs);
 
@@ -69,16 +68,34 @@ struct Session {
 
     // Tells the progress display what the next long operation is.
     void Stage(const std::string& what);
+    // The cells the next growth can reach, for its percentage.
+    void ExpectCells(uint64_t cells);
+    // Ends a drawing's progress line.
+    void Done();
+
+  private:
+    const MazeDocument* docView_ = nullptr;
 };
 
 // Lays out the rings of a CIRCULAR document as the first drawing on a 96 dpi screen would;
-// does nothing for other styles. Reports ring values that give no rings on stderr.
-void PrepareRings(MazeDocument& doc);
+// does nothing for other styles. Ring values that give no rings are reported on stderr for a
+// loaded document, and are a usage error (asUsage) when they came from the command line.
+void PrepareRings(MazeDocument& doc, bool asUsage = false);
+
+// Cells that hold a maze or can grow one: neither erased nor beyond a ring's count.
+uint64_t UsableCells(const MazeDocument& doc);
+
+// Marks a loaded document as holding a made maze, as Make Maze does when it grows nothing,
+// so that its pictures shade the cells off the path. Changes nothing that is saved.
+void MarkAsMade(MazeDocument& doc);
+
+// After a solve: a warning on stderr when no open path joins START and STOP.
+void WarnUnjoinedMarks(const MazeDocument& doc);
 
 // Loads a .qlt file; throws InputError with the program's message.
 void LoadInput(MazeDocument& doc, const std::string& path);
 
-// The style names of the command line, and their numbers.
+// The style names of the command line (any case), and their numbers.
 std::optional<int> StyleFromName(const std::string& text);
 const char* StyleName(int style);  // nullptr for a value outside the table
 

@@ -1,11 +1,14 @@
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "cli/cli.h"
 #include "model/document_file.h"
+#include "view/maze_view.h"
 #include "view/ring_layout.h"
 
 namespace tarnwick::cli {
@@ -26,37 +29,84 @@ constexpr StyleNameEntry kStyleNames[] = {
     {"circular", CellStyle::Circular},
 };
 
-// Shows on a terminal what a long growth or solve is doing: a count of changed cells,
-// redrawn at most five times a second. The model reports a changed cell only while
-// animation is on, which is the fresh-installation default.
+// Shows on a terminal what a long growth, solve or drawing is doing, redrawn at most five
+// times a second. The model reports a changed cell only while animation is on, which is the
+// fresh-installation default; a growth reports a cell more than once (frontier, then joined),
+// so distinct cells are counted against those that can be reached.
 class TerminalProgress : public DocumentViews {
   public:
+    explicit TerminalProgress(const MazeDocument* const* doc) : doc_(doc) {}
     void SetStage(const std::string& what) { stage_ = what; }
+    void Expect(uint64_t cells) { expected_ = cells; }
     void BeginWaitCursor() override {
-        changed_ = 0;
+        counted_ = 0;
         shown_ = false;
         last_ = std::chrono::steady_clock::now();
+        seen_.clear();
+        offsets_.clear();
+        if (const MazeDocument* d = *doc_) {
+            uint64_t at = 0;
+            for (int k = 0; k < d->latticeCount; ++k) {
+                offsets_.push_back(at);
+                at += d->lattices[k]->cells.size();
+            }
+            seen_.assign(at, false);
+            if (expected_ == 0 || expected_ > at) expected_ = at;
+        }
     }
-    void DrawChangedCell(int, int, int) override {
-        ++changed_;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - last_ < std::chrono::milliseconds(200)) return;
-        last_ = now;
-        shown_ = true;
-        std::fprintf(stderr, "\r%s: %llu cells", stage_.c_str(),
-                     static_cast<unsigned long long>(changed_));
-        std::fflush(stderr);
+    void DrawChangedCell(int column, int row, int lattice) override {
+        const MazeDocument* d = *doc_;
+        if (d && lattice >= 0 && static_cast<size_t>(lattice) < offsets_.size()) {
+            const CellLattice& l = *d->lattices[lattice];
+            if (l.InBounds(column, row)) {
+                const uint64_t i = offsets_[lattice] + uint64_t(row) * l.columns + column;
+                if (i < seen_.size() && !seen_[i]) {
+                    seen_[i] = true;
+                    ++counted_;
+                }
+            }
+        }
+        Show(false);
     }
     void EndWaitCursor() override {
-        if (shown_)
-            std::fprintf(stderr, "\r%s: %llu cells, done\n", stage_.c_str(),
-                         static_cast<unsigned long long>(changed_));
+        if (shown_) std::fprintf(stderr, "\r%s: 100 %%, done          \n", stage_.c_str());
+        shown_ = false;
+        expected_ = 0;
+    }
+    // Drawing: rows done of rows.
+    void Rows(int done, int rows) {
+        if (rows <= 0) return;
+        if (done == 0) {
+            shown_ = false;
+            last_ = std::chrono::steady_clock::now();
+        }
+        counted_ = static_cast<uint64_t>(done);
+        expected_ = static_cast<uint64_t>(rows);
+        Show(false);
+    }
+    void Finish() {
+        if (shown_) std::fprintf(stderr, "\r%s: 100 %%, done          \n", stage_.c_str());
         shown_ = false;
     }
 
   private:
+    void Show(bool force) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!force && now - last_ < std::chrono::milliseconds(200)) return;
+        last_ = now;
+        shown_ = true;
+        // Not 100 until the end: cells walled off by blackened ones are never reached.
+        const int percent =
+            expected_ ? static_cast<int>(std::min<uint64_t>(99, counted_ * 100 / expected_)) : 0;
+        std::fprintf(stderr, "\r%s: %d %%", stage_.c_str(), percent);
+        std::fflush(stderr);
+    }
+
+    const MazeDocument* const* doc_;
     std::string stage_ = "working";
-    uint64_t changed_ = 0;
+    uint64_t expected_ = 0, counted_ = 0;
+    std::vector<bool> seen_;
+    std::vector<uint64_t> offsets_;
     bool shown_ = false;
     std::chrono::steady_clock::time_point last_;
 };
@@ -82,6 +132,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args,
         for (const OptionSpec& s : specs)
             if (s.name == a) known = &s;
         if (!known) throw UsageError("unknown option " + a);
+        if (parsed.Has(a)) throw UsageError(a + " is given twice");
         if (!known->takesValue) {
             parsed.options[a] = "";
             continue;
@@ -128,26 +179,82 @@ std::vector<int64_t> ParseIntegerList(const std::string& option, const std::stri
 }
 
 Session::Session() {
-    if (::isatty(STDERR_FILENO)) progress = std::make_unique<TerminalProgress>();
+    if (::isatty(STDERR_FILENO)) {
+        auto terminal = std::make_unique<TerminalProgress>(&docView_);
+        TerminalProgress* shown = terminal.get();
+        MazeView::SetDrawProgress([shown](int done, int rows) { shown->Rows(done, rows); });
+        progress = std::move(terminal);
+    }
     doc = std::make_unique<MazeDocument>(store, progress.get());
     doc->SetRunState(run);
+    docView_ = doc.get();
 }
 
-Session::~Session() = default;
+Session::~Session() {
+    if (progress) MazeView::SetDrawProgress(nullptr);
+}
 
 void Session::Stage(const std::string& what) {
     if (auto* p = dynamic_cast<TerminalProgress*>(progress.get())) p->SetStage(what);
 }
 
-void PrepareRings(MazeDocument& doc) {
+void Session::ExpectCells(uint64_t cells) {
+    if (auto* p = dynamic_cast<TerminalProgress*>(progress.get())) p->Expect(cells);
+}
+
+void Session::Done() {
+    if (auto* p = dynamic_cast<TerminalProgress*>(progress.get())) p->Finish();
+}
+
+void PrepareRings(MazeDocument& doc, bool asUsage) {
     if (!doc.IsCircular() || doc.latticeCount == 0) return;
     const RingGeometry g =
         LayoutRings(doc, RingPageExtent(doc.pageWidth, doc.pageHeight), doc.captionReserve);
+    if (asUsage && g.result == RingLayoutResult::NoRings)
+        throw UsageError(
+            "the ring values give no rings on this page; choose a smaller --ring-percent, "
+            "fewer --ring-cells or a larger --page");
+    if (asUsage && g.result == RingLayoutResult::TooLarge)
+        throw UsageError(
+            "the ring values give too many cells to lay out; choose fewer --ring-cells, a "
+            "larger --ring-percent or a smaller --page");
     if (g.result == RingLayoutResult::NoRings)
         std::fputs("tarnwick-cli: the ring values give no rings\n", stderr);
     else if (g.result == RingLayoutResult::TooLarge)
         std::fputs("tarnwick-cli: the ring values give too many cells; no rings laid out\n",
                    stderr);
+}
+
+uint64_t UsableCells(const MazeDocument& doc) {
+    uint64_t usable = 0;
+    for (int k = 0; k < doc.latticeCount; ++k)
+        for (const MazeCell& cell : doc.lattices[k]->cells)
+            usable += !(cell.state & CellState::Erased);
+    if (doc.IsCircular() && !doc.ringTable) return 0;
+    return usable;
+}
+
+void MarkAsMade(MazeDocument& doc) {
+    doc.templateMode = 0;
+    doc.mazeMade = 1;
+}
+
+void WarnUnjoinedMarks(const MazeDocument& doc) {
+    // Dead-end filling leaves a mark with open sides only while a path leads from it to the
+    // other mark; a mark cut off from the other ends with every side closed.
+    int starts = 0, stops = 0;
+    bool closed = false;
+    for (int k = 0; k < doc.latticeCount; ++k) {
+        for (const MazeCell& cell : doc.lattices[k]->cells) {
+            if (cell.state & CellState::Erased) continue;
+            const bool start = cell.state & CellState::Start, stop = cell.state & CellState::Stop;
+            starts += start;
+            stops += stop;
+            if ((start != stop) && cell.passages == 0) closed = true;
+        }
+    }
+    if (starts == 0 || stops == 0 || closed)
+        std::fputs("tarnwick-cli: warning: no path joins START and STOP\n", stderr);
 }
 
 void LoadInput(MazeDocument& doc, const std::string& path) {
@@ -156,8 +263,10 @@ void LoadInput(MazeDocument& doc, const std::string& path) {
 }
 
 std::optional<int> StyleFromName(const std::string& text) {
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const StyleNameEntry& e : kStyleNames)
-        if (text == e.name || text == std::to_string(e.style)) return e.style;
+        if (lower == e.name || lower == std::to_string(e.style)) return e.style;
     return std::nullopt;
 }
 

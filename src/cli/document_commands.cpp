@@ -1,8 +1,9 @@
 // solve, clear and info: commands on a saved document.
 //
 // A loaded maze is in the template state (its passages are kept, the maze-made state is
-// not stored), so solve runs the dead-end filling on the stored passages directly rather
-// than Make Maze first: Make Maze would grow an unfinished template, which is make's job.
+// not stored), so solve marks it as made and runs the dead-end filling on the stored
+// passages directly rather than Make Maze first: Make Maze would grow an unfinished
+// template, which is make's job.
 // CIRCULAR documents get their rings laid out first, as the first drawing would.
 #include <cstdio>
 #include <string>
@@ -14,20 +15,18 @@
 namespace tarnwick::cli {
 namespace {
 
-const std::vector<OptionSpec> kInOutOptions = {{"-o", true}};
+const std::vector<OptionSpec> kInOutOptions = {{"-o", true}, {"--format", true}};
 
 struct InOut {
     std::string in;
-    std::string out;
+    OutputTarget out;
 };
 
 InOut ParseInOut(const char* command, const Arguments& args) {
     const ParsedArguments a = ParseArguments(args, kInOutOptions);
     if (a.positional.size() != 1)
         throw UsageError(std::string(command) + " needs exactly one input file");
-    const std::optional<std::string> out = a.Value("-o");
-    if (!out) throw UsageError(std::string(command) + " needs -o OUT");
-    return {a.positional[0], *out};
+    return {a.positional[0], RequireOutput(command, a.Value("-o"), a.Value("--format"))};
 }
 
 bool HasPassages(const MazeDocument& doc) {
@@ -59,13 +58,14 @@ void AppendJsonString(std::string& json, const std::string& text) {
 template <class Command>
 int RunOnLoadedDocument(const char* name, const Arguments& args, Command command) {
     const InOut io = ParseInOut(name, args);
-    const OutputFormat& format = RequireOutputFormat(io.out);
     Session session;
     MazeDocument& doc = *session.doc;
     LoadInput(doc, io.in);
     PrepareRings(doc);
     command(session, doc, io);
-    format.write(doc, io.out, OutputOptions{});
+    session.Stage("drawing the maze");
+    WriteOutput(doc, io.out, OutputOptions{});
+    session.Done();
     return kSuccess;
 }
 
@@ -77,8 +77,12 @@ int RunSolve(const Arguments& args) {
             if (!HasPassages(doc))
                 std::fprintf(stderr, "tarnwick-cli: %s holds no maze; nothing to solve\n",
                              io.in.c_str());
+            // As Make Maze on a loaded maze that grows nothing: the pictures shade what the
+            // solve closes. Nothing of it is saved.
+            MarkAsMade(doc);
             session.Stage("solving the maze");
             doc.SolveMaze();
+            WarnUnjoinedMarks(doc);
         });
 }
 

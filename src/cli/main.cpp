@@ -1,5 +1,6 @@
 // tarnwick-cli: makes, solves, clears and describes maze documents from the command line.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
@@ -15,48 +16,76 @@ using tarnwick::cli::Arguments;
 struct Command {
     const char* name;
     int (*run)(const Arguments&);
+    const char* usage;  // the lines after "usage: tarnwick-cli "
 };
 
 constexpr Command kCommands[] = {
-    {"make", tarnwick::cli::RunMake},
-    {"solve", tarnwick::cli::RunSolve},
-    {"clear", tarnwick::cli::RunClear},
-    {"info", tarnwick::cli::RunInfo},
-    {"render", tarnwick::cli::RunRender},
+    {"make", tarnwick::cli::RunMake,
+     "make   [--style S] [--cells CxR] [--page WxH] [--scale N] [--fit | --no-fit]\n"
+     "              [--seed N] [--start C,R[,L]] [--mask FILE.bmp] [--solve]\n"
+     "              [--ring-cells N] [--ring-percent P] [--pen N]\n"
+     "              [--start-mark C,R[,L] | --hidden-start-mark C,R[,L]]\n"
+     "              [--stop-mark C,R[,L] | --hidden-stop-mark C,R[,L]]\n"
+     "              [--blacken CELLS] [--erase CELLS]\n"
+     "              [--bmp-size WxH | --screen-size] [--dpi N] -o OUT [--format F]\n"},
+    {"solve", tarnwick::cli::RunSolve, "solve  IN.qlt -o OUT [--format F]\n"},
+    {"clear", tarnwick::cli::RunClear, "clear  IN.qlt -o OUT [--format F]\n"},
+    {"info", tarnwick::cli::RunInfo, "info   IN.qlt\n"},
+    {"render", tarnwick::cli::RunRender,
+     "render IN.qlt -o OUT [--format F] [--made] [--bmp-size WxH | --screen-size] [--dpi N]\n"},
 };
 
-constexpr const char* kUsage =
-    "usage: tarnwick-cli make   [--style S] [--cells CxR] [--page WxH] [--scale N] [--fit | "
-    "--no-fit]\n"
-    "                           [--seed N] [--start C,R[,L]] [--mask FILE.bmp] [--solve]\n"
-    "                           [--ring-cells N] [--ring-percent P] [--pen N]\n"
-    "                           [--bmp-size WxH | --screen-size] -o OUT\n"
-    "       tarnwick-cli solve  IN.qlt -o OUT\n"
-    "       tarnwick-cli clear  IN.qlt -o OUT\n"
-    "       tarnwick-cli render IN.qlt -o OUT [--bmp-size WxH | --screen-size] [--dpi N]\n"
-    "       tarnwick-cli info   IN.qlt\n"
-    "S: box, hex, octagon-box, triangular, trapezoid-box, quad-triangle, circular, or 0-5, 40.\n"
+constexpr const char* kNotes =
+    "S: box, hex, octagon-box, triangular, trapezoid-box, quad-triangle, circular (any case),\n"
+    "   or 0-5, 40.\n"
+    "CELLS: C,R or C1,R1,C2,R2 (a rectangle of cells), each followed by ,L for lattice L.\n"
+    "OUT: .qlt, .png, .svg, .pdf, .bmp or .emf; - writes to standard output in --format F.\n"
     "Lengths are thousandths of an inch.\n";
+
+void PrintUsage(std::FILE* to, const Command* only) {
+    bool first = true;
+    for (const Command& c : kCommands) {
+        if (only && &c != only) continue;
+        std::fprintf(to, "%s tarnwick-cli %s", first ? "usage:" : "      ", c.usage);
+        first = false;
+    }
+    std::fputs(kNotes, to);
+}
+
+bool AsksForHelp(const Arguments& args) {
+    for (const std::string& a : args)
+        if (a == "-h" || a == "--help") return true;
+    return false;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs(kUsage, stderr);
+        PrintUsage(stderr, nullptr);
         return tarnwick::cli::kUsage;
     }
     const std::string_view name = argv[1];
     if (name == "--help" || name == "-h") {
-        std::fputs(kUsage, stdout);
+        PrintUsage(stdout, nullptr);
+        return tarnwick::cli::kSuccess;
+    }
+    if (name == "--version") {
+        std::printf("tarnwick-cli %s\n", TARNWICK_VERSION);
         return tarnwick::cli::kSuccess;
     }
     const Arguments args(argv + 2, argv + argc);
     for (const Command& command : kCommands) {
         if (name != command.name) continue;
+        if (AsksForHelp(args)) {
+            PrintUsage(stdout, &command);
+            return tarnwick::cli::kSuccess;
+        }
         try {
             return command.run(args);
         } catch (const tarnwick::cli::UsageError& e) {
-            std::fprintf(stderr, "tarnwick-cli %s: %s\n%s", command.name, e.what(), kUsage);
+            std::fprintf(stderr, "tarnwick-cli %s: %s\n", command.name, e.what());
+            PrintUsage(stderr, &command);
             return tarnwick::cli::kUsage;
         } catch (const tarnwick::cli::InputError& e) {
             std::fprintf(stderr, "%s\n", e.what());
@@ -66,6 +95,7 @@ int main(int argc, char** argv) {
             return tarnwick::cli::kBadInput;
         }
     }
-    std::fprintf(stderr, "tarnwick-cli: unknown command \"%s\"\n%s", argv[1], kUsage);
+    std::fprintf(stderr, "tarnwick-cli: unknown command \"%s\"\n", argv[1]);
+    PrintUsage(stderr, nullptr);
     return tarnwick::cli::kUsage;
 }

@@ -21,10 +21,80 @@ constexpr float kMinRingPercent = 0.1f, kMaxRingPercent = 99.9f;
 constexpr int64_t kMaxMazeCells = int64_t{1} << 25;
 
 const std::vector<OptionSpec> kMakeOptions = {
-    {"--style", true}, {"--cells", true},   {"--page", true},       {"--scale", true},
-    {"--fit", false},  {"--no-fit", false}, {"--seed", true},       {"--start", true},
-    {"--mask", true},  {"--solve", false},  {"--ring-cells", true}, {"--ring-percent", true},
-    {"--pen", true},   {"-o", true},        kBitmapOptionSpecs[0],  kBitmapOptionSpecs[1],
+    {"--style", true},      {"--cells", true},
+    {"--page", true},       {"--scale", true},
+    {"--fit", false},       {"--no-fit", false},
+    {"--seed", true},       {"--start", true},
+    {"--mask", true},       {"--solve", false},
+    {"--ring-cells", true}, {"--ring-percent", true},
+    {"--pen", true},        {"-o", true},
+    {"--format", true},     {"--dpi", true},
+    {"--start-mark", true}, {"--hidden-start-mark", true},
+    {"--stop-mark", true},  {"--hidden-stop-mark", true},
+    {"--blacken", true},    {"--erase", true},
+    kBitmapOptionSpecs[0],  kBitmapOptionSpecs[1],
+};
+
+// A cell, C,R[,L], or a rectangle of cells, C1,R1,C2,R2[,L], as the command line gives it.
+struct CellSpan {
+    std::string option, text;
+    int64_t c1 = 0, r1 = 0, c2 = 0, r2 = 0, lattice = 0;
+};
+
+CellSpan ParseCellSpan(const std::string& option, const std::string& text, bool rectangle) {
+    const auto v = ParseIntegerList(option, text, ',', 2, rectangle ? 5 : 3, 0, INT32_MAX);
+    CellSpan s{option, text};
+    s.c1 = s.c2 = v[0];
+    s.r1 = s.r2 = v[1];
+    if (v.size() == 3) s.lattice = v[2];
+    if (v.size() >= 4) {
+        s.c2 = v[2];
+        s.r2 = v[3];
+        if (v.size() == 5) s.lattice = v[4];
+    }
+    if (s.c1 > s.c2) std::swap(s.c1, s.c2);
+    if (s.r1 > s.r2) std::swap(s.r1, s.r2);
+    return s;
+}
+
+// The cells of span that the laid-out document has; a usage error naming the option when a
+// corner is not a cell of this maze.
+CellLattice& SpanLattice(MazeDocument& doc, const CellSpan& s) {
+    CellLattice* l = doc.Lattice(static_cast<int>(s.lattice));
+    auto inside = [&](int64_t c, int64_t r) {
+        return l && l->InBounds(static_cast<int>(c), static_cast<int>(r)) &&
+               !(l->CellAt(static_cast<int>(c), static_cast<int>(r)).state & CellState::Erased &&
+                 l->IsRing());
+    };
+    if (!inside(s.c1, s.r1) || !inside(s.c2, s.r2))
+        throw UsageError(s.option + " " + s.text + " is not a cell of this maze");
+    return *l;
+}
+
+// What the edit tools write: the whole state word, and the used flag of a mark.
+void SetSpan(MazeDocument& doc, const CellSpan& s, int32_t state) {
+    CellLattice& l = SpanLattice(doc, s);
+    for (int64_t r = s.r1; r <= s.r2; ++r)
+        for (int64_t c = s.c1; c <= s.c2; ++c) {
+            if (l.IsRing() &&
+                (l.CellAt(static_cast<int>(c), static_cast<int>(r)).state & CellState::Erased))
+                continue;  // past its ring's count: not a cell
+            doc.SetCellState(static_cast<int>(c), static_cast<int>(r), static_cast<int>(s.lattice),
+                             state);
+        }
+}
+
+struct MarkOption {
+    const char* visible;
+    const char* hidden;
+    int32_t state;
+    int32_t usedFlag;
+    const char* name;
+};
+
+constexpr MarkOption kMarkOptions[] = {
+    {"--start-mark", "--hidden-start-mark", CellState::Start, MarkFlag::StartUsed, "START"},
+    {"--stop-mark", "--hidden-stop-mark", CellState::Stop, MarkFlag::StopUsed, "STOP"},
 };
 
 float ParseRingPercent(const std::string& text) {
@@ -56,13 +126,31 @@ int64_t CellsAfterLayout(const MazeSettings& s) {
 int RunMake(const Arguments& args) {
     const ParsedArguments a = ParseArguments(args, kMakeOptions);
     if (!a.positional.empty()) throw UsageError("make takes no file argument: " + a.positional[0]);
-    const std::optional<std::string> out = a.Value("-o");
-    if (!out) throw UsageError("make needs -o OUT");
-    const OutputFormat& format = RequireOutputFormat(*out);
+    const OutputTarget out = RequireOutput("make", a.Value("-o"), a.Value("--format"));
     if (a.Has("--fit") && a.Has("--no-fit"))
         throw UsageError("--fit and --no-fit exclude each other");
     OutputOptions options;
-    ReadBitmapOptions(a, *out, options);
+    ReadBitmapOptions(a, out, options);
+    ReadDpiOption(a, out, options);
+    std::vector<std::pair<CellSpan, int32_t>> edits;  // in the order the tools would apply
+    for (const auto& [option, state] :
+         {std::pair{"--blacken", CellState::Blackened}, std::pair{"--erase", CellState::Erased}})
+        if (auto v = a.Value(option)) edits.emplace_back(ParseCellSpan(option, *v, true), state);
+    struct Mark {
+        CellSpan at;
+        const MarkOption* kind;
+        bool hidden;
+    };
+    std::vector<Mark> marks;
+    for (const MarkOption& m : kMarkOptions) {
+        if (a.Has(m.visible) && a.Has(m.hidden))
+            throw UsageError(std::string(m.visible) + " and " + m.hidden + " exclude each other");
+        for (const bool hidden : {false, true}) {
+            const char* option = hidden ? m.hidden : m.visible;
+            if (auto v = a.Value(option))
+                marks.push_back({ParseCellSpan(option, *v, false), &m, hidden});
+        }
+    }
 
     Session session;
     MazeDocument& doc = *session.doc;
@@ -130,8 +218,30 @@ int RunMake(const Arguments& args) {
         first->ringCells = ringCells;
         first->innerRadiusFraction = ringPercent / 100.0f;
     }
-    PrepareRings(doc);
+    PrepareRings(doc, true);
+    if (UsableCells(doc) == 0 && doc.IsCircular())
+        throw UsageError(
+            "the ring values give no rings on this page; choose a smaller --ring-percent, "
+            "fewer --ring-cells or a larger --page");
+    if (UsableCells(doc) == 0)
+        throw UsageError("no cell fits on the page " + std::to_string(s.pageWidth) + "x" +
+                         std::to_string(s.pageHeight) +
+                         "; choose a larger --page or a smaller --scale");
+    CheckDpiForPage(doc, out, options);
+
+    // The tools first, as a user draws on the template; then the mask over them.
+    for (const auto& [span, state] : edits) SetSpan(doc, span, state);
+    for (const Mark& m : marks) {
+        SetSpan(doc, m.at, m.kind->state | (m.hidden ? CellState::Hidden : 0));
+        doc.markFlags |= m.kind->usedFlag;
+    }
     ApplyMaskOption(doc, mask.get());
+    for (const Mark& m : marks) {
+        const CellLattice& l = *doc.Lattice(static_cast<int>(m.at.lattice));
+        if (!(l.CellAt(static_cast<int>(m.at.c1), static_cast<int>(m.at.r1)).state & m.kind->state))
+            std::fprintf(stderr, "tarnwick-cli: warning: the mask covers the %s mark at %s\n",
+                         m.kind->name, m.at.text.c_str());
+    }
 
     if (!start.empty()) {
         const int64_t lattice = start.size() > 2 ? start[2] : 0;
@@ -144,12 +254,17 @@ int RunMake(const Arguments& args) {
     }
 
     session.Stage("making the maze");
+    session.ExpectCells(UsableCells(doc));
     doc.CreateMaze();
     if (a.Has("--solve")) {
         session.Stage("solving the maze");
         doc.SolveMaze();
+        WarnUnjoinedMarks(doc);
     }
-    format.write(doc, *out, options);
+    WarnSmallCells(doc, out, options);
+    session.Stage("drawing the maze");
+    WriteOutput(doc, out, options);
+    session.Done();
     return kSuccess;
 }
 

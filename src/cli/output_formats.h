@@ -5,6 +5,7 @@
 // failure by throwing InputError with the text to show.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "model/maze_document.h"
@@ -15,6 +16,7 @@ namespace tarnwick::cli {
 // sizes, resolution) add them here.
 struct OutputOptions {
     int dpi = 150;  // .png
+    bool dpiGiven = false;
     // .bmp: --bmp-size (0: the "BMPsize" settings) or --screen-size.
     int bmpWidth = 0;
     int bmpHeight = 0;
@@ -37,6 +39,30 @@ std::string OutputExtensions();
 
 // Throws UsageError when path has no known extension; call before any long work.
 const OutputFormat& RequireOutputFormat(const std::string& path);
+
+// The format named by --format: "png" or ".png", any case; nullptr when unknown.
+const OutputFormat* FindFormatByName(const std::string& name);
+
+// Where a command writes: -o OUT picks the format by its extension; -o - writes to standard
+// output in the format that --format names.
+struct OutputTarget {
+    const OutputFormat* format = nullptr;
+    std::string path;  // "-" for standard output
+    bool ToStdout() const { return path == "-"; }
+    bool Is(const char* extension) const { return std::string(format->extension) == extension; }
+};
+
+inline constexpr const char* kOutputOption = "-o";
+inline constexpr const char* kFormatOption = "--format";
+
+// Reads -o and --format; throws UsageError when -o is missing, its format unknown, or
+// --format is given with a file (whose extension already says it).
+OutputTarget RequireOutput(const std::string& command, const std::optional<std::string>& out,
+                           const std::optional<std::string>& format);
+
+// Writes through the target's format; standard output gets the bytes of a temporary file
+// written first, so every format can go there.
+void WriteOutput(MazeDocument& doc, const OutputTarget& target, const OutputOptions& options);
 
 void WriteQlt(MazeDocument& doc, const std::string& path, const OutputOptions& options);
 void WritePng(MazeDocument& doc, const std::string& path, const OutputOptions& options);

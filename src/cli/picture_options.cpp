@@ -1,5 +1,8 @@
 #include "cli/picture_options.h"
 
+#include <cstdio>
+
+#include "render/image_export.h"
 #include "view/mask.h"
 #include "view/maze_view.h"
 
@@ -11,12 +14,11 @@ constexpr int64_t kMaxBitmapSide = 65535;
 
 }  // namespace
 
-void ReadBitmapOptions(const ParsedArguments& a, const std::string& out, OutputOptions& options) {
+void ReadBitmapOptions(const ParsedArguments& a, const OutputTarget& out, OutputOptions& options) {
     const bool size = a.Has("--bmp-size"), screen = a.Has("--screen-size");
     if (!size && !screen) return;
     if (size && screen) throw UsageError("--bmp-size and --screen-size exclude each other");
-    const OutputFormat* format = FindOutputFormat(out);
-    if (!format || std::string(format->extension) != ".bmp")
+    if (!out.Is(".bmp"))
         throw UsageError(std::string(size ? "--bmp-size" : "--screen-size") +
                          " applies only to .bmp output");
     if (screen) {
@@ -27,6 +29,63 @@ void ReadBitmapOptions(const ParsedArguments& a, const std::string& out, OutputO
         ParseIntegerList("--bmp-size", *a.Value("--bmp-size"), 'x', 2, 2, 1, kMaxBitmapSide);
     options.bmpWidth = static_cast<int>(wh[0]);
     options.bmpHeight = static_cast<int>(wh[1]);
+}
+
+void ReadDpiOption(const ParsedArguments& a, const OutputTarget& out, OutputOptions& options) {
+    const std::optional<std::string> v = a.Value("--dpi");
+    if (!v) return;
+    if (!out.Is(".png"))
+        throw UsageError(std::string("--dpi applies only to .png output; a ") +
+                         out.format->extension + " file has no resolution");
+    options.dpi = static_cast<int>(ParseInteger("--dpi", *v, 1, kMaxExportDpi));
+    options.dpiGiven = true;
+}
+
+int MaxDpiForPage(const MazeDocument& doc) {
+    const int64_t width = int64_t{doc.pageWidth} + 1, height = int64_t{doc.pageHeight} + 1;
+    if (doc.pageWidth <= 0 || doc.pageHeight <= 0) return 0;
+    int low = 0, high = kMaxExportDpi;  // the answer lies in [low, high]
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        const int64_t w = RoundedDivide(width * mid, 1000), h = RoundedDivide(height * mid, 1000);
+        if (w >= 1 && h >= 1 && w * h <= kMaxPngPixels)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low;
+}
+
+void CheckDpiForPage(const MazeDocument& doc, const OutputTarget& out,
+                     const OutputOptions& options) {
+    if (!out.Is(".png")) return;
+    const int most = MaxDpiForPage(doc);
+    if (most == 0)
+        throw UsageError("the page " + std::to_string(doc.pageWidth) + "x" +
+                         std::to_string(doc.pageHeight) +
+                         " is too small for a picture; choose a larger --page");
+    if (options.dpi > most)
+        throw UsageError("--dpi " + std::to_string(options.dpi) +
+                         " is more than this page takes: " + "at most " + std::to_string(most) +
+                         " dpi (" + std::to_string(kMaxPngPixels) + " pixels)");
+}
+
+void WarnSmallCells(MazeDocument& doc, const OutputTarget& out, const OutputOptions& options) {
+    int dpi = 0;
+    if (out.Is(".png")) dpi = options.dpi;
+    if (out.Is(".pdf")) dpi = 1200;
+    if (dpi == 0 || doc.latticeCount == 0) return;
+    MazeView view(doc);
+    view.OnInitialUpdate();
+    view.ComputeExtents(ExtentSteps::WholePixels);
+    // Thousandths of an inch across one cell, the narrower way.
+    double cell = std::min(std::abs(view.stepX), std::abs(view.stepY));
+    if (doc.IsCircular()) cell = view.ringThickness;
+    if (cell <= 0 || cell * dpi / 1000 >= 1) return;
+    std::fprintf(stderr,
+                 "tarnwick-cli: warning: the cells come out smaller than a pixel at %d dpi; "
+                 "the picture will be mostly black. Choose a higher --dpi or a larger --page.\n",
+                 dpi);
 }
 
 std::unique_ptr<LoadedBitmap> LoadMaskOption(const ParsedArguments& a, int style) {

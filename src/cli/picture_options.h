@@ -17,7 +17,22 @@ inline const std::vector<OptionSpec> kBitmapOptionSpecs = {{"--bmp-size", true},
 
 // Reads --bmp-size and --screen-size into options. Throws UsageError when both are given,
 // for a size outside 1 to 65535 a side, or when the output is not a .bmp file.
-void ReadBitmapOptions(const ParsedArguments& a, const std::string& out, OutputOptions& options);
+void ReadBitmapOptions(const ParsedArguments& a, const OutputTarget& out, OutputOptions& options);
+
+// Reads --dpi; only a .png has a resolution. Throws UsageError otherwise or for a value
+// outside 1 to the export's limit.
+void ReadDpiOption(const ParsedArguments& a, const OutputTarget& out, OutputOptions& options);
+
+// The highest resolution at which the page makes a PNG within the export's pixel limit; 0
+// when none does.
+int MaxDpiForPage(const MazeDocument& doc);
+
+// A --dpi the page cannot take is a usage error naming the highest it can.
+void CheckDpiForPage(const MazeDocument& doc, const OutputTarget& out,
+                     const OutputOptions& options);
+
+// On stderr when the cells of a picture come out smaller than a pixel or a dot.
+void WarnSmallCells(MazeDocument& doc, const OutputTarget& out, const OutputOptions& options);
 
 // Loads the picture of --mask, or returns null without it. Throws UsageError for the
 // CIRCULAR style, InputError for a file that does not load as a BMP picture.

@@ -1,5 +1,6 @@
 // render: a saved document drawn into a picture (or saved again), with its rings laid out
-// first as the first drawing would.
+// first as the first drawing would. --made draws it as a made maze (cells off the path
+// shaded), as the program shows it after Make Maze.
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/output_formats.h"
@@ -9,28 +10,31 @@
 namespace tarnwick::cli {
 namespace {
 
-const std::vector<OptionSpec> kRenderOptions = {
-    {"-o", true}, {"--dpi", true}, kBitmapOptionSpecs[0], kBitmapOptionSpecs[1]};
+const std::vector<OptionSpec> kRenderOptions = {{"-o", true},          {"--format", true},
+                                                {"--dpi", true},       {"--made", false},
+                                                kBitmapOptionSpecs[0], kBitmapOptionSpecs[1]};
 
 }  // namespace
 
 int RunRender(const Arguments& args) {
     const ParsedArguments a = ParseArguments(args, kRenderOptions);
     if (a.positional.size() != 1) throw UsageError("render needs exactly one input file");
-    const std::optional<std::string> out = a.Value("-o");
-    if (!out) throw UsageError("render needs -o OUT");
-    const OutputFormat& format = RequireOutputFormat(*out);
+    const OutputTarget out = RequireOutput("render", a.Value("-o"), a.Value("--format"));
     OutputOptions options;
-    if (auto v = a.Value("--dpi"))
-        options.dpi = static_cast<int>(ParseInteger("--dpi", *v, 1, kMaxExportDpi));
-    ReadBitmapOptions(a, *out, options);
+    ReadDpiOption(a, out, options);
+    ReadBitmapOptions(a, out, options);
 
     Session session;
     MazeDocument& doc = *session.doc;
     LoadInput(doc, a.positional[0]);
     PrepareRings(doc);
+    CheckDpiForPage(doc, out, options);
+    // A stored maze loads as a template; --made draws it as the maze it holds.
+    if (a.Has("--made")) MarkAsMade(doc);
+    WarnSmallCells(doc, out, options);
     session.Stage("drawing the maze");
-    format.write(doc, *out, options);
+    WriteOutput(doc, out, options);
+    session.Done();
     return kSuccess;
 }
 

@@ -116,6 +116,8 @@ void MazeDocument::Serialize(Archive& ar) {
     ResetDocument(true);
     ar.ReadFloat64();
     style = ar.ReadInt32();
+    // No document holds a style outside the seven; anything else (a picture, say) is not one.
+    if (!FindStyle(style)) throw ArchiveError();
     note = ar.ReadText();
     markFlags = ar.ReadInt32();
     ar.ReadInt32();  // the lattice count: the layout decides it

@@ -85,10 +85,16 @@ QImage RenderPageImage(MazeView& view, int dpi, Status* status) {
     }
     const int64_t w = RoundedDivide(width * dpi, 1000);
     const int64_t h = RoundedDivide(height * dpi, 1000);
-    if (w < 1 || h < 1 || w * h > kMaxPngPixels) {
+    if (w < 1 || h < 1) {
+        Fail(status, "the page " + std::to_string(doc.pageWidth) + "x" +
+                        std::to_string(doc.pageHeight) + " is too small for a picture at " +
+                        std::to_string(dpi) + " dpi");
+        return {};
+    }
+    if (w * h > kMaxPngPixels) {
         Fail(status, "a picture of " + std::to_string(w) + "x" + std::to_string(h) +
-                         " pixels is too large (at most " + std::to_string(kMaxPngPixels) +
-                         " pixels); choose a lower resolution");
+                        " pixels is too large (at most " + std::to_string(kMaxPngPixels) +
+                        " pixels); choose a lower resolution");
         return {};
     }
     QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);

@@ -46,7 +46,8 @@ class PdfSink final : public VectorSink {
         if (!haveStroke_ || !(stroke_ == style)) {
             Paint();
             Colour(out_, style.color, "RG");
-            out_ << int64_t{style.width} << " w 1 J 1 j " << (style.dotted ? "[3 3] 0 d\n" : "[] 0 d\n");
+            out_ << int64_t{style.width} << " w 1 J 1 j "
+                 << (style.dotted ? "[3 3] 0 d\n" : "[] 0 d\n");
             stroke_ = style;
             haveStroke_ = true;
         }
@@ -55,8 +56,8 @@ class PdfSink final : public VectorSink {
         if (points.size() == 1) out_ << points[0].x << ' ' << points[0].y << " l\n";
     }
 
-    void Text(std::string_view utf8, double x, double baseline, int emSize, const std::string&,
-              int, bool, Color color) override {
+    void Text(std::string_view utf8, double x, double baseline, int emSize, const std::string&, int,
+              bool, Color color) override {
         Paint();
         Colour(out_, color, "rg");
         haveFill_ = false;

@@ -56,8 +56,8 @@ class StreamBuffer {
 
 inline void StreamBuffer::Number(double value, int decimals) {
     char digits[64];
-    auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed,
-                                decimals);
+    auto result =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
     char* end = result.ptr;
     if (decimals > 0) {
         while (end > digits && end[-1] == '0') --end;

@@ -24,11 +24,20 @@ void Hex(StreamBuffer& out, Color c) {
 void Escaped(StreamBuffer& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
-            case '<': out << "&lt;"; break;
-            case '>': out << "&gt;"; break;
-            case '&': out << "&amp;"; break;
-            case '"': out << "&quot;"; break;
-            default: out << c;
+            case '<':
+                out << "&lt;";
+                break;
+            case '>':
+                out << "&gt;";
+                break;
+            case '&':
+                out << "&amp;";
+                break;
+            case '"':
+                out << "&quot;";
+                break;
+            default:
+                out << c;
         }
     }
 }

@@ -326,11 +326,10 @@ void VectorDC::DrawText(std::string_view text, const Rect& rect, unsigned flags)
 
 void VectorDC::FillWhite(Point origin, Size size) {
     const Point a = LogicalToDevice(origin);
-    const Point b = LogicalToDevice(
-        Point{static_cast<int32_t>(std::clamp<int64_t>(int64_t{origin.x} + size.cx, INT32_MIN,
-                                                       INT32_MAX)),
-              static_cast<int32_t>(std::clamp<int64_t>(int64_t{origin.y} + size.cy, INT32_MIN,
-                                                       INT32_MAX))});
+    const Point b = LogicalToDevice(Point{static_cast<int32_t>(std::clamp<int64_t>(
+                                              int64_t{origin.x} + size.cx, INT32_MIN, INT32_MAX)),
+                                          static_cast<int32_t>(std::clamp<int64_t>(
+                                              int64_t{origin.y} + size.cy, INT32_MIN, INT32_MAX))});
     Barrier();
     const Point outline[4] = {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}};
     sink_.Fill(outline, kWhite);

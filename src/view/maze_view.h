@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -88,6 +89,11 @@ class MazeView {
     MazeView& operator=(const MazeView&) = delete;
 
     MazeDocument& Document() const { return doc_; }
+
+    // Told after each row of a drawing for paper or a file (rows done, rows), so a long
+    // export can show its progress; one for the whole program, empty by default.
+    using DrawProgress = std::function<void(int done, int rows)>;
+    static void SetDrawProgress(DrawProgress progress);
 
     // Window events.
     void OnInitialUpdate();

@@ -69,7 +69,7 @@ TEST_F(ImageCliTest, BadResolutionsAndOutputsFailWithoutAPicture) {
     const Case cases[] = {
         {{"render", "m.qlt", "-o", "x.png", "--dpi", "0"}, 2, "--dpi"},
         {{"render", "m.qlt", "-o", "x.png", "--dpi", "abc"}, 2, "--dpi"},
-        {{"render", "m.qlt", "-o", "x.png", "--dpi", "2400"}, 1, "too large"},
+        {{"render", "m.qlt", "-o", "x.png", "--dpi", "2400"}, 2, "more than this page takes: at most"},
         {{"render", "m.qlt", "-o", "no/such/dir/x.png"}, 1, "cannot write"},
         {{"render", "m.qlt", "-o", "no/such/dir/x.pdf"}, 1, "cannot write"},
         {{"render", "missing.qlt", "-o", "x.png"}, 1, ""},

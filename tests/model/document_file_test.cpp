@@ -402,14 +402,20 @@ TEST_F(DocumentFileTest, DamagedFilesFailCleanly) {
     EXPECT_TRUE(LoadDocumentFromBytes(*open, good).ok());
 }
 
-TEST_F(DocumentFileTest, UnknownStyleLoadsWithoutLattices) {
+// No document holds a style outside the seven; a BMP picture read as a document has style
+// 3538944 ("BM" and its size). Each is refused, the open document unchanged.
+TEST_F(DocumentFileTest, UnknownStyleIsNotADocument) {
     auto doc = MakeDoc(CellStyle::Box, 2, 1);
-    Bytes b = SaveDocumentToBytes(*doc);
-    PutInt32(b, 8, 7);
-    auto loaded = MakeDoc(CellStyle::Box, 2, 1);
-    ASSERT_TRUE(LoadDocumentFromBytes(*loaded, b).ok());
-    EXPECT_EQ(loaded->style, 7);
-    EXPECT_EQ(loaded->latticeCount, 0);
+    const Bytes good = SaveDocumentToBytes(*doc);
+    for (int32_t style : {7, -1, 6, 41, 3538944}) {
+        SCOPED_TRACE(style);
+        Bytes b = good;
+        PutInt32(b, 8, style);
+        auto loaded = MakeDoc(CellStyle::Hex, 3, 2);
+        const Snapshot before = Take(*loaded);
+        EXPECT_EQ(LoadDocumentFromBytes(*loaded, b).message(), "Unexpected file format.");
+        EXPECT_EQ(Take(*loaded), before);
+    }
 }
 
 // Without Fit To Page a file's zero counts ask the load's layout for as many cells as fit;

@@ -119,7 +119,7 @@ TEST(Exports, HiddenAndErasedCellsAreLeftOut) {
         const QByteArray pdf = PdfContent(ReadAll(QString::fromStdString(base + ".pdf")));
         EXPECT_TRUE(pdf.contains(" re") || pdf.contains(" l") || pdf.contains(" m"));
         QSet<QString> fills;
-        const QRegularExpression fill(QStringLiteral("cs ([0-9. ]+) scn"));
+        const QRegularExpression fill(QStringLiteral("([0-9. ]+) rg"));
         for (const auto& m : fill.globalMatch(QString::fromLatin1(pdf))) fills << m.captured(1);
         QSet<QString> expected{QStringLiteral("1 1 1"), QStringLiteral("0 0 0")};
         if (c.shown) expected << QStringLiteral("0 1 0");

@@ -285,8 +285,9 @@ TEST(Mask, CellsPastThe32BitRangeAreSampledAsMeasured) {
             EXPECT_EQ(d.Cell(c, r).state, CellState::Blackened) << c << "," << r;
 }
 
-// A damaged .qlt whose style is outside the table loads with no lattices yet keeps its own
-// counts, here 2^30 x 2^30: the mask must refuse it rather than walk every position.
+// A document with a style outside the table has no lattices yet keeps its own counts, here
+// 2^30 x 2^30: the mask must refuse it rather than walk every position. (Such a file no
+// longer loads; the document is set up by hand.)
 TEST(Mask, DocumentWithoutLatticesIsRefusedWhateverItsCounts) {
     // Minimised from a fuzzer hang: version 1.0, style 99, empty note, then markFlags,
     // latticeCount, scale, growColumn, leftMargin, growRow, topMargin, columns, pageWidth,
@@ -298,7 +299,11 @@ TEST(Mask, DocumentWithoutLatticesIsRefusedWhateverItsCounts) {
         1, 0, 0, 0, 0, 0, 0,    0x40, 0x03, 0x29, 0, 0, 1, 0,    0,    0,    0, 0,
         0, 0, 0, 0, 0, 0, 0,    0,    0,    0,    0, 0, 0, 0,    0,    0,    0, 0};
     test::ViewDoc d;
-    ASSERT_TRUE(LoadDocumentFromBytes(*d.doc, file).ok());
+    ASSERT_EQ(LoadDocumentFromBytes(*d.doc, file).message(), "Unexpected file format.");
+    d.doc->style = 99;
+    d.doc->LayoutLattices();
+    d.doc->columns = 1 << 30;
+    d.doc->rows = 1 << 30;
     ASSERT_EQ(d.doc->latticeCount, 0);
     ASSERT_EQ(d.doc->columns, 1 << 30);
     ASSERT_EQ(d.doc->rows, 1 << 30);
