@@ -324,6 +324,16 @@ TEST(SetupSheetTest, AdvancedPagePenButtonsFillX) {
     EXPECT_EQ(s.sheet.Values().seed, 4294967295u);
 }
 
+TEST(SetupSheetTest, CtrlTabFromAFieldGoesOnInTheNextPagesFirstField) {
+    Sheet s({}, 1);
+    s.sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.sheet));
+    s.sheet.Dimensions()->cellsWideEdit->setFocus();
+    QTest::keyClick(s.sheet.Dimensions()->cellsWideEdit, Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(s.sheet.Tabs()->currentIndex(), 2);
+    EXPECT_EQ(s.sheet.focusWidget(), s.sheet.PageSize()->widthEdit);
+}
+
 TEST(SetupSheetTest, CancelKeepsWhatThePagesLastTook) {
     Sheet s({}, 1);
     DimensionsPage* d = s.sheet.Dimensions();
