@@ -1,5 +1,7 @@
 #include "shell/qsettings_store.h"
 
+#include <QStandardPaths>
+
 namespace tarnwick {
 
 namespace {
@@ -10,9 +12,11 @@ QString Key(const std::string& section, const std::string& name) {
 
 }  // namespace
 
+// QSettings' own user-scope INI file would be Tarnwick.ini; the settings file is Tarnwick.conf.
 QSettingsStore::QSettingsStore()
-    : settings_(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tarnwick"),
-                QStringLiteral("Tarnwick")) {}
+    : settings_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                    QStringLiteral("/Tarnwick/Tarnwick.conf"),
+                QSettings::IniFormat) {}
 
 QSettingsStore::QSettingsStore(const QString& iniPath) : settings_(iniPath, QSettings::IniFormat) {}
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -58,6 +59,17 @@ TEST(QSettingsStoreTest, SectionsAsGroupsAndFallbacks) {
     QSettingsStore again(path);
     EXPECT_EQ(again.ReadText("install", "path", ""), "/opt/maze");
     EXPECT_EQ(again.ReadInt("PROB", "N", 1), 1);  // not a number: the default
+}
+
+// The test program points XDG_CONFIG_HOME at a temporary folder.
+TEST(QSettingsStoreTest, TheUsersStoreIsTarnwickConfInTheConfigFolder) {
+    const QString expected = qEnvironmentVariable("XDG_CONFIG_HOME") + "/Tarnwick/Tarnwick.conf";
+    {
+        QSettingsStore store;
+        store.WriteInt("size", "cellx", 31);
+    }
+    EXPECT_EQ(QSettings(expected, QSettings::IniFormat).value("size/cellx").toInt(), 31);
+    QFile::remove(expected);
 }
 
 TEST(RecentFilesTest, KeepsFourNewestFirstWithoutRepeats) {
