@@ -36,12 +36,16 @@ constexpr StyleNameEntry kStyleNames[] = {
 class TerminalProgress : public DocumentViews {
   public:
     explicit TerminalProgress(const MazeDocument* const* doc) : doc_(doc) {}
-    void SetStage(const std::string& what) { stage_ = what; }
+    // Ends the line of the stage before and starts this one at 0 %.
+    void SetStage(const std::string& what) {
+        Finish();
+        stage_ = what;
+        counted_ = 0;
+        Show(true);
+    }
     void Expect(uint64_t cells) { expected_ = cells; }
     void BeginWaitCursor() override {
         counted_ = 0;
-        shown_ = false;
-        last_ = std::chrono::steady_clock::now();
         seen_.clear();
         offsets_.clear();
         if (const MazeDocument* d = *doc_) {
@@ -68,18 +72,9 @@ class TerminalProgress : public DocumentViews {
         }
         Show(false);
     }
-    void EndWaitCursor() override {
-        if (shown_) std::fprintf(stderr, "\r%s: 100 %%, done          \n", stage_.c_str());
-        shown_ = false;
-        expected_ = 0;
-    }
     // Drawing: rows done of rows.
     void Rows(int done, int rows) {
         if (rows <= 0) return;
-        if (done == 0) {
-            shown_ = false;
-            last_ = std::chrono::steady_clock::now();
-        }
         counted_ = static_cast<uint64_t>(done);
         expected_ = static_cast<uint64_t>(rows);
         Show(false);
@@ -87,6 +82,7 @@ class TerminalProgress : public DocumentViews {
     void Finish() {
         if (shown_) std::fprintf(stderr, "\r%s: 100 %%, done          \n", stage_.c_str());
         shown_ = false;
+        expected_ = 0;
     }
 
   private:

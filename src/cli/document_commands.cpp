@@ -63,7 +63,7 @@ int RunOnLoadedDocument(const char* name, const Arguments& args, Command command
     LoadInput(doc, io.in);
     PrepareRings(doc);
     command(session, doc, io);
-    session.Stage("drawing the maze");
+    session.Stage("writing the output");
     WriteOutput(doc, io.out, OutputOptions{});
     session.Done();
     return kSuccess;

@@ -262,7 +262,7 @@ int RunMake(const Arguments& args) {
         WarnUnjoinedMarks(doc);
     }
     WarnSmallCells(doc, out, options);
-    session.Stage("drawing the maze");
+    session.Stage("writing the output");
     WriteOutput(doc, out, options);
     session.Done();
     return kSuccess;

@@ -32,7 +32,7 @@ int RunRender(const Arguments& args) {
     // A stored maze loads as a template; --made draws it as the maze it holds.
     if (a.Has("--made")) MarkAsMade(doc);
     WarnSmallCells(doc, out, options);
-    session.Stage("drawing the maze");
+    session.Stage("writing the output");
     WriteOutput(doc, out, options);
     session.Done();
     return kSuccess;

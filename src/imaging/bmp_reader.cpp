@@ -29,6 +29,7 @@ struct Header {
     std::uint32_t sizeImage = 0;
     std::uint32_t clrUsed = 0;
     bool core = false;
+    bool os2 = false;       // the 64-byte OS/2 2.x header: its compression 3 is not bit fields
     bool hasMasks = false;  // masks read from the header itself
     std::uint32_t masks[3] = {0, 0, 0};
 };
@@ -43,7 +44,8 @@ bool ReadHeader(std::span<const std::uint8_t> file, Header& h, std::string& erro
     if (U16(file, 0) != kBmpMagic) return Fail(error, "not a BMP file");
     h.headerSize = U32(file, 14);
     const bool known = h.headerSize == 12 || h.headerSize == 40 || h.headerSize == 52 ||
-                       h.headerSize == 56 || h.headerSize == 108 || h.headerSize == 124;
+                       h.headerSize == 56 || h.headerSize == 64 || h.headerSize == 108 ||
+                       h.headerSize == 124;
     if (!known) return Fail(error, "unsupported BMP header size");
     if (file.size() < kFileHeaderBytes + h.headerSize) return Fail(error, "truncated BMP header");
     if (h.headerSize == 12) {
@@ -59,7 +61,8 @@ bool ReadHeader(std::span<const std::uint8_t> file, Header& h, std::string& erro
     h.compression = U32(file, 30);
     h.sizeImage = U32(file, 34);
     h.clrUsed = U32(file, 46);
-    if (h.headerSize >= 52) {
+    h.os2 = h.headerSize == 64;
+    if (h.headerSize >= 52 && !h.os2) {
         h.hasMasks = true;
         for (int i = 0; i < 3; ++i) h.masks[i] = U32(file, 54 + 4 * i);
     }
@@ -76,6 +79,9 @@ bool CheckFormat(const Header& h, std::string& error) {
     }
     if (b != 1 && b != 4 && b != 8 && b != 16 && b != 24 && b != 32)
         return Fail(error, "unsupported BMP depth");
+    // OS/2 2.x numbers Huffman 1D as 3 and RLE24 as 4; neither is read.
+    if (h.os2 && (h.compression == 3 || h.compression == 4))
+        return Fail(error, "unsupported BMP compression");
     switch (h.compression) {
         case kBiRgb:
             return true;
@@ -103,9 +109,13 @@ void SetIndex(std::uint8_t* row, int bitsPerPixel, std::int64_t x, std::uint8_t 
     }
 }
 
-// Expands RLE8 or RLE4 data into bottom-up rows of `out`, already sized and zeroed.
+// Expands RLE8 or RLE4 data into bottom-up rows of `out`, already sized and zeroed. Some
+// writers run a row on into its padding (to a multiple of 4 bytes); what lies past the
+// picture's width is dropped, as the usual readers drop it. A run past the padding, or past
+// the last row, is damage.
 bool DecodeRle(std::span<const std::uint8_t> data, bool rle4, DibSection& out, std::string& error) {
     const std::int64_t width = out.width, height = out.height, stride = out.Stride();
+    const std::int64_t rowPixels = stride * 8 / out.bitsPerPixel;  // with the padding
     std::int64_t x = 0, y = 0;
     std::size_t p = 0;
     auto row = [&] { return out.bits.data() + y * stride; };
@@ -118,8 +128,9 @@ bool DecodeRle(std::span<const std::uint8_t> data, bool rle4, DibSection& out, s
         const int count = data[p], value = data[p + 1];
         p += 2;
         if (count > 0) {
-            if (y >= height || x + count > width) return Fail(error, "RLE run leaves the picture");
-            for (int i = 0; i < count; ++i) {
+            if (y >= height || x + count > rowPixels)
+                return Fail(error, "RLE run leaves the picture");
+            for (int i = 0; i < count && x + i < width; ++i) {
                 std::uint8_t v = static_cast<std::uint8_t>(value);
                 if (rle4) v = (i % 2 == 0) ? static_cast<std::uint8_t>(value >> 4) : value & 0x0F;
                 SetIndex(row(), out.bitsPerPixel, x + i, v);
@@ -135,13 +146,14 @@ bool DecodeRle(std::span<const std::uint8_t> data, bool rle4, DibSection& out, s
             x += data[p];
             y += data[p + 1];
             p += 2;
-            if (x > width || y > height) return Fail(error, "RLE skip leaves the picture");
+            if (x > rowPixels || y > height) return Fail(error, "RLE skip leaves the picture");
         } else {  // literal run of `value` pixels, padded to a 16-bit boundary
             const std::size_t bytes = rle4 ? (value + 1) / 2 : value;
             const std::size_t padded = (bytes + 1) & ~std::size_t{1};
             if (p + padded > data.size()) return Fail(error, "RLE data ends early");
-            if (y >= height || x + value > width) return Fail(error, "RLE run leaves the picture");
-            for (int i = 0; i < value; ++i) {
+            if (y >= height || x + value > rowPixels)
+                return Fail(error, "RLE run leaves the picture");
+            for (int i = 0; i < value && x + i < width; ++i) {
                 std::uint8_t v =
                     rle4 ? static_cast<std::uint8_t>((i % 2 == 0) ? data[p + i / 2] >> 4
                                                                   : data[p + i / 2] & 0x0F)
@@ -164,7 +176,18 @@ static bool DecodeInto(std::span<const std::uint8_t> file, DibSection& out, std:
     const std::int64_t fileSize = static_cast<std::int64_t>(file.size());
     std::int64_t tableStart = kFileHeaderBytes + h.headerSize;
     std::uint32_t masks[3] = {h.masks[0], h.masks[1], h.masks[2]};
-    if (h.compression == kBiBitfields && !h.hasMasks) {
+    // A bit-field picture whose pixels start right after the header has left its masks out:
+    // the defaults apply, as the usual readers take them.
+    const std::int64_t pixelOffset = U32(file, 10);
+    const bool masksLeftOut = h.compression == kBiBitfields && !h.hasMasks && pixelOffset != 0 &&
+                              pixelOffset < tableStart + 12;
+    if (masksLeftOut) {
+        if (h.bitsPerPixel == 16) {
+            masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+        } else {
+            masks[0] = 0x00FF0000, masks[1] = 0x0000FF00, masks[2] = 0x000000FF;
+        }
+    } else if (h.compression == kBiBitfields && !h.hasMasks) {
         if (tableStart + 12 > fileSize) return Fail(error, "truncated bit-field masks");
         for (int i = 0; i < 3; ++i) masks[i] = U32(file, tableStart + 4 * i);
         tableStart += 12;

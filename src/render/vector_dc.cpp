@@ -264,11 +264,12 @@ void VectorDC::Polygon(std::span<const Point> points) {
     MapPoints(points, true);
     bool noPen = false;
     const StrokeStyle style = CurrentStroke(noPen);
+    // A new pen writes what is held first; the fill must not go out before that.
+    if (!noPen) SetStyle(style);
     const Brush& brush = CurrentBrush();
     if (brush.style != BrushStyle::Null && points.size() >= 3 && points_.size() >= 3)
         AddFill(brush.color);
     if (noPen) return;
-    SetStyle(style);
     const size_t n = points_.size();
     if (n == 1) {
         AddSegment(points_[0], points_[0]);

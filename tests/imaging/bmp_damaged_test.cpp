@@ -204,8 +204,10 @@ std::vector<NamedFile> HostileFiles() {
         {"RLE8 skip cut short", Rle(8, 4, 2, {0, 2, 1})},
         {"RLE8 stops before the picture is done", Rle(8, 2, 2, {2, 1, 0, 0})},
         {"RLE8 no data", Rle(8, 2, 2, {})},
-        {"RLE4 run past the row", Rle(4, 3, 1, {4, 0x11, 0, 1})},
-        {"RLE4 literal past the row", Rle(4, 3, 1, {0, 4, 0x12, 0x34, 0, 1})},
+        // Width 3 at 4 bits pads rows to 8 pixels: runs into the padding are clipped, past it
+        // they are damage.
+        {"RLE4 run past the row", Rle(4, 3, 1, {9, 0x11, 0, 1})},
+        {"RLE4 literal past the row", Rle(4, 3, 1, {0, 9, 0x12, 0x34, 0x56, 0x78, 0x90, 0, 0, 1})},
         {"RLE4 literal past the data", Rle(4, 40, 1, {0, 20, 0x12, 0x34})},
         {"RLE8 end of bitmap only, 100000 x 100000", Rle(8, 100000, 100000, {0, 1})},
         {"RLE4 end of lines only, 60000 x 60000", Rle(4, 60000, 60000, Bytes(64, 0))},

@@ -1,0 +1,284 @@
+// tarnwick-cli's manners and the options that came with them: usage errors that say what to
+// change, help and version, standard output for every format, marks and cells from the
+// command line, shading of stored mazes, warnings that leave the file right.
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include "cli_test_support.h"
+#include "model/document_file.h"
+#include "model/maze_document.h"
+#include "model/settings_store.h"
+
+namespace tarnwick {
+namespace {
+
+using namespace clitest;
+
+class OptionsCliTest : public CliFixture {
+  protected:
+    // The cell states and mark flags of a saved document.
+    struct Loaded {
+        std::unique_ptr<MemorySettingsStore> store = std::make_unique<MemorySettingsStore>();
+        std::unique_ptr<MazeDocument> doc;
+    };
+    Loaded Load(const std::string& name) {
+        Loaded l;
+        l.doc = std::make_unique<MazeDocument>(*l.store);
+        EXPECT_TRUE(LoadDocument(*l.doc, Path(name)).ok()) << name;
+        return l;
+    }
+    static int Grey(const QImage& image) {
+        int grey = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                grey += image.pixelColor(x, y) == QColor(160, 160, 160);
+        return grey;
+    }
+};
+
+TEST_F(OptionsCliTest, UsageErrorsSayWhatToChange) {
+    ASSERT_EQ(Cli({"make", "--seed", "1", "-o", "in.qlt"}).status, 0);
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"make", "--page", "1x1", "-o", "out.qlt"}, "choose a larger --page"},
+        {{"make", "--page", "1x1", "-o", "out.png"}, "choose a larger --page"},
+        {{"make", "--style", "circular", "--ring-cells", "1000", "-o", "out.qlt"},
+         "fewer --ring-cells"},
+        {{"make", "--style", "circular", "--ring-cells", "1", "--ring-percent", "99.9", "-o",
+          "out.qlt"},
+         "smaller --ring-percent"},
+        {{"make", "--dpi", "300", "-o", "out.svg"}, "--dpi applies only to .png"},
+        {{"make", "--dpi", "300", "-o", "out.qlt"}, "--dpi applies only to .png"},
+        {{"make", "--dpi", "300", "-o", "out.emf"}, "--dpi applies only to .png"},
+        {{"make", "--dpi", "300", "-o", "out.bmp"}, "--dpi applies only to .png"},
+        {{"render", "in.qlt", "--dpi", "300", "-o", "out.svg"}, "--dpi applies only to .png"},
+        {{"make", "--dpi", "2400", "-o", "out.png"}, "at most 893 dpi"},
+        {{"make", "--page", "99999x99999", "--dpi", "100", "-o", "out.png"}, "at most 81 dpi"},
+        {{"make", "--seed", "1", "--seed", "2", "-o", "out.qlt"}, "--seed is given twice"},
+        {{"make", "--solve", "--solve", "-o", "out.qlt"}, "--solve is given twice"},
+        {{"render", "in.qlt", "-o", "out.png", "-o", "out.svg"}, "-o is given twice"},
+        {{"make", "-o", "-"}, "needs --format"},
+        {{"make", "-o", "-", "--format", "gif"}, "unknown --format"},
+        {{"make", "--format", "png", "-o", "out.qlt"}, "--format applies only to -o -"},
+        {{"make", "--cells", "5x5", "--start-mark", "5,0", "-o", "out.qlt"},
+         "--start-mark 5,0 is not a cell"},
+        {{"make", "--cells", "5x5", "--stop-mark", "0,0,1", "-o", "out.qlt"}, "is not a cell"},
+        {{"make", "--start-mark", "1,1", "--hidden-start-mark", "2,2", "-o", "out.qlt"},
+         "exclude each other"},
+        {{"make", "--start-mark", "1,1,0,0", "-o", "out.qlt"}, "wrong form"},
+        {{"make", "--cells", "5x5", "--blacken", "0,0,9,9", "-o", "out.qlt"}, "is not a cell"},
+        {{"make", "--erase", "1", "-o", "out.qlt"}, "wrong form"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+        for (const char* out : {"out.qlt", "out.png", "out.svg", "out.emf", "out.bmp"})
+            EXPECT_FALSE(fs::exists(Path(out))) << out;
+    }
+}
+
+TEST_F(OptionsCliTest, HelpVersionAndStyleNamesInAnyCase) {
+    const CliRun version = Cli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("tarnwick-cli ", 0), 0u) << version.out;
+
+    for (const char* command : {"make", "solve", "clear", "info", "render"}) {
+        for (const char* flag : {"-h", "--help"}) {
+            SCOPED_TRACE(std::string(command) + " " + flag);
+            const CliRun help = Cli({command, flag});
+            EXPECT_EQ(help.status, 0);
+            EXPECT_NE(help.out.find(std::string("usage: tarnwick-cli ") + command),
+                      std::string::npos)
+                << help.out;
+            EXPECT_TRUE(help.err.empty());
+        }
+    }
+    const CliRun makeHelp = Cli({"make", "--help"});
+    for (const char* option :
+         {"--start-mark", "--hidden-stop-mark", "--blacken", "--erase", "--dpi", "--format"})
+        EXPECT_NE(makeHelp.out.find(option), std::string::npos) << option;
+
+    ASSERT_EQ(Cli({"make", "--style", "octagon-box", "--seed", "4", "-o", "lower.qlt"}).status, 0);
+    for (const char* name : {"Octagon-Box", "OCTAGON-BOX"}) {
+        ASSERT_EQ(Cli({"make", "--style", name, "--seed", "4", "-o", "other.qlt"}).status, 0);
+        EXPECT_EQ(ReadBytes(Path("other.qlt")), ReadBytes(Path("lower.qlt"))) << name;
+    }
+}
+
+// -o - writes the same bytes the file would get, for every format.
+TEST_F(OptionsCliTest, StandardOutputTakesEveryFormat) {
+    for (const char* format : {"qlt", "png", "svg", "pdf", "bmp", "emf"}) {
+        SCOPED_TRACE(format);
+        const std::string file = std::string("m.") + format;
+        ASSERT_EQ(Cli({"make", "--cells", "6x5", "--seed", "3", "--solve", "-o", file}).status, 0);
+        const CliRun piped = Cli(
+            {"make", "--cells", "6x5", "--seed", "3", "--solve", "-o", "-", "--format", format});
+        EXPECT_EQ(piped.status, 0) << piped.err;
+        EXPECT_EQ(piped.out, Slurp(Path(file)));
+    }
+    ASSERT_EQ(Cli({"make", "--seed", "3", "-o", "in.qlt"}).status, 0);
+    const CliRun solved = Cli({"solve", "in.qlt", "-o", "-", "--format", ".QLT"});
+    EXPECT_EQ(solved.status, 0) << solved.err;
+    EXPECT_FALSE(solved.out.empty());
+}
+
+// The marks and cells as the START, STOP, Blacken and Whiten tools set them: the whole state
+// word, the used flags, before growth.
+TEST_F(OptionsCliTest, MarksAndCellsAsTheToolsSetThem) {
+    struct Case {
+        std::vector<std::string> options;
+        int column, row, state;
+    };
+    const Case cases[] = {
+        {{"--start-mark", "2,3"}, 2, 3, CellState::Start},
+        {{"--hidden-start-mark", "2,3"}, 2, 3, CellState::Start | CellState::Hidden},
+        {{"--stop-mark", "0,1"}, 0, 1, CellState::Stop},
+        {{"--hidden-stop-mark", "0,1,0"}, 0, 1, CellState::Stop | CellState::Hidden},
+        {{"--blacken", "1,1"}, 1, 1, CellState::Blackened},
+        {{"--blacken", "4,4,1,2"}, 3, 3, CellState::Blackened},
+        {{"--erase", "0,4,4,4"}, 4, 4, CellState::Erased},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[0] + " " + c.options[1]);
+        std::vector<std::string> args = {"make", "--cells", "6x5", "--seed", "8"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {"-o", "m.qlt"});
+        const CliRun r = Cli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        Loaded l = Load("m.qlt");
+        const CellLattice& cells = *l.doc->lattices[0];
+        EXPECT_EQ(cells.CellAt(c.column, c.row).state & ~CellState::Frontier, c.state);
+        const bool start = c.state & CellState::Start, stop = c.state & CellState::Stop;
+        EXPECT_EQ((l.doc->markFlags & MarkFlag::StartUsed) != 0, start);
+        EXPECT_EQ((l.doc->markFlags & MarkFlag::StopUsed) != 0, stop);
+        // A placed mark replaces the default one.
+        if (start) EXPECT_FALSE(cells.CellAt(0, 0).state & CellState::Start);
+        if (stop) EXPECT_FALSE(cells.CellAt(5, 4).state & CellState::Stop);
+        if (c.state & (CellState::Blackened | CellState::Erased)) {
+            EXPECT_EQ(cells.CellAt(c.column, c.row).passages, 0);
+        }
+    }
+    // A rectangle takes its corners in either order and every cell between.
+    ASSERT_EQ(Cli({"make", "--cells", "6x5", "--seed", "8", "--blacken", "4,4,1,2", "-o", "r.qlt"})
+                  .status,
+              0);
+    Loaded r = Load("r.qlt");
+    int blackened = 0;
+    for (const MazeCell& cell : r.doc->lattices[0]->cells)
+        blackened += (cell.state & CellState::Blackened) != 0;
+    EXPECT_EQ(blackened, 4 * 3);
+}
+
+TEST_F(OptionsCliTest, WarningsLeaveTheFileRight) {
+    // A wall of blackened cells parts START from STOP: the solve says so.
+    const CliRun parted = Cli({"make", "--cells", "5x5", "--seed", "3", "--blacken", "0,2,4,2",
+                               "--solve", "-o", "parted.qlt"});
+    EXPECT_EQ(parted.status, 0);
+    EXPECT_NE(parted.err.find("no path joins START and STOP"), std::string::npos) << parted.err;
+    const CliRun joined = Cli({"make", "--cells", "5x5", "--seed", "3", "--solve", "-o", "j.qlt"});
+    EXPECT_EQ(joined.status, 0);
+    EXPECT_EQ(joined.err.find("no path"), std::string::npos) << joined.err;
+
+    // A black mask over the START mark.
+    QImage black(4, 4, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    black.setPixelColor(3, 3, Qt::gray);
+    ASSERT_TRUE(black.save(QString::fromStdString(Path("mask.bmp")), "BMP"));
+    const CliRun covered = Cli({"make", "--cells", "4x4", "--seed", "3", "--start-mark", "1,1",
+                                "--mask", "mask.bmp", "-o", "c.qlt"});
+    EXPECT_EQ(covered.status, 0);
+    EXPECT_NE(covered.err.find("the mask covers the START mark at 1,1"), std::string::npos)
+        << covered.err;
+    EXPECT_TRUE(fs::exists(Path("c.qlt")));
+
+    // Cells smaller than a pixel: 200 cells across a one-inch page at 150 dpi.
+    const CliRun small =
+        Cli({"make", "--cells", "200x200", "--page", "999x999", "--seed", "1", "-o", "s.png"});
+    EXPECT_EQ(small.status, 0);
+    EXPECT_NE(small.err.find("--dpi"), std::string::npos) << small.err;
+    EXPECT_NE(small.err.find("--page"), std::string::npos) << small.err;
+    EXPECT_TRUE(fs::exists(Path("s.png")));
+    const CliRun fine = Cli({"make", "--cells", "200x200", "--page", "999x999", "--seed", "1",
+                             "--dpi", "1200", "-o", "f.png"});
+    EXPECT_EQ(fine.status, 0);
+    EXPECT_TRUE(fine.err.empty()) << fine.err;
+}
+
+// A solved maze that went through a file keeps its shading: solve marks the maze as made,
+// render does with --made; the .qlt that solve writes is the plain solve of the stored maze.
+TEST_F(OptionsCliTest, StoredMazesKeepTheirShading) {
+    ASSERT_EQ(Cli({"make", "--cells", "8x8", "--seed", "5", "-o", "m.qlt"}).status, 0);
+    ASSERT_EQ(Cli({"solve", "m.qlt", "-o", "s.png"}).status, 0);
+    EXPECT_GT(Grey(QImage(QString::fromStdString(Path("s.png")))), 1000);
+
+    ASSERT_EQ(Cli({"solve", "m.qlt", "-o", "s.qlt"}).status, 0);
+    MemorySettingsStore store;
+    MazeDocument doc(store);
+    ASSERT_TRUE(LoadDocument(doc, Path("m.qlt")).ok());
+    doc.SolveMaze();
+    EXPECT_EQ(ReadBytes(Path("s.qlt")), SaveDocumentToBytes(doc));
+
+    ASSERT_EQ(Cli({"render", "s.qlt", "-o", "plain.png"}).status, 0);
+    EXPECT_LT(Grey(QImage(QString::fromStdString(Path("plain.png")))), 100);  // the caption's edges
+    ASSERT_EQ(Cli({"render", "s.qlt", "--made", "-o", "made.png"}).status, 0);
+    EXPECT_GT(Grey(QImage(QString::fromStdString(Path("made.png")))), 1000);
+}
+
+// A file that is not a document is refused with the document's message, whatever the command.
+TEST_F(OptionsCliTest, APictureIsNotADocument) {
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    ASSERT_TRUE(picture.save(QString::fromStdString(Path("p.bmp")), "BMP"));
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"solve", "p.bmp", "-o", "out.qlt"},
+                                               {"render", "p.bmp", "-o", "out.png"},
+                                               {"info", "p.bmp"}}) {
+        SCOPED_TRACE(args[0]);
+        const CliRun r = Cli(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("Unexpected file format."), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_FALSE(fs::exists(Path("out.qlt")));
+    EXPECT_FALSE(fs::exists(Path("out.png")));
+}
+
+// On a terminal the growth counts to 100 % and stops there; render shows its drawing too.
+TEST_F(OptionsCliTest, ProgressOnATerminalEndsAtOneHundred) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+    const std::string log = Path("terminal.log");
+    const std::string run = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + dir_.string() +
+                            "/config' HOME='" + dir_.string() +
+                            "' script -qec \"'" TARNWICK_CLI
+                            "' make --cells 600x600 --seed 2 --solve -o m.png\" '" +
+                            log + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    const std::string shown = Slurp(log);
+    EXPECT_NE(shown.find("making the maze: 100 %, done"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("writing the output: 100 %, done"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("solving the maze: 100 %, done"), std::string::npos) << shown;
+    for (size_t at = 0; (at = shown.find(" %", at)) != std::string::npos; ++at) {
+        size_t from = at;
+        while (from > 0 && std::isdigit(static_cast<unsigned char>(shown[from - 1]))) --from;
+        EXPECT_LE(std::stoi(shown.substr(from, at - from)), 100);
+    }
+}
+
+}  // namespace
+}  // namespace tarnwick

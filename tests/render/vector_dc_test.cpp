@@ -1,0 +1,207 @@
+// The vector back end: walls written once and joined, fills joined along a row, and the order
+// rules that keep the page looking as it did when every piece was drawn on its own.
+#include <QBuffer>
+#include <QByteArray>
+#include <QRegularExpression>
+#include <array>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/maze_document.h"
+#include "model/settings_store.h"
+#include "render/vector_dc.h"
+#include "render/vector_export.h"
+#include "view/maze_view.h"
+
+namespace tarnwick {
+namespace {
+
+struct Op {
+    char kind;  // 'F' fill, 'S' stroke
+    std::vector<Point> points;
+    Color color;
+    friend bool operator==(const Op&, const Op&) = default;
+};
+
+class RecordingSink final : public VectorSink {
+  public:
+    void Fill(std::span<const Point> outline, Color color) override {
+        ops.push_back({'F', {outline.begin(), outline.end()}, color});
+    }
+    void Stroke(std::span<const Point> points, const StrokeStyle& style) override {
+        ops.push_back({'S', {points.begin(), points.end()}, style.color});
+        widths.push_back(style.width);
+    }
+    void Text(std::string_view, double, double, int, const std::string&, int, bool,
+              Color) override {}
+    std::vector<Op> ops;
+    std::vector<int32_t> widths;
+};
+
+// In the text map mode a logical unit is a device unit, so the points come out as given.
+struct Fixture {
+    RecordingSink sink;
+    VectorDC dc{sink, 1000, false};
+    void Wall(Point a, Point b) {
+        const std::array<Point, 2> w{a, b};
+        dc.Polygon(w);
+    }
+    std::vector<Op> Strokes() const {
+        std::vector<Op> s;
+        for (const Op& op : sink.ops)
+            if (op.kind == 'S') s.push_back(op);
+        return s;
+    }
+};
+
+TEST(VectorDC, WallsMeetingEndToEndJoinAndDoublesGo) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<Point, 2>> walls;
+        std::vector<std::vector<Point>> strokes;
+    };
+    const Case cases[] = {
+        {"a row of walls, one drawn backwards",
+         {{{{0, 0}, {10, 0}}}, {{{10, 0}, {20, 0}}}, {{{30, 0}, {20, 0}}}},
+         {{{0, 0}, {30, 0}}}},
+        {"a column", {{{{5, 0}, {5, 10}}}, {{{5, 10}, {5, 20}}}}, {{{5, 0}, {5, 20}}}},
+        {"the same wall from both cells",
+         {{{{0, 0}, {10, 0}}}, {{{10, 0}, {0, 0}}}},
+         {{{0, 0}, {10, 0}}}},
+        {"a corner is not joined",
+         {{{{0, 0}, {10, 0}}}, {{{10, 0}, {10, 10}}}},
+         {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}}},
+        {"a wall turning back on its line is not joined",
+         {{{{0, 0}, {10, 0}}}, {{{10, 0}, {5, 0}}}},
+         {{{0, 0}, {10, 0}}, {{10, 0}, {5, 0}}}},
+        {"slanted walls make one polyline, at either end",
+         {{{{0, 0}, {4, 10}}}, {{{4, 10}, {0, 20}}}, {{{-4, -10}, {0, 0}}}},
+         {{{-4, -10}, {0, 0}, {4, 10}, {0, 20}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        for (const auto& w : c.walls) f.Wall(w[0], w[1]);
+        f.dc.Finish();
+        std::vector<std::vector<Point>> got;
+        for (const Op& op : f.Strokes()) got.push_back(op.points);
+        std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) {
+            return std::make_pair(a[0].x, a[0].y) < std::make_pair(b[0].x, b[0].y);
+        });
+        auto want = c.strokes;
+        std::sort(want.begin(), want.end(), [](const auto& a, const auto& b) {
+            return std::make_pair(a[0].x, a[0].y) < std::make_pair(b[0].x, b[0].y);
+        });
+        EXPECT_EQ(got, want);
+    }
+}
+
+TEST(VectorDC, FillsJoinAlongARowAndUnstrokedFillsWaitForTheStrokesBefore) {
+    Fixture f;
+    f.dc.SelectBrush({BrushStyle::Solid, {160, 160, 160}});
+    f.dc.SelectPen({PenStyle::Solid, 10, kBlack});
+    const std::array<Point, 4> a{Point{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const std::array<Point, 4> b{Point{10, 0}, {20, 0}, {20, 10}, {10, 10}};
+    f.dc.Polygon(a);
+    f.dc.Polygon(b);
+    // A START cell with open sides: filled without an outline, after what came before it.
+    const std::array<Point, 4> start{Point{20, 0}, {30, 0}, {30, 10}, {20, 10}};
+    f.dc.FillRegion(PolygonRegion(start), {BrushStyle::Solid, {0, 255, 0}});
+    f.Wall({20, 10}, {30, 10});
+    f.dc.Finish();
+
+    ASSERT_GE(f.sink.ops.size(), 3u);
+    const Op& joined = f.sink.ops[0];
+    EXPECT_EQ(joined.kind, 'F');
+    EXPECT_EQ(joined.points, (std::vector<Point>{{0, 0}, {20, 0}, {20, 10}, {0, 10}}));
+    size_t green = 0;
+    while (green < f.sink.ops.size() && !(f.sink.ops[green].color == Color{0, 255, 0})) ++green;
+    ASSERT_LT(green, f.sink.ops.size());
+    // Every outline stroke of the grey cells comes before the green fill, the START cell's
+    // own wall after it.
+    for (size_t i = 1; i < green; ++i) EXPECT_EQ(f.sink.ops[i].kind, 'S') << i;
+    EXPECT_GT(green, 1u);
+    ASSERT_EQ(f.sink.ops.size(), green + 2);
+    EXPECT_EQ(f.sink.ops[green + 1].points, (std::vector<Point>{{20, 10}, {30, 10}}));
+    for (int32_t w : f.sink.widths) EXPECT_EQ(w, 10);
+}
+
+TEST(VectorDC, ThinPensAndDotsKeepTheirShape) {
+    Fixture f;
+    f.dc.SelectPen({PenStyle::Solid, 0, kBlack});
+    f.Wall({3, 3}, {3, 3});
+    const std::array<Point, 1> one{Point{7, 7}};
+    f.dc.Polyline(std::array<Point, 2>{Point{7, 7}, Point{7, 7}});
+    f.dc.Polyline(one);  // fewer than two points draw nothing
+    f.dc.Finish();
+    const std::vector<Op> strokes = f.Strokes();
+    ASSERT_EQ(strokes.size(), 2u);
+    EXPECT_EQ(strokes[0].points, (std::vector<Point>{{3, 3}}));
+    EXPECT_EQ(strokes[1].points, (std::vector<Point>{{7, 7}}));
+    EXPECT_EQ(f.sink.widths[0], 0);  // the device's thinnest line
+}
+
+// Pieces far apart in the drawing are not held for ever: a long drawing streams.
+TEST(VectorDC, OldPiecesAreWrittenWhileDrawing) {
+    Fixture f;
+    f.dc.SetWindow(4096);
+    for (int i = 0; i < 20000; ++i) f.Wall({i * 20, 0}, {i * 20, 10});
+    EXPECT_GT(f.sink.ops.size(), 10000u);  // before Finish
+    f.dc.Finish();
+    EXPECT_EQ(f.sink.ops.size(), 20000u);
+}
+
+// The whole page through the SVG and PDF writers: the page's white rectangle under the maze,
+// the standard Courier face, and a cross-reference table that points at its objects.
+TEST(VectorExport, SvgCarriesThePageAndPdfItsObjects) {
+    MemorySettingsStore store;
+    MazeDocument doc(store);
+    doc.SetRunState(ProcessRunState());
+    doc.columns = 6;
+    doc.rows = 4;
+    doc.LayoutLattices();
+    doc.CreateMaze();
+    doc.SolveMaze();
+    MazeView view(doc);
+    view.OnInitialUpdate();
+
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WriteSvgPage(view, svg).ok());
+    const QByteArray s = svg.data();
+    EXPECT_TRUE(s.contains("viewBox=\"0 0 8000 10500\""));
+    const qsizetype page = s.indexOf("<rect width=\"8000\" height=\"10500\" fill=\"#ffffff\"/>");
+    ASSERT_GE(page, 0);
+    EXPECT_LT(page, s.indexOf("<path"));
+    EXPECT_TRUE(s.contains("stroke-linecap=\"round\""));
+    EXPECT_TRUE(s.contains(">WWW.TARNWICK.EXAMPLE</text>"));
+    EXPECT_TRUE(s.trimmed().endsWith("</svg>"));
+
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WritePdfPage(view, pdf).ok());
+    const QByteArray p = pdf.data();
+    EXPECT_TRUE(p.startsWith("%PDF-1.4"));
+    EXPECT_TRUE(p.contains("/BaseFont /Courier"));
+    EXPECT_FALSE(p.contains("FontFile"));
+    EXPECT_TRUE(p.contains("(WWW.TARNWICK.EXAMPLE) Tj"));
+    EXPECT_TRUE(p.contains("/MediaBox [0 0 576 756]"));
+    const qsizetype xref = p.lastIndexOf("\nxref\n") + 1;
+    EXPECT_TRUE(p.contains("startxref\n" + QByteArray::number(xref) + "\n%%EOF"));
+    const QRegularExpression entry(QStringLiteral("(\\d{10}) 00000 n "));
+    int object = 0;
+    for (const auto& m : entry.globalMatch(QString::fromLatin1(p.mid(xref)))) {
+        ++object;
+        const qsizetype at = m.captured(1).toLongLong();
+        EXPECT_TRUE(p.mid(at).startsWith(QByteArray::number(object) + " 0 obj")) << object;
+    }
+    EXPECT_EQ(object, 7);
+    // The stream's length object tells the truth.
+    const qsizetype start = p.indexOf("stream\n") + 7, end = p.indexOf("endstream");
+    EXPECT_TRUE(p.contains("6 0 obj\n" + QByteArray::number(end - start) + "\nendobj"));
+}
+
+}  // namespace
+}  // namespace tarnwick
