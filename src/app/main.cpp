@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "online/info_panel.h"
 #include "shell/tarnwick_app.h"
 
 namespace {
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
                      "or use tarnwick-cli\n");
         return 1;
     }
+    // The panel's web engine shares its GL contexts and must know the gallery link schemes
+    // before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    tarnwick::RegisterPanelUrlSchemes();
     QApplication qt(argc, argv);
     return app.Run(qt);
 }

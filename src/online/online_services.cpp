@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <cctype>
 #include <cerrno>
 #include <vector>
 
@@ -28,6 +29,26 @@ std::vector<std::string> OnlineSettings::PingTargets() const {
         if (!host.empty()) hosts.push_back(host);
     }
     return hosts;
+}
+
+std::string VendorHost(const OnlineSettings& settings) {
+    std::string_view url = settings.server;
+    size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos || UrlHost(settings.server).empty())
+        return UrlHost(kDefaultServer);
+    std::string_view rest = url.substr(scheme + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    size_t at = rest.rfind('@');
+    if (at != std::string_view::npos) rest.remove_prefix(at + 1);
+    std::string host(rest);
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return host;
+}
+
+std::string VendorCaption(const OnlineSettings& settings) {
+    std::string caption = VendorHost(settings);
+    for (char& c : caption) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return caption;
 }
 
 OnlineServices::OnlineServices(OnlineSettings settings)

@@ -25,6 +25,11 @@ struct OnlineSettings {
     std::vector<std::string> PingTargets() const;
 };
 
+// The web address the printed caption shows: the server's host (and port) in capitals.
+std::string VendorCaption(const OnlineSettings& settings);
+// The server's host and port, as the Help menu's and the About box's links use it.
+std::string VendorHost(const OnlineSettings& settings);
+
 class OnlineServices {
   public:
     // With no settings store the defaults apply.

@@ -15,6 +15,7 @@
 #include "shell/main_window.h"
 #include "shell/maze_widget.h"
 #include "shell/qsettings_store.h"
+#include "shell/resource_paths.h"
 #include "shell/splash_screen.h"
 
 namespace tarnwick {
@@ -123,7 +124,10 @@ bool TarnwickApp::InitInstance(const QStringList& arguments) {
     }
 
     recent_.Load(store_->Settings());
-    session_ = std::make_unique<DocumentSession>(*store_, startupDirectory);
+    // The install path's default is where the program's own files are, wherever it is started.
+    std::string installDefault = ResourceDirectory().toStdString();
+    if (!installDefault.empty()) installDefault += '/';
+    session_ = std::make_unique<DocumentSession>(*store_, installDefault);
     window_ = std::make_unique<MainWindow>(*session_, &recent_);
     mazeView = &window_->Maze();
     panelWindow = &window_->Panel();

@@ -271,7 +271,7 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
         }
 
         const Font previous = target->SelectFont(CaptionFont());
-        target->DrawText(kCaptionText, CaptionRect(), TextFlag::Center | TextFlag::NoClip);
+        target->DrawText(captionText, CaptionRect(), TextFlag::Center | TextFlag::NoClip);
         target->SelectFont(previous);
         // Only a redrawn back buffer answers the document's request: after an export the
         // window still has to catch up.

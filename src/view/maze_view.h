@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "model/document_views.h"
@@ -158,6 +159,8 @@ class MazeView {
     Point ringCentre;
     std::vector<Point> outlinePoints;
     int32_t captionHeight = 100;
+    // The vendor's web address in capitals; the desktop program takes it from its server setting.
+    std::string captionText = kCaptionText;
     Size lineStep;
     Point vertexMax;
     Point vertexMin;

@@ -1,0 +1,105 @@
+// The lower pane of the main window: the information panel, with the online services it
+// uses, the window's sizing of its row and the document's imports.
+#include <QMessageBox>
+#include <QPointer>
+
+#include "imaging/loaded_bitmap.h"
+#include "model/document_file.h"
+#include "online/info_panel.h"
+#include "online/online_services.h"
+#include "shell/command_ids.h"
+#include "shell/document_session.h"
+#include "shell/main_window.h"
+#include "shell/maze_widget.h"
+#include "shell/panel_pane.h"
+#include "shell/resource_paths.h"
+#include "view/mask.h"
+
+namespace tarnwick {
+namespace {
+
+class InfoPanelPane final : public PanelPane, public InfoPanelHost {
+  public:
+    InfoPanelPane(DocumentSession& session, MainWindow& window)
+        : session_(session),
+          window_(window),
+          services_(OnlineSettings::Read(session.Document().settings)) {
+        panel_ = new InfoPanel(*this, services_, session.Document().settings, HtmlFolder());
+        window.Maze().View().captionText = VendorCaption(services_.settings());
+        QObject::connect(&session, &DocumentSession::initialUpdate, panel_,
+                         [this] { panel_->OnInitialUpdate(); });
+    }
+    ~InfoPanelPane() override { delete panel_.data(); }
+
+    QWidget* Widget() override { return panel_; }
+    void RestartReloadTimer() override { panel_->StartReloadTimer(); }
+    bool OnPanelCommand(int commandId) override {
+        switch (commandId) {
+            case CommandId::ShowMaskGallery:
+                panel_->ShowMaskGallery();
+                return true;
+            case CommandId::ShowTemplateGallery:
+                panel_->ShowTemplateGallery();
+                return true;
+            case CommandId::CheckUpdates:
+                panel_->CheckForProgramUpdates();
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    void SetPanelHeight(int height, int minHeight) override {
+        window_.SetPanelHeight(height, minHeight);
+    }
+    int PanelMinHeight() override { return window_.panelMinHeight; }
+    bool PanelVisible() override { return session_.PanelVisible(); }
+
+    // Loaded with the checks of damaged files; the path the document had stays its path.
+    void ImportTemplate(const std::string& path) override {
+        if (session_.IsBusy()) return;
+        MazeDocument& doc = session_.Document();
+        Status status = LoadDocument(doc, path);
+        if (!status.ok()) {
+            QMessageBox::warning(session_.DialogParent(), QStringLiteral("Tarnwick"),
+                                 QString::fromStdString(status.message()));
+            return;
+        }
+        doc.redrawNeeded = 1;
+        // The maze the user had is gone from the window: saving must be offered.
+        session_.SetModified(true);
+        session_.UpdateAllViews();
+    }
+
+    // A picture that does not load leaves the template as it was, without a message.
+    void ImportMask(const std::string& path) override {
+        if (session_.IsBusy()) return;
+        LoadedBitmap picture;
+        if (!picture.LoadFromFile(path).ok()) return;
+        if (ApplyMask(window_.Maze().View(), picture).ok()) {
+            session_.SetModified(true);
+            session_.UpdateAllViews();
+        }
+    }
+
+  private:
+    std::string HtmlFolder() const {
+        std::string install = session_.Document().installPath;
+        if (install.empty()) install = ResourceDirectory().toStdString();
+        if (!install.empty() && install.back() != '/') install += '/';
+        return install + "html/";
+    }
+
+    DocumentSession& session_;
+    MainWindow& window_;
+    OnlineServices services_;
+    QPointer<InfoPanel> panel_;
+};
+
+}  // namespace
+
+std::unique_ptr<PanelPane> MakePanelPane(DocumentSession& session, MainWindow& window) {
+    return std::make_unique<InfoPanelPane>(session, window);
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,189 @@
+// The information panel in the main window, against a local server: the panel commands of
+// the menus reach it, a gallery takes the window, and its links open a template or apply a
+// mask to the document of the window.
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include "model/document_file.h"
+#include "online/core/icmp_ping.h"
+#include "online/info_panel.h"
+#include "online/local_http_server.h"
+#include "shell/command_ids.h"
+#include "shell/maze_widget.h"
+#include "shell/panel_pane.h"
+#include "shell_test_support.h"
+#include "view/maze_view.h"
+
+namespace tarnwick::test {
+namespace {
+
+QByteArray Page(const QByteArray& title, const QByteArray& body) {
+    return "<!DOCTYPE html><html><head><title>" + title + "</title></head><body>" + body +
+           "</body></html>";
+}
+
+// A hex template of 6 x 5 cells, as a gallery would offer it.
+QByteArray HexTemplate() {
+    MemorySettingsStore store;
+    store.WriteInt("size", "type", CellStyle::Hex);
+    store.WriteInt("size", "cellx", 6);
+    store.WriteInt("size", "celly", 5);
+    MazeDocument doc(store);
+    EXPECT_TRUE(doc.LayoutLattices().ok());
+    std::vector<uint8_t> bytes = SaveDocumentToBytes(doc);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+// A 24-bit picture, all black: every cell under it is blackened.
+QByteArray BlackPicture() {
+    const int w = 8, h = 8, row = w * 3;
+    QByteArray bmp;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp.append(char(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        bmp.append(char(v));
+        bmp.append(char(v >> 8));
+    };
+    bmp.append("BM");
+    put32(54 + row * h);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(w);
+    put32(h);
+    put16(1);
+    put16(24);
+    put32(0);
+    put32(row * h);
+    put32(2835);
+    put32(2835);
+    put32(0);
+    put32(0);
+    bmp.append(QByteArray(row * h, '\0'));
+    return bmp;
+}
+
+class InfoPanelPaneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!IcmpPinger().LoadIcmpHelper()) GTEST_SKIP() << "no ICMP socket to confirm loopback";
+        ASSERT_TRUE(dir.isValid());
+        store = std::make_unique<QSettingsStore>(dir.filePath("Tarnwick.conf"));
+        store->WriteInt("size", "animate", 0);
+        store->WriteInt("Ads", "VISIBLE", 1);
+        store->WriteText("Online", "Server", server.Base());
+        store->WriteText("Online", "PingHosts", "127.0.0.1");
+        ProcessRunState().firstDocument = false;
+        session = std::make_unique<DocumentSession>(*store);
+        session->SetSetupSheetRunner([](DocumentSession&, MazeDocument&, int) { return true; });
+        window = std::make_unique<MainWindow>(*session);
+        window->resize(1000, 700);
+        window->show();
+        panel = dynamic_cast<InfoPanel*>(window->Panel().Widget());
+        ASSERT_NE(panel, nullptr);
+        completed = std::make_unique<QSignalSpy>(panel, &InfoPanel::pageCompleted);
+        QByteArray host = QByteArray::fromStdString(server.Base()).mid(7);
+        server.Route(
+            "/redir.asp?LOC=templates&VER=QX261",
+            Page("Templates", "<a id='t' href='twtemplate://" + host + "hex.qlt'>hex</a>"));
+        server.Route("/redir.asp?LOC=MASKS&VER=QX261",
+                     Page("Masks", "<a id='m' href='twmask://" + host + "black.bmp'>black</a>"));
+        server.Route("/redir.asp?LOC=CHECKUPDATE&VER=QX261", Page("Updates", "up to date"));
+        server.Route("/hex.qlt", HexTemplate());
+        server.Route("/black.bmp", BlackPicture());
+    }
+    void TearDown() override {
+        completed.reset();
+        window.reset();
+        session.reset();
+    }
+    void AnswerNextQuestion(QMessageBox::StandardButton button) {
+        OnNextModal([this, button](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            questions.push_back(box->text().toStdString());
+            box->button(button)->click();
+        });
+    }
+    void Click(const char* id) {
+        panel->page()->runJavaScript(QString("document.getElementById('%1').click();").arg(id));
+    }
+    bool PageShown(const QString& part) {
+        return QTest::qWaitFor(
+            [&] { return completed->count() > 0 && panel->url().toString().contains(part); },
+            20000);
+    }
+
+    LocalHttpServer server;
+    QTemporaryDir dir;
+    std::unique_ptr<QSettingsStore> store;
+    std::unique_ptr<DocumentSession> session;
+    std::unique_ptr<MainWindow> window;
+    InfoPanel* panel = nullptr;
+    std::unique_ptr<QSignalSpy> completed;
+    std::vector<std::string> questions;
+};
+
+TEST_F(InfoPanelPaneTest, TheCaptionShowsTheServersHost) {
+    EXPECT_EQ(window->Maze().View().captionText, "127.0.0.1:" + std::to_string(server.Port()));
+}
+
+TEST_F(InfoPanelPaneTest, TheMenuCommandsReachThePanel) {
+    session->NewDocument();  // the mask gallery needs a template
+    window->Dispatch(CommandId::CheckUpdates);
+    ASSERT_TRUE(PageShown("LOC=CHECKUPDATE"));
+    ASSERT_TRUE(window->Action(CommandId::ShowMaskGallery)->isEnabled());
+    window->Dispatch(CommandId::ShowMaskGallery);
+    ASSERT_TRUE(PageShown("LOC=MASKS"));
+    window->Dispatch(CommandId::ShowTemplateGallery);
+    ASSERT_TRUE(PageShown("LOC=templates"));
+    // A gallery takes the whole client area.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Splitter().sizes().value(0) == 0; }, 5000));
+    for (const auto& r : server.requests)
+        EXPECT_EQ(r.headers.value("user-agent"), "TARNWICK-QX261");
+}
+
+TEST_F(InfoPanelPaneTest, AGalleryTemplateBecomesTheDocumentAndKeepsItsPath) {
+    session->NewDocument();
+    ASSERT_EQ(session->Document().style, CellStyle::Box);
+    window->Dispatch(CommandId::ShowTemplateGallery);
+    ASSERT_TRUE(PageShown("LOC=templates"));
+    AnswerNextQuestion(QMessageBox::Yes);
+    Click("t");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return session->Document().style == CellStyle::Hex; }, 20000));
+    EXPECT_EQ(questions, std::vector<std::string>{"Use TEMPLATE as current maze?"});
+    EXPECT_EQ(session->Document().columns, 6);
+    EXPECT_TRUE(session->Path().isEmpty());
+    EXPECT_TRUE(session->IsModified());
+}
+
+TEST_F(InfoPanelPaneTest, AGalleryMaskBlackensTheTemplateAndNoLeavesItAlone) {
+    session->NewDocument();
+    auto before = Cells(session->Document());
+    window->Dispatch(CommandId::ShowMaskGallery);
+    ASSERT_TRUE(PageShown("LOC=MASKS"));
+    AnswerNextQuestion(QMessageBox::No);
+    Click("m");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return questions.size() == 1; }, 20000));
+    EXPECT_EQ(Cells(session->Document()), before);
+    EXPECT_EQ(server.CountOf("/black.bmp"), 0);
+
+    AnswerNextQuestion(QMessageBox::Yes);
+    Click("m");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Cells(session->Document()) != before; }, 20000));
+    EXPECT_EQ(questions.back(), "Apply MASK to current maze?");
+    for (const MazeCell& c : session->Document().lattices[0]->cells)
+        EXPECT_EQ(c.state, CellState::Blackened);
+    EXPECT_TRUE(session->IsModified());
+}
+
+}  // namespace
+}  // namespace tarnwick::test
