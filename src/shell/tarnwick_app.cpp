@@ -128,6 +128,7 @@ bool TarnwickApp::InitInstance(const QStringList& arguments) {
     std::string installDefault = ResourceDirectory().toStdString();
     if (!installDefault.empty()) installDefault += '/';
     session_ = std::make_unique<DocumentSession>(*store_, installDefault);
+    session_->Document().SetRunState(run_);
     window_ = std::make_unique<MainWindow>(*session_, &recent_);
     mazeView = &window_->Maze();
     panelWindow = &window_->Panel();

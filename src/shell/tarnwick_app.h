@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "model/run_state.h"
 #include "shell/recent_files.h"
 
 class QApplication;
@@ -62,6 +63,7 @@ class TarnwickApp {
     std::string startupDirectory;
 
   private:
+    RunState run_;
     std::unique_ptr<QSettingsStore> store_;
     std::unique_ptr<SplashScreen> splash_;
     std::unique_ptr<DocumentSession> session_;

@@ -24,8 +24,8 @@ class ShellFixture : public ::testing::Test {
         ASSERT_TRUE(dir.isValid());
         store = std::make_unique<QSettingsStore>(dir.filePath("Tarnwick.conf"));
         store->WriteInt("size", "animate", 0);
-        ProcessRunState().firstDocument = false;
         session = std::make_unique<DocumentSession>(*store);
+        session->Document().SetRunState(run);
         session->SetSetupSheetRunner([this](DocumentSession&, MazeDocument&, int page) {
             sheetPages.push_back(page);
             return sheetAnswer;
@@ -36,7 +36,6 @@ class ShellFixture : public ::testing::Test {
     void TearDown() override {
         window.reset();
         session.reset();
-        ProcessRunState().firstDocument = false;
     }
 
     // A laid-out template of the settings' style (File New answered with OK).
@@ -47,6 +46,7 @@ class ShellFixture : public ::testing::Test {
     QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
 
     QTemporaryDir dir;
+    RunState run{.firstDocument = false};
     std::unique_ptr<QSettingsStore> store;
     std::unique_ptr<DocumentSession> session;
     RecentFiles recent;
