@@ -1,0 +1,89 @@
+// The desktop window on a 1000 x 1000 Box document, under the offscreen platform: opening the
+// saved template and drawing the window's first full back buffer, and Make Maze with the
+// animation off up to the repaint that shows the maze. A user waits for each of these.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "model/document_file.h"
+#include "model/maze_document.h"
+#include "shell/document_session.h"
+#include "shell/main_window.h"
+#include "shell/maze_widget.h"
+#include "shell/qsettings_store.h"
+
+namespace tarnwick {
+namespace {
+
+struct Window {
+    QTemporaryDir dir;
+    RunState run{.firstDocument = false};
+    std::unique_ptr<QSettingsStore> store;
+    std::unique_ptr<DocumentSession> session;
+    std::unique_ptr<MainWindow> window;
+    QString path;
+
+    Window() {
+        store = std::make_unique<QSettingsStore>(dir.filePath("Tarnwick.conf"));
+        store->WriteInt("size", "animate", 0);
+        store->WriteInt("size", "cellx", 1000);
+        store->WriteInt("size", "celly", 1000);
+        store->WriteInt("size", "type", CellStyle::Box);
+        session = std::make_unique<DocumentSession>(*store);
+        session->Document().SetRunState(run);
+        session->SetSetupSheetRunner([](DocumentSession&, MazeDocument&, int) { return true; });
+        session->NewDocument();
+        path = dir.filePath("box1000.qlt");
+        if (!session->SaveTo(path).ok()) std::abort();
+        window = std::make_unique<MainWindow>(*session);
+        window->resize(1600, 1000);
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    void Repaint() { window->Maze().viewport()->repaint(); }
+};
+
+Window& Shared() {
+    static Window w;
+    return w;
+}
+
+void BM_OpenBox1000AndFirstBackBuffer(benchmark::State& state) {
+    Window& w = Shared();
+    for (auto _ : state) {
+        if (!w.window->OpenDocument(w.path)) state.SkipWithError("open failed");
+        w.Repaint();
+    }
+    state.counters["cells"] = 1e6;
+}
+BENCHMARK(BM_OpenBox1000AndFirstBackBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MakeMazeBox1000ToRepaint(benchmark::State& state) {
+    Window& w = Shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.session->ClearMaze();
+        w.Repaint();
+        state.ResumeTiming();
+        w.session->MakeMaze();
+        w.Repaint();
+    }
+    if (!w.session->Document().mazeMade) state.SkipWithError("no maze");
+}
+BENCHMARK(BM_MakeMazeBox1000ToRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace tarnwick
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
