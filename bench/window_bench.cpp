@@ -60,6 +60,16 @@ void BM_OpenBox1000AndFirstBackBuffer(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenBox1000AndFirstBackBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The share of the two above that is the page drawn into the back buffer.
+void BM_FullBackBufferDraw(benchmark::State& state) {
+    Window& w = Shared();
+    for (auto _ : state) {
+        w.session->Document().redrawNeeded = true;
+        w.Repaint();
+    }
+}
+BENCHMARK(BM_FullBackBufferDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_MakeMazeBox1000ToRepaint(benchmark::State& state) {
     Window& w = Shared();
     for (auto _ : state) {

@@ -134,6 +134,7 @@ void MazeView::ComputeExtents(ExtentSteps steps) {
     if (doc_.IsCircular()) {
         vertexMax = {doc_.pageWidth, doc_.pageHeight};
         vertexMin = {0, 0};
+        extentsKnown_ = false;
         return;
     }
     MeasuringDC dc(ScreenPpi(window_));
@@ -142,6 +143,15 @@ void MazeView::ComputeExtents(ExtentSteps steps) {
     ReadSteps();
     Size g = dc.LogicalToDevice(Size{stepX, -stepY});
     if (prepare) g = dc.DeviceToLogical(g);
+
+    ExtentsKey key{g, doc_.columns, doc_.rows, doc_.latticeCount, {}, {}};
+    for (int k = 0; k < doc_.latticeCount && k < kMaxLattices; ++k) {
+        key.shapes[k] = doc_.lattices[k]->shape.data();
+        key.sides[k] = doc_.lattices[k]->sideCount;
+    }
+    if (extentsKnown_ && key == extentsKey_) return;
+    extentsKey_ = key;
+    extentsKnown_ = true;
 
     bool first = true;
     // A count of 0 leaves no cell, however large the other count (a narrow page, a damaged

@@ -14,6 +14,7 @@
 // The view never owns the document, the window or any context it is handed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -195,6 +196,17 @@ class MazeView {
     DeviceContext* backDC_ = nullptr;
     bool backBufferBlank_ = false;
     std::vector<Point> arcPoints_;  // the 11 points of one drawn arc
+    // What the last measuring walked: the extents depend on nothing else, so the same key gives
+    // the same extents and the walk over every cell is skipped.
+    struct ExtentsKey {
+        Size step;
+        int32_t columns = 0, rows = 0, latticeCount = 0;
+        std::array<const void*, kMaxLattices> shapes{};
+        std::array<int32_t, kMaxLattices> sides{};
+        friend bool operator==(const ExtentsKey&, const ExtentsKey&) = default;
+    };
+    ExtentsKey extentsKey_;
+    bool extentsKnown_ = false;
 };
 
 // The document's view hooks carried out by a view: updates go to OnUpdate, the model's

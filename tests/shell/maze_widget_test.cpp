@@ -66,14 +66,15 @@ TEST_F(MazeWidgetTest, AnimatedGrowthPaintsEachCellAtOnce) {
     PaintRecorder recorder;
     maze.viewport()->installEventFilter(&recorder);
     int cells = 0, shown = 0, missed = 0;
-    QObject::connect(session.get(), &DocumentSession::cellChanged, &recorder, [&](int c, int r, int k) {
-        ++cells;
-        const QRect cell = maze.CellRect(c, r, k).intersected(maze.viewport()->rect());
-        if (cell.isEmpty()) return;  // off the screen: nothing to show
-        ++shown;
-        if (recorder.rects.empty() || !recorder.rects.back().intersects(cell)) ++missed;
-        recorder.rects.clear();
-    });
+    QObject::connect(
+        session.get(), &DocumentSession::cellChanged, &recorder, [&](int c, int r, int k) {
+            ++cells;
+            const QRect cell = maze.CellRect(c, r, k).intersected(maze.viewport()->rect());
+            if (cell.isEmpty()) return;  // off the screen: nothing to show
+            ++shown;
+            if (recorder.rects.empty() || !recorder.rects.back().intersects(cell)) ++missed;
+            recorder.rects.clear();
+        });
     window->Dispatch(C::MakeMaze);
     EXPECT_GE(cells, 16);
     EXPECT_GE(shown, 8);
