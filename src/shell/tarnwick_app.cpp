@@ -24,6 +24,23 @@ namespace {
 
 TarnwickApp* current = nullptr;
 
+// A window whose native window is made again (the panel's web view switches it to GL drawing
+// once its first page loads) comes back with its default placement; maximize it again.
+class KeepMaximized final : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WinIdChange) {
+            auto* w = static_cast<QWidget*>(watched);
+            QTimer::singleShot(0, w, [w] {
+                if (!(w->windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen)))
+                    w->showMaximized();
+            });
+        }
+        return false;
+    }
+};
+
 bool ParseWait(const QString& text, int* ms) {
     bool ok = false;
     const int value = text.toInt(&ok);
@@ -146,6 +163,10 @@ bool TarnwickApp::InitInstance(const QStringList& arguments) {
         return false;
     }
 
+    // Maximized whatever the start asked for; the state is set before the window is mapped
+    // too, as some window managers drop a maximize that arrives while the window appears.
+    window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+    window_->installEventFilter(new KeepMaximized(window_.get()));
     window_->show();
     window_->showMaximized();
     window_->repaint();
