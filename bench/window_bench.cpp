@@ -3,12 +3,15 @@
 // animation off up to the repaint that shows the maze. A user waits for each of these.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "model/document_file.h"
 #include "model/maze_document.h"
+#include "online/info_panel.h"
 #include "shell/document_session.h"
 #include "shell/main_window.h"
 #include "shell/maze_widget.h"
@@ -31,6 +34,9 @@ struct Window {
         store->WriteInt("size", "cellx", 1000);
         store->WriteInt("size", "celly", 1000);
         store->WriteInt("size", "type", CellStyle::Box);
+        // The panel stays on loopback.
+        store->WriteText("Online", "Server", "http://127.0.0.1:9/");
+        store->WriteText("Online", "PingHosts", "127.0.0.1");
         session = std::make_unique<DocumentSession>(*store);
         session->Document().SetRunState(run);
         session->SetSetupSheetRunner([](DocumentSession&, MazeDocument&, int) { return true; });
@@ -91,6 +97,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    // The panel's web engine refuses its sandbox as root.
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    tarnwick::RegisterPanelUrlSchemes();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
