@@ -23,10 +23,23 @@ class UsageError : public std::runtime_error {
 };
 
 // An input that cannot be used (damaged, unreadable) or an output that cannot be written;
-// main prints it and exits with kBadInput.
+// main prints it as "tarnwick-cli: FILE: message" and exits with kBadInput. The message is
+// the program's own ("Unexpected file format.", "X was not found."); a leading "cannot
+// write FILE: " loses its repeated FILE. An empty FILE: "tarnwick-cli: message".
 class InputError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    InputError(const std::string& file, const std::string& message)
+        : std::runtime_error(Shown(file, message)) {}
+
+  private:
+    static std::string Shown(const std::string& file, std::string message) {
+        if (file.empty()) return "tarnwick-cli: " + message;
+        const std::string named = " " + file + ": ";
+        if (message.rfind("cannot ", 0) == 0)
+            if (const size_t at = message.find(named); at != std::string::npos)
+                message.replace(at, named.size(), ": ");
+        return "tarnwick-cli: " + file + ": " + message;
+    }
 };
 
 struct OptionSpec {
@@ -92,7 +105,10 @@ void MarkAsMade(MazeDocument& doc);
 // After a solve: a warning on stderr when no open path joins START and STOP.
 void WarnUnjoinedMarks(const MazeDocument& doc);
 
-// Loads a .qlt file; throws InputError with the program's message.
+// Throws InputError "X is a folder." when path names a folder.
+void RefuseFolder(const std::string& path);
+
+// Loads a .qlt file; throws InputError with the program's message (a folder says so).
 void LoadInput(MazeDocument& doc, const std::string& path);
 
 // The style names of the command line (any case), and their numbers.

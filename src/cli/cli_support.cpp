@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "cli/cli.h"
@@ -253,9 +254,16 @@ void WarnUnjoinedMarks(const MazeDocument& doc) {
         std::fputs("tarnwick-cli: warning: no path joins START and STOP\n", stderr);
 }
 
+void RefuseFolder(const std::string& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        throw InputError(path, path + " is a folder.");
+}
+
 void LoadInput(MazeDocument& doc, const std::string& path) {
+    RefuseFolder(path);
     const Status status = LoadDocument(doc, path);
-    if (!status.ok()) throw InputError(status.message());
+    if (!status.ok()) throw InputError(path, status.message());
 }
 
 std::optional<int> StyleFromName(const std::string& text) {

@@ -31,7 +31,7 @@ template <typename Export>
 void Write(const std::string& path, Export&& run) {
     EnsureGuiApplication();
     const Status status = run();
-    if (!status.ok()) throw InputError("cannot write " + path + ": " + status.message());
+    if (!status.ok()) throw InputError(path, status.message());
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", e.what());
             return tarnwick::cli::kBadInput;
         } catch (const std::bad_alloc&) {
-            std::fputs("Out of memory.\n", stderr);
+            std::fputs("tarnwick-cli: Out of memory.\n", stderr);
             return tarnwick::cli::kBadInput;
         }
     }

@@ -213,7 +213,7 @@ int RunMake(const Arguments& args) {
     doc.ResetDocument(true);
     doc.seed = seed;
     MazeRandom::Seed(static_cast<uint32_t>(seed));
-    if (const Status laid = doc.LayoutLattices(); !laid.ok()) throw InputError(laid.message());
+    if (const Status laid = doc.LayoutLattices(); !laid.ok()) throw InputError("", laid.message());
     if (CellLattice* first = doc.Lattice(0)) {
         first->ringCells = ringCells;
         first->innerRadiusFraction = ringPercent / 100.0f;
@@ -235,7 +235,7 @@ int RunMake(const Arguments& args) {
         SetSpan(doc, m.at, m.kind->state | (m.hidden ? CellState::Hidden : 0));
         doc.markFlags |= m.kind->usedFlag;
     }
-    ApplyMaskOption(doc, mask.get());
+    ApplyMaskOption(doc, mask.get(), a.Value("--mask").value_or(""));
     for (const Mark& m : marks) {
         const CellLattice& l = *doc.Lattice(static_cast<int>(m.at.lattice));
         if (!(l.CellAt(static_cast<int>(m.at.c1), static_cast<int>(m.at.r1)).state & m.kind->state))

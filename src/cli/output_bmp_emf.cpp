@@ -19,12 +19,12 @@ void WriteBmp(MazeDocument& doc, const std::string& path, const OutputOptions& o
     WriteBitmapSetup(doc.settings, setup);
     EnsureGuiApplication();
     const Status status = ExportBmp(doc, path, setup);
-    if (!status.ok()) throw InputError("cannot write " + path + ": " + status.message());
+    if (!status.ok()) throw InputError(path, status.message());
 }
 
 void WriteEmf(MazeDocument& doc, const std::string& path, const OutputOptions&) {
     const Status status = ExportEmf(doc, path);
-    if (!status.ok()) throw InputError(status.message());
+    if (!status.ok()) throw InputError(path, status.message());
 }
 
 }  // namespace tarnwick::cli

@@ -71,6 +71,7 @@ OutputTarget RequireOutput(const std::string& command, const std::optional<std::
     }
     if (format) throw UsageError("--format applies only to -o -; the extension of OUT says it");
     target.format = &RequireOutputFormat(target.path);
+    RefuseFolder(target.path);
     return target;
 }
 
@@ -96,18 +97,18 @@ void WriteOutput(MazeDocument& doc, const OutputTarget& target, const OutputOpti
         std::string(dir && *dir ? dir : "/tmp") + "/tarnwick-cli-XXXXXX" + target.format->extension;
     const int suffix = static_cast<int>(std::string(target.format->extension).size());
     const int fd = ::mkstemps(name.data(), suffix);
-    if (fd < 0) throw InputError("cannot make a temporary file for standard output");
+    if (fd < 0) throw InputError("standard output", "cannot make a temporary file");
     ::close(fd);
     TemporaryFile temporary{name};
     target.format->write(doc, name, options);
     std::FILE* in = std::fopen(name.c_str(), "rb");
-    if (!in) throw InputError("cannot read back the temporary file " + name);
+    if (!in) throw InputError(name, "cannot read back the temporary file");
     char buffer[1 << 16];
     bool ok = true;
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
         ok = ok && std::fwrite(buffer, 1, n, stdout) == n;
     std::fclose(in);
-    if (!ok || std::fflush(stdout) != 0) throw InputError("cannot write to standard output");
+    if (!ok || std::fflush(stdout) != 0) throw InputError("standard output", "cannot write");
 }
 
 }  // namespace tarnwick::cli

@@ -7,7 +7,7 @@ namespace tarnwick::cli {
 
 void WriteQlt(MazeDocument& doc, const std::string& path, const OutputOptions&) {
     const Status status = SaveDocument(doc, path);
-    if (!status.ok()) throw InputError(status.message());
+    if (!status.ok()) throw InputError(path, status.message());
 }
 
 }  // namespace tarnwick::cli

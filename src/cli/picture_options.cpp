@@ -92,17 +92,18 @@ std::unique_ptr<LoadedBitmap> LoadMaskOption(const ParsedArguments& a, int style
     const std::optional<std::string> path = a.Value("--mask");
     if (!path) return nullptr;
     if (style == CellStyle::Circular) throw UsageError(kMaskCircularRefusal);
+    RefuseFolder(*path);
     auto mask = std::make_unique<LoadedBitmap>();
     if (const Status loaded = mask->LoadFromFile(*path); !loaded.ok())
-        throw InputError(MaskLoadError(*path, loaded));
+        throw InputError(*path, MaskLoadError(*path, loaded));
     return mask;
 }
 
-void ApplyMaskOption(MazeDocument& doc, const LoadedBitmap* mask) {
+void ApplyMaskOption(MazeDocument& doc, const LoadedBitmap* mask, const std::string& path) {
     if (!mask) return;
     MazeView view(doc);
     const Status status = ApplyMask(view, *mask);
-    if (!status.ok()) throw InputError(status.message());
+    if (!status.ok()) throw InputError(path, status.message());
 }
 
 }  // namespace tarnwick::cli

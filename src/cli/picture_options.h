@@ -39,6 +39,6 @@ void WarnSmallCells(MazeDocument& doc, const OutputTarget& out, const OutputOpti
 std::unique_ptr<LoadedBitmap> LoadMaskOption(const ParsedArguments& a, int style);
 
 // Lays the mask over the laid-out template as Apply BMP Mask does; nothing without a mask.
-void ApplyMaskOption(MazeDocument& doc, const LoadedBitmap* mask);
+void ApplyMaskOption(MazeDocument& doc, const LoadedBitmap* mask, const std::string& path);
 
 }  // namespace tarnwick::cli

@@ -109,8 +109,7 @@ Status ExportBmp(MazeView& view, const std::string& path, const BitmapSetup& set
     if (!dib.CopyFromBitmap(source))
         return Status::InvalidArgument("cannot copy a bitmap of " + std::to_string(source.width) +
                                        "x" + std::to_string(source.height) + " pixels");
-    if (!dib.WriteBmpFile(path).ok())
-        return Status::IOError("the file cannot be created or written");
+    if (Status written = dib.WriteBmpFile(path); !written.ok()) return written;
     return Status::OK();
 }
 

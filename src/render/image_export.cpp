@@ -2,10 +2,11 @@
 
 #include <QFile>
 #include <QPainter>
-#include <QSaveFile>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
+#include "base/file_io.h"
 #include "render/qpainter_dc.h"
 #include "render/vector_export.h"
 
@@ -40,26 +41,37 @@ void DrawPage(MazeView& view, DeviceContext& dc) {
     view.OnDraw(dc, DrawTarget::Page);
 }
 
-// Writes to a temporary file that replaces path only when everything was written.
-class OutputFile {
+// The device Qt's writers write to: an AtomicFile, so a picture follows the one rule of every
+// written file (read-only files refused, links written through, all or nothing).
+class AtomicDevice final : public QIODevice {
   public:
-    explicit OutputFile(const std::string& path) : file_(QString::fromStdString(path)) {}
-    Status Open() {
-        if (file_.open(QIODevice::WriteOnly)) return Status::OK();
-        return Failure();
-    }
-    QIODevice* Device() { return &file_; }
-    Status Commit() {
-        if (file_.commit()) return Status::OK();
-        return Failure();
+    explicit AtomicDevice(AtomicFile& file) : file_(file) { open(QIODevice::WriteOnly); }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 bytes) override {
+        return file_.Write(data, static_cast<std::size_t>(bytes)) ? bytes : -1;
     }
 
   private:
-    Status Failure() const {
-        return Status::IOError("cannot write " + file_.fileName().toStdString() + ": " +
-                               file_.errorString().toStdString());
+    AtomicFile& file_;
+};
+
+class OutputFile {
+  public:
+    explicit OutputFile(const std::string& path) : path_(path) {}
+    Status Open() {
+        Status opened = file_.Open(path_);
+        if (opened.ok()) device_.emplace(file_);
+        return opened;
     }
-    QSaveFile file_;
+    QIODevice* Device() { return &*device_; }
+    Status Commit() { return file_.Commit(); }
+
+  private:
+    std::string path_;
+    AtomicFile file_;
+    std::optional<AtomicDevice> device_;
 };
 
 template <typename Draw>
@@ -87,14 +99,14 @@ QImage RenderPageImage(MazeView& view, int dpi, Status* status) {
     const int64_t h = RoundedDivide(height * dpi, 1000);
     if (w < 1 || h < 1) {
         Fail(status, "the page " + std::to_string(doc.pageWidth) + "x" +
-                        std::to_string(doc.pageHeight) + " is too small for a picture at " +
-                        std::to_string(dpi) + " dpi");
+                         std::to_string(doc.pageHeight) + " is too small for a picture at " +
+                         std::to_string(dpi) + " dpi");
         return {};
     }
     if (w * h > kMaxPngPixels) {
         Fail(status, "a picture of " + std::to_string(w) + "x" + std::to_string(h) +
-                        " pixels is too large (at most " + std::to_string(kMaxPngPixels) +
-                        " pixels); choose a lower resolution");
+                         " pixels is too large (at most " + std::to_string(kMaxPngPixels) +
+                         " pixels); choose a lower resolution");
         return {};
     }
     QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
@@ -134,8 +146,9 @@ Status ExportSvg(MazeView& view, const std::string& path) {
         return Status::InvalidArgument("the page is too large");
     OutputFile out(path);
     if (Status opened = out.Open(); !opened.ok()) return opened;
-    if (Status written = WriteSvgPage(view, *out.Device()); !written.ok())
-        return Status::IOError("cannot write " + path + ": " + written.message());
+    // Only the file's writes can fail; the file remembers the failure and its commit says it.
+    const Status written = WriteSvgPage(view, *out.Device());
+    (void)written;
     return out.Commit();
 }
 
@@ -146,8 +159,9 @@ Status ExportPdf(MazeView& view, const std::string& path) {
         return Status::InvalidArgument("a PDF page is at most 200 inches a side");
     OutputFile out(path);
     if (Status opened = out.Open(); !opened.ok()) return opened;
-    if (Status written = WritePdfPage(view, *out.Device()); !written.ok())
-        return Status::IOError("cannot write " + path + ": " + written.message());
+    // Only the file's writes can fail; the file remembers the failure and its commit says it.
+    const Status written = WritePdfPage(view, *out.Device());
+    (void)written;
     return out.Commit();
 }
 

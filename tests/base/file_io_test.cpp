@@ -100,5 +100,60 @@ TEST_F(FileIo, WritingIntoAMissingFolderOrAnEmptyPathFails) {
     EXPECT_FALSE(WriteWholeFile("", std::vector<uint8_t>{1}).ok());
 }
 
+// The one rule of every written file: read-only files refused (root included), links
+// written through to their target with the link kept, nothing left behind by a failure.
+TEST_F(FileIo, AtomicFileRefusesReadOnlyFilesAndWritesThroughLinks) {
+    auto contents = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    { std::ofstream(Path("ro")) << "old"; }
+    ::chmod(Path("ro").c_str(), 0444);
+    int number = 0;
+    const Status refused = WriteWholeFile(Path("ro"), std::vector<uint8_t>{1}, &number);
+    EXPECT_EQ(refused.message(), "Access to " + Path("ro") + " was denied.");
+    EXPECT_EQ(number, EACCES);
+    EXPECT_EQ(contents(Path("ro")), "old");
+
+    fs::create_directories(dir_ / "sub");
+    { std::ofstream(Path("sub/target")) << "old"; }
+    ::chmod(Path("sub/target").c_str(), 0600);
+    fs::create_symlink("sub/target", dir_ / "link");    // relative to the link's folder
+    fs::create_symlink(dir_ / "link", dir_ / "chain");  // a link to a link
+    fs::create_symlink("sub/new", dir_ / "dangling");
+    struct Case {
+        const char* written;
+        const char* target;
+    };
+    for (const Case& c :
+         {Case{"link", "sub/target"}, Case{"chain", "sub/target"}, Case{"dangling", "sub/new"}}) {
+        SCOPED_TRACE(c.written);
+        AtomicFile file;
+        ASSERT_TRUE(file.Open(Path(c.written)).ok());
+        EXPECT_TRUE(file.Write("new", 3));
+        ASSERT_TRUE(file.Commit().ok());
+        EXPECT_TRUE(fs::is_symlink(dir_ / c.written));
+        EXPECT_EQ(contents(Path(c.target)), "new");
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(Path("sub/target").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A read-only target behind a link is refused under the name that was given.
+    ::chmod(Path("sub/target").c_str(), 0400);
+    EXPECT_EQ(WriteWholeFile(Path("link"), std::vector<uint8_t>{1}).message(),
+              "Access to " + Path("link") + " was denied.");
+    EXPECT_FALSE(WriteWholeFile(Path("sub"), std::vector<uint8_t>{1}).ok());  // a folder
+
+    // Nothing committed, nothing written; no temporary file stays.
+    {
+        AtomicFile file;
+        ASSERT_TRUE(file.Open(Path("never")).ok());
+        file.Write("x", 1);
+    }
+    EXPECT_FALSE(fs::exists(Path("never")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "sub"), {}), 2);
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
-#include "model/maze_document.h"
 #include "model/document_file.h"
+#include "model/maze_document.h"
 #include "model/maze_random.h"
 #include "view/ring_layout.h"
 
@@ -195,7 +195,7 @@ TEST_F(CliTest, DamagedOrMissingInputExitsOne) {
             if (std::string(command) != "info") args.insert(args.end(), {"-o", "out.qlt"});
             const CliRun r = Cli(args);
             EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.err, "Unexpected file format.\n");
+            EXPECT_EQ(r.err, "tarnwick-cli: " + std::string(input) + ": Unexpected file format.\n");
             EXPECT_TRUE(r.out.empty());
             EXPECT_FALSE(fs::exists(Path("out.qlt")));
         }

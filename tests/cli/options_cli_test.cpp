@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,62 @@ TEST_F(OptionsCliTest, ProgressOnATerminalEndsAtOneHundred) {
         size_t from = at;
         while (from > 0 && std::isdigit(static_cast<unsigned char>(shown[from - 1]))) --from;
         EXPECT_LE(std::stoi(shown.substr(from, at - from)), 100);
+    }
+}
+
+// One rule for every output format: an existing read-only file is refused and kept; a link
+// is written through to its target and stays a link.
+TEST_F(OptionsCliTest, EveryFormatFollowsOneWriterRule) {
+    fs::create_directories(dir_ / "t");
+    for (const char* format : {"qlt", "png", "svg", "pdf", "bmp", "emf"}) {
+        SCOPED_TRACE(format);
+        const std::string ro = std::string("ro.") + format;
+        { std::ofstream(Path(ro)) << "old"; }
+        fs::permissions(Path(ro), fs::perms::owner_read | fs::perms::group_read);
+        const CliRun refused = Cli({"make", "--cells", "3x3", "--seed", "1", "-o", ro});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "tarnwick-cli: " + ro + ": Access to " + ro + " was denied.\n");
+        EXPECT_EQ(Slurp(Path(ro)), "old");
+
+        const std::string link = std::string("link.") + format;
+        const std::string target = std::string("t/target.") + format;
+        { std::ofstream(Path(target)) << "old"; }
+        fs::create_symlink(target, dir_ / link);
+        ASSERT_EQ(Cli({"make", "--cells", "3x3", "--seed", "1", "-o", link}).status, 0);
+        ASSERT_EQ(
+            Cli({"make", "--cells", "3x3", "--seed", "1", "-o", "plain." + std::string(format)})
+                .status,
+            0);
+        EXPECT_TRUE(fs::is_symlink(dir_ / link));
+        EXPECT_EQ(Slurp(Path(target)), Slurp(Path("plain." + std::string(format))));
+    }
+}
+
+// One voice: "tarnwick-cli: FILE: message", the program's own messages, no doubled phrases.
+TEST_F(OptionsCliTest, ErrorsSpeakWithOneVoice) {
+    fs::create_directories(dir_ / "folder");
+    { std::ofstream(Path("junk.qlt")) << "not a maze at all, just some text"; }
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"info", "absent.qlt"}, "tarnwick-cli: absent.qlt: absent.qlt was not found.\n"},
+        {{"solve", "junk.qlt", "-o", "out.qlt"},
+         "tarnwick-cli: junk.qlt: Unexpected file format.\n"},
+        {{"render", "folder", "-o", "out.png"}, "tarnwick-cli: folder: folder is a folder.\n"},
+        {{"make", "--mask", "folder", "-o", "out.qlt"},
+         "tarnwick-cli: folder: folder is a folder.\n"},
+        {{"make", "--seed", "1", "-o", "no/such/dir/out.png"},
+         "tarnwick-cli: no/such/dir/out.png: cannot write: No such file or directory\n"},
+        {{"make", "--seed", "1", "-o", "no/such/dir/out.qlt"},
+         "tarnwick-cli: no/such/dir/out.qlt: no/such/dir/out.qlt contains an incorrect path.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
     }
 }
 
