@@ -73,6 +73,22 @@ CellHit HitRings(MazeView& view, DeviceContext& dc, Point point, Point p,
             if (TestCandidate(view, dc, point, {column, i, k}, examined, hit)) return hit;
         }
     }
+    // The column and ring are chosen from the pixel's corner, the region decides by its centre
+    // and by outlines rounded to pixels: along every cell edge a pixel can fall just outside
+    // the one candidate of its ring. The cells beside it on either side, and the ring inside,
+    // are the only ones left that can hold it.
+    for (int i = std::max(first - 1, 0); i <= std::min(first + 1, rows - 1); ++i) {
+        if (table[i] <= 0) continue;
+        const int column =
+            std::clamp(static_cast<int>(std::trunc(table[i] * angle / 360)), 0, table[i] - 1);
+        for (const int step : {-1, 0, 1}) {
+            if (step == 0 && i >= first) continue;  // tested above
+            const int c = (column + step + table[i]) % table[i];
+            for (int k = 0; k < doc.latticeCount; ++k) {
+                if (TestCandidate(view, dc, point, {c, i, k}, examined, hit)) return hit;
+            }
+        }
+    }
     return hit;
 }
 
@@ -91,6 +107,19 @@ CellHit HitPolygons(MazeView& view, DeviceContext& dc, Point point, Point p,
     const int r1 = static_cast<int>(std::min<int64_t>(doc.rows, qy + 1));
     for (int r = r0; r < r1; ++r) {
         for (int c = c0; c < c1; ++c) {
+            for (int k = 0; k < doc.latticeCount; ++k) {
+                if (TestCandidate(view, dc, point, {c, r, k}, examined, hit)) return hit;
+            }
+        }
+    }
+    // The window comes from the pixel's corner, the regions test its centre: a pixel just
+    // before a cell edge in logical units can lie past it in pixels, in the next column or
+    // row, which the window leaves out.
+    const int c2 = static_cast<int>(std::min<int64_t>(doc.columns, qx + 2));
+    const int r2 = static_cast<int>(std::min<int64_t>(doc.rows, qy + 2));
+    for (int r = r0; r < r2; ++r) {
+        for (int c = c0; c < c2; ++c) {
+            if (r < r1 && c < c1) continue;  // tested above
             for (int k = 0; k < doc.latticeCount; ++k) {
                 if (TestCandidate(view, dc, point, {c, r, k}, examined, hit)) return hit;
             }

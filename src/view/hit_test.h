@@ -4,7 +4,11 @@
 //
 // Only the cells that can contain the point are examined, never the whole lattice: for the
 // polygon styles a window of two columns by two rows around the point, in every lattice; for
-// the CIRCULAR style one column per ring, from the ring at the point's distance outward.
+// the CIRCULAR style one column per ring, from the ring at the point's distance outward. The
+// window is chosen from the pixel's corner but a region holds a pixel by its centre, so when
+// the window misses, the cells beside it that the centre can reach are tried last (the next
+// column and row; in rings the columns on either side and the ring inside): a pixel on a cell
+// edge belongs to the cell drawn under it.
 #pragma once
 
 #include <cstdint>

@@ -44,10 +44,12 @@ TEST(HitTest, WorkedExampleTestsTheTwoByTwoWindowRowsFirst) {
 TEST(HitTest, WindowIsClippedAtTheLatticeEdges) {
     EditView e(CellStyle::Box, 3, 2);
     std::vector<CellRef> examined;
-    // Left of and above the first cell: only cell (0, 0) is a candidate, and it misses.
+    // Left of and above the first cell: only cell (0, 0) is in the window; on its miss the
+    // cells after it, which a pixel's centre may reach, are tried too.
     const CellHit outside = e.Hit({-3, -3}, &examined);
     EXPECT_FALSE(outside.hit);
-    EXPECT_EQ(examined, (std::vector<CellRef>{{0, 0, 0}})) << Names(examined);
+    EXPECT_EQ(examined, (std::vector<CellRef>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}))
+        << Names(examined);
     EXPECT_TRUE(outside.region.Empty());
 
     // Beyond the last column and row nothing is a candidate.
@@ -125,6 +127,44 @@ TEST(HitTest, EveryStyleFindsEachCellAtItsCentreAlsoAfterScrolling) {
     }
 }
 
+// Every pixel that some cell's region holds is a hit, whatever the scale: the window taken
+// from the pixel's corner can leave out the cell its centre lies in, at a cell edge.
+TEST(HitTest, EveryPixelOfTheCellsIsAHitAtAnyScale) {
+    for (const int scale : {211, 97}) {
+        for (const int style :
+             {CellStyle::Box, CellStyle::Hex, CellStyle::OctagonBox, CellStyle::Triangular,
+              CellStyle::TrapezoidBox, CellStyle::QuadTriangle}) {
+            SCOPED_TRACE(std::to_string(style) + " at " + std::to_string(scale));
+            EditView e(std::make_unique<ViewDoc>(style, 5, 5, scale));
+            auto dc = e.Prepared();
+            MazeDocument& doc = e.Doc();
+            std::vector<PolygonRegion> regions;
+            for (int k = 0; k < doc.latticeCount; ++k)
+                for (int r = 0; r < doc.rows; ++r)
+                    for (int c = 0; c < doc.columns; ++c) {
+                        HitOutline(e.view, c, r, k, *dc);
+                        regions.emplace_back(std::span<const Point>(
+                            e.view.outlinePoints.data(), doc.lattices[k]->sideCount + 1));
+                    }
+            const int extent = 6 * scale * 96 / 1000 + 4;
+            int pixels = 0;
+            for (int y = -3; y < extent; ++y) {
+                for (int x = -3; x < extent; ++x) {
+                    const Point p{x, y};
+                    if (std::none_of(regions.begin(), regions.end(),
+                                     [&](const PolygonRegion& r) { return r.Contains(p); }))
+                        continue;
+                    ++pixels;
+                    const CellHit hit = e.Hit(p);
+                    ASSERT_TRUE(hit.hit) << x << "," << y;
+                    ASSERT_TRUE(hit.region.Contains(p));
+                }
+            }
+            EXPECT_GT(pixels, 5 * 5 * 20);
+        }
+    }
+}
+
 struct RingView {
     RingView() : e(ViewDoc::Circular(12, 0.1, 7999, 10499)) { e.view.LayoutRings(); }
     const std::vector<int32_t>& Table() { return *e.Doc().ringTable; }
@@ -164,6 +204,28 @@ TEST(HitTest, CircularTestsOneColumnPerRingFromTheRingAtTheDistance) {
         EXPECT_EQ(examined.front(), (CellRef{expected, 5, 0})) << Names(examined);
         EXPECT_TRUE(hit.hit);
         EXPECT_EQ(hit.cell, (CellRef{expected, 5, 0}));
+    }
+}
+
+// Along the radial edges on the axes the pixel's corner (which picks the column) and its
+// centre (which the region tests) lie on either side of the edge; such a pixel still belongs
+// to the cell drawn under it. Every pixel of the four axes across the rings is a hit.
+TEST(HitTest, CircularPixelsOnTheCellEdgesAreHit) {
+    RingView v;
+    auto dc = v.e.Prepared();
+    const Point centre = dc->LogicalToDevice(v.e.view.ringCentre);
+    const double inner = v.Inner() + 20;
+    const double outer = v.Inner() + v.e.Doc().rows * v.Thickness() - 20;
+    const int from = static_cast<int>(std::ceil(inner * 96 / 1000));
+    const int to = static_cast<int>(outer * 96 / 1000);
+    ASSERT_GT(to - from, 200);
+    for (int i = from; i <= to; ++i) {
+        for (const Point p : {Point{centre.x + i, centre.y}, Point{centre.x - i, centre.y},
+                              Point{centre.x, centre.y + i}, Point{centre.x, centre.y - i}}) {
+            const CellHit hit = v.e.Hit(p);
+            ASSERT_TRUE(hit.hit) << p.x << "," << p.y;
+            EXPECT_TRUE(hit.region.Contains(p));
+        }
     }
 }
 
