@@ -1,25 +1,68 @@
-// What the document asks of its views and of the application, so the model runs
-// without any windowing system. With no views attached nothing is drawn and the
-// animation never sleeps.
+// What the document asks of its views and of the application, so the model runs without any
+// windowing system. With no views attached nothing is drawn and the animation never sleeps.
+//
+// The contract of every callback:
+// - It may run inside a growth, a solve or a reset, while the document holds views of its
+//   own arrays (the frontier list, the lattices being walked). So it never calls back into
+//   the document to change it (no command, no load, no layout, no cell edit) and never
+//   processes queued events: a window repaints the changed cell synchronously, and the pause
+//   is a plain sleep.
+// - Reading the document is allowed: the cell just changed, the page, the counts.
+// - RunSetupSheet is the one exception: it runs the Maze Setup sheet's modal loop, the only
+//   nested event loop inside a document operation. While it runs, commands and imports that
+//   would change the document are refused or queued by the application, never run inside it.
+//
+// One document has one DocumentViews. A document shown in several views (the maze window and
+// the panel) is given a DocumentViewList, or an application object that fans out itself.
 #pragma once
+
+#include <vector>
 
 namespace tarnwick {
 
 class MazeDocument;
 
 class DocumentViews {
-public:
+  public:
     virtual ~DocumentViews() = default;
+    // The document changed as a whole (a reset, a layout, a load, a mask).
     virtual void UpdateAllViews() {}
-    // Draws one cell the growth or the solver has just changed, on the first view.
-    virtual void DrawChangedCell(int column, int row, int lattice) { (void)column, (void)row, (void)lattice; }
+    // One cell the growth or the solver has just changed, to be drawn at once.
+    virtual void DrawChangedCell(int column, int row, int lattice) {
+        (void)column, (void)row, (void)lattice;
+    }
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}
     // The animation's pause between two steps.
     virtual void AnimationPause(int milliseconds) { (void)milliseconds; }
     virtual void ActivateFirstView() {}
     // Runs the Maze Setup sheet on the given page; true when it ended with OK.
-    virtual bool RunSetupSheet(MazeDocument& doc, int page) { (void)doc, (void)page; return false; }
+    virtual bool RunSetupSheet(MazeDocument& doc, int page) {
+        (void)doc, (void)page;
+        return false;
+    }
+};
+
+// Several views of one document. Updates, changed cells and the wait cursor go to every view
+// in the order added; the pause, the first view's activation and the Maze Setup sheet are the
+// application's, asked of the first view only, so a second view never pauses the growth twice
+// or opens a second sheet. The views are not owned and must outlive the list or be removed.
+class DocumentViewList final : public DocumentViews {
+  public:
+    void Add(DocumentViews& view);
+    void Remove(DocumentViews& view);
+    bool Empty() const { return views_.empty(); }
+
+    void UpdateAllViews() override;
+    void DrawChangedCell(int column, int row, int lattice) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    void AnimationPause(int milliseconds) override;
+    void ActivateFirstView() override;
+    bool RunSetupSheet(MazeDocument& doc, int page) override;
+
+  private:
+    std::vector<DocumentViews*> views_;
 };
 
 }  // namespace tarnwick
