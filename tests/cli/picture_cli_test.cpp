@@ -89,8 +89,12 @@ TEST_F(PictureCliTest, MakeAppliesTheMaskBeforeGrowing) {
     for (int r = 0; r < 20; ++r) {
         for (int c = 0; c < 30; ++c) {
             const MazeCell& cell = cells.CellAt(c, r);
-            if (c <= 14) EXPECT_TRUE(cell.state & CellState::Blackened) << c << "," << r;
-            if (c >= 25) EXPECT_TRUE(cell.state & CellState::Erased) << c << "," << r;
+            if (c <= 14) {
+                EXPECT_TRUE(cell.state & CellState::Blackened) << c << "," << r;
+            }
+            if (c >= 25) {
+                EXPECT_TRUE(cell.state & CellState::Erased) << c << "," << r;
+            }
             EXPECT_EQ(cell.passages != 0, c >= 15 && c <= 24) << c << "," << r;
         }
     }

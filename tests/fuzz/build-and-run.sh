@@ -29,7 +29,7 @@ build() {
     local cxx=(clang++ -std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer
                -fsanitize=address,undefined -fno-sanitize-recover=undefined
                -I"$root/src" -I"$root/tests" $(qt_flags --cflags))
-    local sources=("$root"/src/model/*.cpp "$root"/src/imaging/*.cpp "$root"/src/view/*.cpp "$root"/src/render/*.cpp)
+    local sources=("$root"/src/base/*.cpp "$root"/src/model/*.cpp "$root"/src/imaging/*.cpp "$root"/src/view/*.cpp "$root"/src/render/*.cpp)
     local objects=() stale=()
     for s in "${sources[@]}"; do
         local o=$out/obj/$(basename "$(dirname "$s")")_$(basename "$s" .cpp).o
@@ -46,7 +46,7 @@ build() {
             -o "$out/$f"
     done
     "${cxx[@]}" -fsanitize=fuzzer-no-link "$root/tests/fuzz/make_bmp_seeds.cpp" \
-        "$out"/obj/imaging_*.o $(qt_flags --libs) -o "$out/make_bmp_seeds"
+        "$out"/obj/imaging_*.o "$out"/obj/base_*.o $(qt_flags --libs) -o "$out/make_bmp_seeds"
 }
 
 seed() {

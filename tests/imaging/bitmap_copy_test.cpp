@@ -121,18 +121,21 @@ TEST_P(BitmapCopyDepthTest, WritesTheLayoutAndReadsBackAtEverySize) {
             EXPECT_EQ(U32(file, 54 + 4 * i), MakeRgb(e.red, e.green, e.blue)) << "table " << i;
         }
 
+#ifdef TARNWICK_TEST_QT_READER
         const QImage qt = test::QtDecode(file);
         ASSERT_FALSE(qt.isNull());
         ASSERT_EQ(qt.size(), QSize(w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                EXPECT_EQ(test::QtPixel(qt, x, y), swatch(x, y).out) << x << "," << y;
+#endif
         LoadedBitmap ours;
         ASSERT_TRUE(ours.LoadFromMemory(file).ok());
         ASSERT_EQ(ours.GetSize(), (ImageSize{w, h}));
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                EXPECT_EQ(test::QtPixel(qt, x, y), swatch(x, y).out) << x << "," << y;
+            for (int x = 0; x < w; ++x)
                 EXPECT_EQ(ours.GetPixel(x, y), OurReading(c.bits, swatch(x, y).out))
                     << x << "," << y;
-            }
     }
 }
 
@@ -181,6 +184,7 @@ TEST(BitmapCopy, ThirtyTwoBitsPutPixelsAt54BottomUpAndIgnoreTheTopByte) {
     EXPECT_EQ(U32(file, 58), 0x00123456u);
 }
 
+#ifdef TARNWICK_TEST_QT_READER
 TEST(BitmapCopy, NegativeHeightAndWideRowsCopyTheSamePicture) {
     // Rows 16 bytes apart for 3 pixels; the fourth word of each row is junk.
     const std::vector<std::uint32_t> padded = {0xFF0000, 0x00FF00, 0x0000FF, 0xDEADBEEF,
@@ -208,6 +212,7 @@ TEST(BitmapCopy, CopiesAQImageBufferAsItIs) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 7; ++x) EXPECT_EQ(back.pixel(x, y) | 0xFF000000, source.pixel(x, y));
 }
+#endif
 
 class BitmapCopyFileTest : public ::testing::Test {
   protected:

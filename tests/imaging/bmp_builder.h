@@ -2,8 +2,10 @@
 // test code rather than in data files.
 #pragma once
 
+#ifdef TARNWICK_TEST_QT_READER
 #include <QByteArray>
 #include <QImage>
+#endif
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -130,7 +132,8 @@ inline Bytes PackRows(int bits, int width, const std::vector<std::vector<std::ui
     return out;
 }
 
-// Decodes with Qt's reader, an implementation independent of ours.
+#ifdef TARNWICK_TEST_QT_READER
+// Decodes with Qt's reader, an implementation independent of ours (builds with Qt only).
 inline QImage QtDecode(std::span<const std::uint8_t> bytes) {
     return QImage::fromData(QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                        static_cast<qsizetype>(bytes.size())),
@@ -141,5 +144,6 @@ inline Rgb QtPixel(const QImage& image, int x, int y) {
     const QRgb c = image.pixel(x, y);
     return MakeRgb(qRed(c), qGreen(c), qBlue(c));
 }
+#endif
 
 }  // namespace tarnwick::test

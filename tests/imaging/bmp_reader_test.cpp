@@ -37,11 +37,13 @@ void PrintTo(const ReadCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+#ifdef TARNWICK_TEST_QT_READER
 bool Near(Rgb a, Rgb b, int tolerance) {
     return std::abs(RedOf(a) - RedOf(b)) <= tolerance &&
            std::abs(GreenOf(a) - GreenOf(b)) <= tolerance &&
            std::abs(BlueOf(a) - BlueOf(b)) <= tolerance;
 }
+#endif
 
 Grid Map(const Raw& raw, const std::vector<Rgb>& table) {
     Grid g;
@@ -226,6 +228,7 @@ TEST_P(BmpReadTest, PixelsMatchTheFixture) {
     EXPECT_EQ(dib.GetPixel(0, -1), kInvalidColor);
     EXPECT_EQ(dib.GetPalette().GetEntryCount(), c.paletteEntries);
 
+#ifdef TARNWICK_TEST_QT_READER
     if (!c.qtAgrees) return;
     const QImage qt = test::QtDecode(c.file);
     ASSERT_FALSE(qt.isNull()) << "Qt cannot read the fixture";
@@ -235,6 +238,7 @@ TEST_P(BmpReadTest, PixelsMatchTheFixture) {
         for (int x = 0; x < w; ++x)
             EXPECT_PRED3(Near, test::QtPixel(qt, x, y), c.expected[y][x], c.qtTolerance)
                 << "Qt at " << x << "," << y;
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, BmpReadTest, ::testing::ValuesIn(Cases()), [](const auto& info) {

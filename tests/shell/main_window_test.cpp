@@ -142,7 +142,9 @@ TEST_F(MainWindowTest, SaveQuestionBeforeNew) {
         EXPECT_EQ(QFile::exists(path), step.saved);
         EXPECT_EQ(session->Document().mazeMade == 0, step.replaced);
         EXPECT_EQ(session->IsModified(), !step.replaced);
-        if (!step.replaced) EXPECT_EQ(session->Document().seed, seed);
+        if (!step.replaced) {
+            EXPECT_EQ(session->Document().seed, seed);
+        }
     }
 }
 

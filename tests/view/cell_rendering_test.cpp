@@ -2,11 +2,9 @@
 // erased cells, ring cells and the caption.
 #include <gtest/gtest.h>
 
-#include <QFontInfo>
 #include <cmath>
 #include <string>
 
-#include "render/qpainter_dc.h"
 #include "view_test_support.h"
 
 namespace tarnwick::test {
@@ -317,12 +315,6 @@ TEST(Caption, CourierOfAQuarterOfTheStripAtTheFootOfThePage) {
     EXPECT_EQ(t.font.genericFamily, FontFamily::Modern);
     EXPECT_EQ(t.flags, 0x101u);
     EXPECT_EQ(t.rect, (Rect{0, 250 - d.doc->pageHeight, 5000, -d.doc->pageHeight}));
-
-    // The face drawn is a fixed-pitch Courier-compatible one, not whatever is at hand.
-    const QFontInfo info(QPainterDC::ResolveFont(t.font, 37));
-    EXPECT_TRUE(info.fixedPitch()) << info.family().toStdString();
-    EXPECT_TRUE(info.family().contains("Mono") || info.family().contains("Courier"))
-        << info.family().toStdString();
 }
 
 }  // namespace

@@ -104,7 +104,9 @@ TEST(EditTools, LeftDragBlackensEveryCellAtOnceAndRightDragResetsThem) {
 
     EXPECT_TRUE(OnLeftButtonDown(e.view, e.client, centre(five[0]), e.tool));
     for (size_t i = 0; i < five.size(); ++i) {
-        if (i > 0) EXPECT_TRUE(OnMouseMove(e.view, e.client, centre(five[i]), e.tool));
+        if (i > 0) {
+            EXPECT_TRUE(OnMouseMove(e.view, e.client, centre(five[i]), e.tool));
+        }
         const CellRef& c = five[i];
         EXPECT_EQ(e.Cell(c.column, c.row).state, CellState::Blackened) << i;
         // Drawn on the window at once, black, before the pointer moves on.
@@ -112,8 +114,9 @@ TEST(EditTools, LeftDragBlackensEveryCellAtOnceAndRightDragResetsThem) {
         ASSERT_EQ(paints.size(), 1u) << i << "\n" << e.client.dc.Dump();
         EXPECT_EQ(paints[0].brush.color, kBlack);
         EXPECT_EQ(paints[0].viewportOrg, (Point{-40, -25}));
-        if (i + 1 < five.size())
+        if (i + 1 < five.size()) {
             EXPECT_EQ(e.Cell(five[i + 1].column, five[i + 1].row).state, 0) << i;
+        }
     }
     // Moving inside one cell writes and draws it again.
     EXPECT_TRUE(OnMouseMove(e.view, e.client, {centre(five[4]).x + 3, centre(five[4]).y}, e.tool));

@@ -112,9 +112,12 @@ TEST(EmfExport, FileHasFrameDescriptionMapModeAndTheDrawnCells) {
 
     // Nothing of the hidden START: no dotted pen, no brush of its colour (0x00BBGGRR).
     for (const Record& r : records) {
-        if (r.type == kEmrCreatePen) EXPECT_NE(U32At(b, r.offset + 12), kPsDot);
-        if (r.type == kEmrCreateBrushIndirect)
+        if (r.type == kEmrCreatePen) {
+            EXPECT_NE(U32At(b, r.offset + 12), kPsDot);
+        }
+        if (r.type == kEmrCreateBrushIndirect) {
             EXPECT_NE(U32At(b, r.offset + 16) & 0xFFFFFF, 0xC0FFC0u);
+        }
     }
 
     // Copy records the same bytes in memory when the measurement has not changed.

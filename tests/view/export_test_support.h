@@ -1,18 +1,18 @@
 // Fixtures for the mask, BMP and EMF export tests: a laid-out document on an in-memory
-// store, pictures made with QImage, and a scratch folder.
+// store, small pictures written as 32-bit BMP files, and a scratch folder.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QBuffer>
-#include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "imaging/bitmap_copy.h"
 #include "imaging/loaded_bitmap.h"
 #include "model/maze_document.h"
 #include "model/settings_store.h"
@@ -34,23 +34,38 @@ struct LaidOutDoc : test::ViewDoc {
     }
 };
 
-// The BMP file Qt writes for image.
-inline std::vector<uint8_t> BmpBytes(const QImage& image) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, "BMP"));
-    return {data.begin(), data.end()};
+// A picture of 0xAARRGGBB pixels, rows top-down.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    void SetPixel(int x, int y, uint32_t colour) {
+        pixels[static_cast<size_t>(y) * width + x] = colour;
+    }
+};
+
+constexpr uint32_t Rgb32(int red, int green, int blue) {
+    return 0xFF000000u | uint32_t(red) << 16 | uint32_t(green) << 8 | uint32_t(blue);
 }
 
-inline QImage Filled(int width, int height, QRgb colour) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
+// The 32-bit BMP file of the picture, as Save to BMP writes one.
+inline std::vector<uint8_t> BmpBytes(const Picture& image) {
+    BitmapCopy copy;
+    SourceBitmap source;
+    source.width = image.width;
+    source.height = image.height;
+    source.pixels = image.pixels.data();
+    EXPECT_TRUE(copy.CopyFromBitmap(source));
+    return copy.BmpFileBytes();
+}
+
+inline Picture Filled(int width, int height, uint32_t colour) {
+    return {width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, colour)};
 }
 
 // Loads image into picture through a BMP file in memory.
-inline void LoadPicture(LoadedBitmap& picture, const QImage& image) {
+inline void LoadPicture(LoadedBitmap& picture, const Picture& image) {
     const std::vector<uint8_t> bytes = BmpBytes(image);
     Status status;
     ASSERT_TRUE((status = picture.LoadFromMemory(bytes)).ok()) << status.message();

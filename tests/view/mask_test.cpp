@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QColor>
 #include <fstream>
 #include <set>
 #include <utility>
@@ -17,9 +16,12 @@ using exporttest::Filled;
 using exporttest::LaidOutDoc;
 using exporttest::LoadPicture;
 
-constexpr QRgb kGrey = 0xFF808080;  // brightness 384: leaves cells alone
-constexpr QRgb kBlackPixel = 0xFF000000;
-constexpr QRgb kWhitePixel = 0xFFFFFFFF;
+using exporttest::Picture;
+using exporttest::Rgb32;
+
+constexpr uint32_t kGrey = 0xFF808080;  // brightness 384: leaves cells alone
+constexpr uint32_t kBlackPixel = 0xFF000000;
+constexpr uint32_t kWhitePixel = 0xFFFFFFFF;
 
 struct ThresholdCase {
     const char* name;
@@ -50,7 +52,7 @@ TEST(Mask, OnePixelPictureDecidesEveryCellByBrightness) {
 
         MazeView view(*d.doc);
         LoadedBitmap picture;
-        LoadPicture(picture, Filled(1, 1, qRgb(t.red, t.green, t.blue)));
+        LoadPicture(picture, Filled(1, 1, Rgb32(t.red, t.green, t.blue)));
         ASSERT_TRUE(ApplyMask(view, picture).ok());
         const std::vector<int> after = d.States();
         for (size_t i = 0; i < after.size(); ++i)
@@ -67,9 +69,9 @@ TEST(Mask, PixelOutsideThePictureCountsAsWhite) {
 // half erases.
 TEST(Mask, HalfBlackHalfWhitePictureSplitsTheMaze) {
     LaidOutDoc d(CellStyle::Box, 10, 6);
-    QImage image = Filled(20, 12, kWhitePixel);
+    Picture image = Filled(20, 12, kWhitePixel);
     for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 10; ++x) image.setPixel(x, y, kBlackPixel);
+        for (int x = 0; x < 10; ++x) image.SetPixel(x, y, kBlackPixel);
     LoadedBitmap picture;
     LoadPicture(picture, image);
     MazeView view(*d.doc);
@@ -84,13 +86,13 @@ TEST(Mask, HalfBlackHalfWhitePictureSplitsTheMaze) {
 // 0 0 1 2 4 5 6 7 and rows 0 2 4 7: the leftmost centre takes column 0, the rightmost 7.
 TEST(Mask, SquarePictureOverWideMazeIsStretchedPerAxis) {
     LaidOutDoc d(CellStyle::Box, 8, 4);
-    QImage image = Filled(8, 8, kGrey);
-    image.setPixel(0, 0, kBlackPixel);                              // cells (0, 0) and (1, 0)
-    image.setPixel(1, 2, kBlackPixel);                              // cell (2, 1)
-    image.setPixel(7, 7, kBlackPixel);                              // cell (7, 3)
-    image.setPixel(4, 4, kWhitePixel);                              // cell (4, 2)
-    for (int y = 0; y < 8; ++y) image.setPixel(3, y, kWhitePixel);  // sampled by no cell
-    image.setPixel(5, 1, kBlackPixel);                              // row 1 is sampled by no cell
+    Picture image = Filled(8, 8, kGrey);
+    image.SetPixel(0, 0, kBlackPixel);                              // cells (0, 0) and (1, 0)
+    image.SetPixel(1, 2, kBlackPixel);                              // cell (2, 1)
+    image.SetPixel(7, 7, kBlackPixel);                              // cell (7, 3)
+    image.SetPixel(4, 4, kWhitePixel);                              // cell (4, 2)
+    for (int y = 0; y < 8; ++y) image.SetPixel(3, y, kWhitePixel);  // sampled by no cell
+    image.SetPixel(5, 1, kBlackPixel);                              // row 1 is sampled by no cell
     LoadedBitmap picture;
     LoadPicture(picture, image);
     MazeView view(*d.doc);
@@ -130,8 +132,8 @@ TEST(Mask, SampledPixelMultipliesBeforeDividing) {
 
     // Eleven columns over 45 pixels: column 7 takes pixel 31 (31.5 - 0.5), no other does.
     LaidOutDoc d(CellStyle::Box, 11, 2);
-    QImage image = Filled(45, 1, kGrey);
-    image.setPixel(31, 0, kBlackPixel);
+    Picture image = Filled(45, 1, kGrey);
+    image.SetPixel(31, 0, kBlackPixel);
     LoadedBitmap picture;
     LoadPicture(picture, image);
     MazeView view(*d.doc);
@@ -147,7 +149,7 @@ TEST(Mask, SingleRowOrColumnSamplesTheMiddleOfThePicture) {
         const char* name;
         int columns, rows;
         int width, height;
-        QPoint black;  // the one pixel a cell of the maze should take
+        Point black;  // the one pixel a cell of the maze should take
     };
     const Case cases[] = {
         {"one row, 3 rows of pixels", 5, 1, 5, 3, {0, 1}},
@@ -160,14 +162,14 @@ TEST(Mask, SingleRowOrColumnSamplesTheMiddleOfThePicture) {
         SCOPED_TRACE(t.name);
         LaidOutDoc d(CellStyle::Box, t.columns, t.rows);
         // The picture is white except for the middle line (or middle pixel) through black.
-        QImage image = Filled(t.width, t.height, kWhitePixel);
+        Picture image = Filled(t.width, t.height, kWhitePixel);
         for (int y = 0; y < t.height; ++y) {
             for (int x = 0; x < t.width; ++x) {
-                const bool onRow = y == t.black.y(), onColumn = x == t.black.x();
+                const bool onRow = y == t.black.y, onColumn = x == t.black.x;
                 const bool black = t.rows == 1 && t.columns == 1 ? onRow && onColumn
                                    : t.rows == 1                 ? onRow
                                                                  : onColumn;
-                if (black) image.setPixel(x, y, kBlackPixel);
+                if (black) image.SetPixel(x, y, kBlackPixel);
             }
         }
         LoadedBitmap picture;

@@ -212,8 +212,9 @@ TEST_F(PanelLogicTest, NewsCompletionExpandsThenShrinksByTenthsToZero) {
         Panel().OnTimer(PanelTimer::Shrink);
         steps.push_back(actions.heights.back().first);
         EXPECT_EQ(actions.heights.back().second, 0);
-        if (actions.HasTimer(PanelTimer::Shrink))
+        if (actions.HasTimer(PanelTimer::Shrink)) {
             EXPECT_EQ(actions.timers.at(PanelTimer::Shrink), 50);
+        }
         ASSERT_LT(steps.size(), 100u);
     }
     std::vector<int> expected{270, 243, 218, 196, 176, 158, 142, 127, 114, 102, 91, 81, 72,
