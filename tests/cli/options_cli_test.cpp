@@ -169,8 +169,12 @@ TEST_F(OptionsCliTest, MarksAndCellsAsTheToolsSetThem) {
         EXPECT_EQ((l.doc->markFlags & MarkFlag::StartUsed) != 0, start);
         EXPECT_EQ((l.doc->markFlags & MarkFlag::StopUsed) != 0, stop);
         // A placed mark replaces the default one.
-        if (start) EXPECT_FALSE(cells.CellAt(0, 0).state & CellState::Start);
-        if (stop) EXPECT_FALSE(cells.CellAt(5, 4).state & CellState::Stop);
+        if (start) {
+            EXPECT_FALSE(cells.CellAt(0, 0).state & CellState::Start);
+        }
+        if (stop) {
+            EXPECT_FALSE(cells.CellAt(5, 4).state & CellState::Stop);
+        }
         if (c.state & (CellState::Blackened | CellState::Erased)) {
             EXPECT_EQ(cells.CellAt(c.column, c.row).passages, 0);
         }

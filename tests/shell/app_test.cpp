@@ -38,7 +38,9 @@ TEST(CommandLineTest, OptionsAndDocument) {
         EXPECT_EQ(line.file, c.file);
         EXPECT_EQ(line.print, c.print);
         EXPECT_EQ(line.splashWaitMs, c.wait);
-        if (c.wait >= 0) EXPECT_EQ(TarnwickApp::SplashWait(line), c.wait);
+        if (c.wait >= 0) {
+            EXPECT_EQ(TarnwickApp::SplashWait(line), c.wait);
+        }
     }
 }
 
