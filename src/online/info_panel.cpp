@@ -215,10 +215,18 @@ void InfoPanel::CheckForProgramUpdates() {
     logic_->ShowUpdatePage(0);
 }
 
+// The window may resize the pane in several steps for one request (its minimum first, then
+// its row), as posted layout events; the panel takes the steps of one turn of the event loop
+// as the one size change they make.
 void InfoPanel::resizeEvent(QResizeEvent* event) {
     QWebEngineView::resizeEvent(event);
-    logic_->OnSize(event->size().height());
-    update();
+    if (sizeChangeQueued_) return;
+    sizeChangeQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        sizeChangeQueued_ = false;
+        logic_->OnSize(height());
+        update();
+    });
 }
 
 void InfoPanel::contextMenuEvent(QContextMenuEvent* event) {

@@ -97,6 +97,7 @@ class InfoPanel : public QWebEngineView {
     std::unique_ptr<PanelLogic> logic_;
     QWebEngineProfile* profile_ = nullptr;
     std::array<QTimer, 3> timers_;
+    bool sizeChangeQueued_ = false;
 };
 
 }  // namespace tarnwick

@@ -23,7 +23,15 @@ using test::LocalHttpServer;
 
 class RecordingHost : public InfoPanelHost {
   public:
-    void SetPanelHeight(int h, int m) override { heights.push_back({h, m}); }
+    void SetPanelHeight(int h, int m) override {
+        heights.push_back({h, m});
+        // As the main window does it: the pane's minimum first, then its row.
+        if (resizeInSteps) {
+            resizeInSteps->resize(resizeInSteps->width(), std::max(m, 1));
+            resizeInSteps->resize(resizeInSteps->width(), std::min(h, 700));
+        }
+    }
+    QWidget* resizeInSteps = nullptr;
     int PanelMinHeight() override { return 0; }
     bool PanelVisible() override { return visible; }
     void ImportTemplate(const std::string& path) override { Import("template", path); }
@@ -214,6 +222,25 @@ TEST_F(InfoPanelTest, GalleryLinksImportAfterTheQuestionAndAreNeverFollowed) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(host.importedPaths[1])));
     EXPECT_EQ(questions.size(), 3u);
     EXPECT_TRUE(panel->url().toString().startsWith(QString::fromStdString(server.Base())));
+}
+
+TEST_F(InfoPanelTest, AGalleryStaysUntilTheUserResizesThePanel) {
+    server.Route("/redir.asp?LOC=MASKS&VER=QX261", Page("Masks"));
+    Make(true);
+    panel->show();
+    host.resizeInSteps = panel.get();
+    panel->ShowMaskGallery();
+    ASSERT_TRUE(WaitForPages(1));
+    ASSERT_TRUE(WaitFor([&] { return panel->height() == 700; }));
+    QCoreApplication::processEvents();
+    // The two steps of the window's one sizing are one size change: the gallery stays.
+    EXPECT_EQ(panel->logic().galleryMode, 1);
+    EXPECT_EQ(panel->logic().params.reloadPeriod, -2);
+    host.resizeInSteps = nullptr;
+    panel->resize(600, 250);  // the user drags the divider
+    ASSERT_TRUE(WaitFor([&] { return panel->logic().galleryMode == 0; }));
+    EXPECT_TRUE(panel->TimerActive(PanelTimer::Reload));
+    EXPECT_EQ(panel->logic().params.expandHeight, 250);
 }
 
 TEST_F(InfoPanelTest, ABrokenInstallationIsFatal) {
