@@ -72,7 +72,7 @@ TEST_F(FileIo, ReadFailuresSayWhyWithTheirErrno) {
     }
 }
 
-TEST_F(FileIo, ReplacingKeepsPermissionsAndAFailedWriteKeepsTheOldFile) {
+TEST_F(FileIo, ReplacingKeepsThePermissions) {
     const std::string target = Path("kept.bin");
     ASSERT_TRUE(WriteWholeFile(target, std::vector<uint8_t>{1, 2, 3}).ok());
     ::chmod(target.c_str(), 0640);
@@ -80,8 +80,12 @@ TEST_F(FileIo, ReplacingKeepsPermissionsAndAFailedWriteKeepsTheOldFile) {
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
 
+TEST_F(FileIo, AFailedWriteKeepsTheOldFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    const std::string target = Path("kept.bin");
+    ASSERT_TRUE(WriteWholeFile(target, std::vector<uint8_t>{4}).ok());
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
     int number = 0;
     const Status written = WriteWholeFile(target, std::vector<uint8_t>{9, 9}, &number);
