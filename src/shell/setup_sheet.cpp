@@ -62,6 +62,7 @@ SetupSheet::SetupSheet(const SetupValues& values, int startPage, int32_t caption
     if (startPage > 0 && startPage < tabs_->count()) tabs_->setCurrentIndex(startPage);
     shownPage_ = tabs_->currentIndex();
     Page(shownPage_)->Activate();
+    FocusFirstField(Page(shownPage_));
     connect(tabs_, &QTabWidget::currentChanged, this, &SetupSheet::OnTabChanged);
 }
 
@@ -88,6 +89,17 @@ void SetupSheet::Refuse(QWidget* field, const QString& message) {
     if (!field) return;
     field->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
+}
+
+// The sheet opens with the focus in its page, so typing and Ctrl+Tab work from the start.
+void SetupSheet::FocusFirstField(QWidget* page) {
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 // Leaving a page takes its fields first; a failed check takes the user back to it.

@@ -71,6 +71,7 @@ class SetupSheet : public QDialog {
     SetupPage* Page(int index) const;
     void OnTabChanged(int index);
     void Refuse(QWidget* field, const QString& message);
+    void FocusFirstField(QWidget* page);
     void SetModified();
 
     SetupValues values_;

@@ -324,11 +324,11 @@ TEST(SetupSheetTest, AdvancedPagePenButtonsFillX) {
     EXPECT_EQ(s.sheet.Values().seed, 4294967295u);
 }
 
-TEST(SetupSheetTest, CtrlTabFromAFieldGoesOnInTheNextPagesFirstField) {
+TEST(SetupSheetTest, OpensWithTheFocusInItsPageAndCtrlTabGoesOnInTheNext) {
     Sheet s({}, 1);
     s.sheet.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&s.sheet));
-    s.sheet.Dimensions()->cellsWideEdit->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), s.sheet.Dimensions()->cellsWideEdit);
     QTest::keyClick(s.sheet.Dimensions()->cellsWideEdit, Qt::Key_Tab, Qt::ControlModifier);
     ASSERT_EQ(s.sheet.Tabs()->currentIndex(), 2);
     EXPECT_EQ(s.sheet.focusWidget(), s.sheet.PageSize()->widthEdit);
