@@ -127,14 +127,16 @@ Status WritePdfPage(MazeView& view, QIODevice& device) {
     out.Number(width, 3);
     out << ' ';
     out.Number(height, 3);
-    out << "] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>\nendobj\n";
+    // Stroke adjustment, as printouts have had it: thin walls keep to whole device pixels.
+    out << "] /Resources << /Font << /F1 4 0 R >> /ExtGState << /GS1 << /SA true >> >> >> "
+           "/Contents 5 0 R >>\nendobj\n";
     object();
     out << "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>\n"
            "endobj\n";
     object();
     out << "<< /Length 6 0 R >>\nstream\n";
     const int64_t streamStart = out.Offset();
-    out << "0.06 0 0 -0.06 0 ";
+    out << "/GS1 gs 0.06 0 0 -0.06 0 ";
     out.Number(height, 3);
     out << " cm\n";
     {
