@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/file_io.h"
+#include "render/png_writer.h"
 #include "render/qpainter_dc.h"
 #include "render/vector_export.h"
 
@@ -135,7 +136,9 @@ Status ExportPng(MazeView& view, const std::string& path, int dpi) {
     if (image.isNull()) return rendered;
     OutputFile out(path);
     if (Status opened = out.Open(); !opened.ok()) return opened;
-    if (!image.save(out.Device(), "PNG")) return Status::IOError("cannot encode the PNG picture");
+    // Not committed on failure: the file is discarded and the old one kept.
+    if (!WritePng(image, *out.Device()))
+        return Status::IOError("cannot write " + path + ": the PNG picture could not be written");
     return out.Commit();
 }
 
