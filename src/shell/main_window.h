@@ -25,6 +25,7 @@ namespace tarnwick {
 class DocumentSession;
 class MazeWidget;
 class PanelPane;
+class PrintController;
 class RecentFiles;
 struct CommandSpec;
 
@@ -58,6 +59,9 @@ class MainWindow final : public QMainWindow {
     int panelMinHeight = 0;
     // 0: the maze widget is the active pane, 1: the panel.
     int ActivePane() const { return activePane_; }
+
+    // The printer kept between prints, with its dialogs.
+    PrintController& Printing();
 
     // Asks to save a modified document; false when the user cancelled (or the save failed).
     bool SaveModified();
@@ -149,6 +153,7 @@ class MainWindow final : public QMainWindow {
     QSplitter* splitter_ = nullptr;
     MazeWidget* maze_ = nullptr;
     std::unique_ptr<PanelPane> panel_;
+    std::shared_ptr<PrintController> printing_;  // made on first use
     bool splitterReady_ = false;
     int activePane_ = 0;
 };

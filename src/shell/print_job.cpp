@@ -1,0 +1,78 @@
+#include "shell/print_job.h"
+
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+
+#include "render/qpainter_dc.h"
+#include "view/maze_view.h"
+
+namespace tarnwick {
+
+namespace {
+
+// One page: the dialog and the preview offer pages 1 to 1 only.
+void LimitToOnePage(QPrinter& printer) {
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
+}
+
+}  // namespace
+
+Status PrintPage(MazeView& view, QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        const std::string file = printer.outputFileName().toStdString();
+        return Status::IOError(file.empty() ? "the printer could not be started"
+                                            : "cannot write " + file);
+    }
+    // The painter's origin is the corner of the printable area, and the page starts there
+    // before OnPrint moves it by the margins.
+    QPainterDC dc(painter, printer.resolution(), printer.resolution(), QPainterDC::Printing::Yes);
+    view.ComputeExtents(ExtentSteps::WholePixels);
+    view.OnPrint(dc);
+    if (!painter.end()) return Status::IOError("the page could not be printed");
+    return Status::OK();
+}
+
+PrintController::PrintController()
+    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    printer_->setDocName(QStringLiteral("MAZE"));
+    printer_->setCreator(QStringLiteral("Tarnwick"));
+}
+
+PrintController::~PrintController() = default;
+
+bool PrintController::Print(MazeView& view, QWidget* parent) {
+    LimitToOnePage(*printer_);
+    QPrintDialog dialog(printer_.get(), parent);
+    dialog.setMinMax(1, 1);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const Status printed = PrintPage(view, *printer_);
+    if (!printed.ok())
+        QMessageBox::warning(parent, QStringLiteral("Tarnwick"),
+                             QString::fromStdString(printed.message()));
+    return printed.ok();
+}
+
+void PrintController::Preview(MazeView& view, QWidget* parent) {
+    LimitToOnePage(*printer_);
+    QPrintPreviewDialog preview(printer_.get(), parent);
+    preview.setWindowTitle(QStringLiteral("Print Preview - Tarnwick"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&view](QPrinter* printer) { PrintPage(view, *printer); });
+    preview.exec();
+}
+
+bool PrintController::PrintSetup(QWidget* parent) {
+    QPageSetupDialog dialog(printer_.get(), parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace tarnwick

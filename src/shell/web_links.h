@@ -1,0 +1,30 @@
+// The Help menu's and the About box's links to the vendor's web pages. Each link is handed to
+// the desktop (QDesktopServices::openUrl), which opens it in the user's browser or player;
+// the program downloads nothing here, and says nothing when the desktop cannot open it.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace tarnwick {
+
+// Sent with every link, so the server can tell which version asks.
+inline constexpr const char* kVersionTag = "QX261";
+// The user manual is shared by every 2.6 release.
+inline constexpr const char* kManualVersionTag = "QX26";
+// The vendor's host when the settings name none: the caption's web address in lower case.
+inline constexpr const char* kVendorHost = "www.tarnwick.example";
+
+enum class WebLink {
+    HomePage,    // "Goto TARNWICK HOME PAGE" and every clickable part of the About box
+    UserManual,  // "Goto Tarnwick User Manual"
+    HearAbout,   // "Hear About Tarnwick": a streaming-audio playlist
+};
+
+// http://host followed by the link's path, query and version tag.
+QUrl WebLinkUrl(WebLink link, const QString& host = QString::fromLatin1(kVendorHost));
+
+// Opens the link with the desktop's handler for it. The result is not examined.
+void OpenWebLink(WebLink link, const QString& host = QString::fromLatin1(kVendorHost));
+
+}  // namespace tarnwick
