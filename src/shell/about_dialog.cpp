@@ -29,6 +29,9 @@ AboutDialog::AboutDialog(const QPixmap& picture, const QString& host, const QStr
     : QDialog(parent) {
     setWindowTitle(QString::fromLatin1(kAboutTitle));
     setModal(true);
+    // A box of fixed size: no minimize or maximize buttons.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
 
     picture_ = new ClickableLabel(this);
     picture_->setAlignment(Qt::AlignCenter);

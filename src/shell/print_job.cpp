@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QScreen>
 
 #include "render/qpainter_dc.h"
 #include "view/maze_view.h"
@@ -65,6 +66,13 @@ void PrintController::Preview(MazeView& view, QWidget* parent) {
     LimitToOnePage(*printer_);
     QPrintPreviewDialog preview(printer_.get(), parent);
     preview.setWindowTitle(QStringLiteral("Print Preview - Tarnwick"));
+    // Large enough to read the page: the main window's size, or most of the screen.
+    const QWidget* window = parent ? parent->window() : nullptr;
+    if (window && window->width() > 400) {
+        preview.resize(window->size());
+    } else if (const QScreen* screen = preview.screen()) {
+        preview.resize(screen->availableSize() * 0.8);
+    }
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&view](QPrinter* printer) { PrintPage(view, *printer); });
     preview.exec();
