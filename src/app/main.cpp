@@ -1,4 +1,3 @@
-#include <unistd.h>
 
 #include <QApplication>
 #include <cstdio>
@@ -30,10 +29,6 @@ int main(int argc, char** argv) {
     // The panel's web engine shares its GL contexts and must know the gallery link schemes
     // before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    // The web engine's sandbox refuses to start as root (containers, CI); it stays on for
-    // every other user.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     tarnwick::RegisterPanelUrlSchemes();
     QApplication qt(argc, argv);
     return app.Run(qt);

@@ -1,5 +1,7 @@
 // The lower pane of the main window: the information panel, with the online services it
 // uses, the window's sizing of its row and the document's imports.
+#include <unistd.h>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -96,9 +98,31 @@ class InfoPanelPane final : public PanelPane, public InfoPanelHost {
     QPointer<InfoPanel> panel_;
 };
 
+// The web engine ends the whole process when it would run as root with its sandbox on; the
+// program never turns the sandbox off itself, so root gets a plain pane and a working maze.
+class PlainPanelPane final : public PanelPane {
+  public:
+    PlainPanelPane()
+        : label_(new QLabel(QObject::tr("The information panel is not shown while Tarnwick runs "
+                                        "as the root user."))) {
+        label_->setAlignment(Qt::AlignCenter);
+        label_->setWordWrap(true);
+    }
+    ~PlainPanelPane() override { delete label_.data(); }
+    QWidget* Widget() override { return label_; }
+
+  private:
+    QPointer<QLabel> label_;
+};
+
+bool WebEngineCanStart() {
+    return geteuid() != 0 || !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX");
+}
+
 }  // namespace
 
 std::unique_ptr<PanelPane> MakePanelPane(DocumentSession& session, MainWindow& window) {
+    if (!WebEngineCanStart()) return std::make_unique<PlainPanelPane>();
     return std::make_unique<InfoPanelPane>(session, window);
 }
 
