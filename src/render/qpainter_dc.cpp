@@ -129,7 +129,66 @@ void QPainterDC::MapPoints(std::span<const Point> points, bool closed) {
 // The round cap or join of a 2 or 3 pixel pen at an integer point: the pixels whose centres
 // lie within half the width, which are exactly the four around the point.
 void QPainterDC::ThinSquare(QPoint p) {
-    painter_.fillRect(QRect(p.x() - 1, p.y() - 1, 2, 2), penColor_);
+    FillPixels(QRect(p.x() - 1, p.y() - 1, 2, 2), penColor_);
+}
+
+// Beyond this the painter's own clipping and fixed-point arithmetic are left to decide.
+constexpr int kDirectLimit = 1 << 24;
+
+QImage* QPainterDC::DirectImage() const {
+    QPaintDevice* device = painter_.device();
+    if (!device || device->devType() != QInternal::Image || !RasterFastPath() ||
+        painter_.hasClipping() || painter_.opacity() != 1.0 ||
+        painter_.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return nullptr;
+    }
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
+               ? image
+               : nullptr;
+}
+
+void QPainterDC::FillPixels(const QRect& r, const QColor& colour) {
+    QImage* image = DirectImage();
+    if (!image || std::abs(r.left()) > kDirectLimit || std::abs(r.top()) > kDirectLimit ||
+        r.width() > kDirectLimit || r.height() > kDirectLimit || colour.alpha() != 255) {
+        painter_.fillRect(r, colour);
+        return;
+    }
+    // An opaque colour over plain pixels is just the colour: what the painter would write.
+    const int left = std::max(r.left(), 0), top = std::max(r.top(), 0);
+    const int right = std::min(r.left() + r.width(), image->width());
+    const int bottom = std::min(r.top() + r.height(), image->height());
+    if (left >= right || top >= bottom) return;
+    const QRgb pixel = colour.rgba();
+    // bits() does not copy: an image being painted is never shared.
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (int y = top; y < bottom; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+        std::fill(row + left, row + right, pixel);
+    }
+}
+
+bool QPainterDC::CosmeticRectangle(const QBrush& brush) {
+    if (points_.size() != 4 || penKey_.style != PenStyle::Solid) return false;
+    const QPoint p0 = points_[0], p1 = points_[1], p2 = points_[2], p3 = points_[3];
+    const bool upFirst =
+        p0.x() == p1.x() && p1.y() == p2.y() && p2.x() == p3.x() && p3.y() == p0.y();
+    const bool acrossFirst =
+        p0.y() == p1.y() && p1.x() == p2.x() && p2.y() == p3.y() && p3.x() == p0.x();
+    if (!upFirst && !acrossFirst) return false;
+    for (const QPoint& p : {p0, p2})
+        if (std::abs(p.x()) > kDirectLimit || std::abs(p.y()) > kDirectLimit) return false;
+    if (!DirectImage()) return false;
+    const int left = std::min(p0.x(), p2.x()), right = std::max(p0.x(), p2.x());
+    const int top = std::min(p0.y(), p2.y()), bottom = std::max(p0.y(), p2.y());
+    // The outline covers its corners and edges, the fill what lies strictly inside them.
+    FillPixels(QRect(QPoint(left, top), QPoint(right, bottom)), penColor_);
+    if (right - left >= 2 && bottom - top >= 2)
+        FillPixels(QRect(QPoint(left + 1, top + 1), QPoint(right - 1, bottom - 1)), brush.color());
+    return true;
 }
 
 void QPainterDC::ThinLine(bool closed) {
@@ -156,7 +215,7 @@ void QPainterDC::ThinLine(bool closed) {
                 if (to < from || last < first) return;
                 const QRect r = across ? QRect(from, first, to - from + 1, last - first + 1)
                                        : QRect(first, from, last - first + 1, to - from + 1);
-                painter_.fillRect(r, penColor_);
+                FillPixels(r, penColor_);
             };
             fill(lo - 1, hi, at - 1, at);
             fill(lo, hi - 1, at - w / 2, at - 2);
@@ -186,9 +245,9 @@ bool QPainterDC::CosmeticAxisLine() {
     if (a.x() != b.x() && a.y() != b.y()) return false;
     // Both ends and what lies between (QRect::normalized would drop the ends of a reversed
     // rectangle).
-    painter_.fillRect(QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                            QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))),
-                      penColor_);
+    FillPixels(QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                     QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))),
+               penColor_);
     return true;
 }
 
@@ -216,6 +275,11 @@ void QPainterDC::Polygon(std::span<const Point> points) {
         return;
     }
     if (stroke == Stroke::Cosmetic && !filled && CosmeticAxisLine()) return;
+    if (stroke == Stroke::Cosmetic && filled && CosmeticRectangle(brush_)) return;
+    if (stroke == Stroke::Cosmetic && oneDot && penKey_.style == PenStyle::Solid && DirectImage()) {
+        FillPixels(QRect(points_.front(), QSize(1, 1)), penColor_);
+        return;
+    }
     UsePen(pen_);
     ApplyBackground();
     UseBrush(filled ? brush_ : QBrush());

@@ -69,6 +69,15 @@ class QPainterDC final : public DeviceContext {
     // A solid one-pixel segment along an axis in points_, filled as a rectangle; false (and
     // nothing drawn) for anything else.
     bool CosmeticAxisLine();
+    // A closed axis-aligned rectangle in points_ with a solid one-pixel outline: the outline's
+    // pixels in the pen colour and the inside in brush, as the fill and stroke would paint
+    // them; false (and nothing drawn) for anything else or when the pixels cannot be written.
+    bool CosmeticRectangle(const QBrush& brush);
+    // The pixels of r in colour: written straight into the image where nothing lies between the
+    // painter and its pixels, else through the painter.
+    void FillPixels(const QRect& r, const QColor& colour);
+    // The image to write pixels into, or nullptr when the painter must draw.
+    QImage* DirectImage() const;
 
     QPainter& painter_;
     QPolygon points_;
