@@ -178,6 +178,12 @@ int TarnwickApp::ExitInstance(int exitCode) {
         recent_.Save(store_->Settings());
         store_->Settings().sync();
     }
+    // Widgets go while the QApplication that main() made after this object still exists.
+    window_.reset();
+    session_.reset();
+    splash_.reset();
+    mazeView = nullptr;
+    panelWindow = nullptr;
     return exitCode;
 }
 

@@ -6,11 +6,15 @@
 #   tests/fuzz/build-and-run.sh seed           seed corpora: small .qlt of every style, BMPs
 #   tests/fuzz/build-and-run.sh run [SECONDS]  every fuzzer in the background (default 600 s)
 #   tests/fuzz/build-and-run.sh all [SECONDS]  the three in turn
+#   tests/fuzz/build-and-run.sh ci [SECONDS]   build, seed, then every fuzzer in the foreground for
+#                                              SECONDS each (default 30), nproc at a time; fails on
+#                                              a crash, leak, time-out or allocation over the bound
 #
 # Everything goes under $FUZZ_BUILD (default build-fuzz/ at the repository root): corpora in
 # fuzz/corpus/<name>, crash, leak and timeout inputs in fuzz/artifacts/<name>, logs in
 # fuzz/logs/<name>. FUZZ_JOBS (default 4) parallel processes per fuzzer. Replay one input with
-# build-fuzz/fuzz/qlt_fuzz FILE.
+# build-fuzz/fuzz/qlt_fuzz FILE. FUZZ_CLI names a tarnwick-cli already built for the seeds (the
+# build then skips its own).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -18,13 +22,19 @@ build=${FUZZ_BUILD:-$root/build-fuzz}
 out=$build/fuzz
 jobs=${FUZZ_JOBS:-4}
 fuzzers=(qlt_fuzz bmp_fuzz)
+# Memory bounds per fuzzer (rss_limit_mb malloc_limit_mb); a single allocation or a process
+# above them is a finding.
+declare -A bounds=([qlt_fuzz]="2048 1024" [bmp_fuzz]="2048 1024")
+cli=${FUZZ_CLI:-$build/src/cli/tarnwick-cli}
 export QT_QPA_PLATFORM=offscreen
 
 qt_flags() { pkg-config "$@" Qt6Gui Qt6Core Qt6Svg Qt6PrintSupport; }
 
 build() {
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    ninja -C "$build" tarnwick-cli
+    if [[ -z ${FUZZ_CLI:-} ]]; then
+        cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+        ninja -C "$build" tarnwick-cli
+    fi
     mkdir -p "$out/obj"
     local cxx=(clang++ -std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer
                -fsanitize=address,undefined -fno-sanitize-recover=undefined
@@ -50,7 +60,7 @@ build() {
 }
 
 seed() {
-    local cli=$build/src/cli/tarnwick-cli q=$out/corpus/qlt_fuzz b=$out/corpus/bmp_fuzz
+    local q=$out/corpus/qlt_fuzz b=$out/corpus/bmp_fuzz
     mkdir -p "$q" "$b"
     local styles=(box hex octagon-box triangular trapezoid-box quad-triangle)
     for s in "${styles[@]}"; do
@@ -64,6 +74,37 @@ seed() {
     "$out/make_bmp_seeds" "$b"
 }
 
+limits() {
+    local b=(${bounds[$1]})
+    echo "-rss_limit_mb=${b[0]} -malloc_limit_mb=${b[1]}"
+}
+
+# One fuzzer in the foreground, stopping at its first finding; its log goes to stdout when it
+# fails.
+ci_one() {
+    local f=$1 seconds=$2
+    mkdir -p "$out/artifacts/$f" "$out/corpus/$f" "$out/logs/$f"
+    if (cd "$out/logs/$f" && "$out/$f" "$out/corpus/$f" -max_total_time="$seconds" -timeout=10 \
+            $(limits "$f") -max_len=8192 -print_final_stats=1 \
+            -artifact_prefix="$out/artifacts/$f/" >"$out/logs/$f/ci.log" 2>&1); then
+        echo "$f: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$out/logs/$f/ci.log" \
+            | grep -o '[0-9]*$') runs, no finding"
+    else
+        echo "$f: FAILED"
+        tail -n 60 "$out/logs/$f/ci.log"
+        return 1
+    fi
+}
+
+ci() {
+    local seconds=${1:-30}
+    export -f ci_one limits
+    export out
+    export bounds_decl=$(declare -p bounds)
+    printf '%s\n' "${fuzzers[@]}" | xargs -P "$(nproc)" -I{} \
+        bash -c 'eval "$bounds_decl"; ci_one "$1" "$2"' _ {} "$seconds"
+}
+
 run() {
     local seconds=${1:-600}
     for f in "${fuzzers[@]}"; do
@@ -72,7 +113,7 @@ run() {
         mkdir -p "$out/artifacts/$f" "$out/corpus/$f" "$out/logs/$f"
         (cd "$out/logs/$f" && nohup "$out/$f" "$out/corpus/$f" -fork="$jobs" \
             -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-            -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+            -max_total_time="$seconds" -timeout=10 $(limits "$f") \
             -max_len=8192 -artifact_prefix="$out/artifacts/$f/" >"$out/logs/$f/main.log" 2>&1 &)
     done
     echo "fuzzers running for ${seconds}s; logs in $out/logs, findings in $out/artifacts"
@@ -83,5 +124,6 @@ case ${1:-all} in
     seed) seed ;;
     run) run "${2:-600}" ;;
     all) build && seed && run "${2:-600}" ;;
-    *) echo "usage: $0 [build|seed|run [SECONDS]|all [SECONDS]]" >&2; exit 2 ;;
+    ci) build && seed && ci "${2:-30}" ;;
+    *) echo "usage: $0 [build|seed|run [SECONDS]|all [SECONDS]|ci [SECONDS]]" >&2; exit 2 ;;
 esac
