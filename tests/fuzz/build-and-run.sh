@@ -21,10 +21,13 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 out=$build/fuzz
 jobs=${FUZZ_JOBS:-4}
-fuzzers=(qlt_fuzz bmp_fuzz)
+fuzzers=(qlt_fuzz bmp_fuzz page_title_fuzz index_list_fuzz tw_link_fuzz version_fuzz
+         download_body_fuzz)
 # Memory bounds per fuzzer (rss_limit_mb malloc_limit_mb); a single allocation or a process
 # above them is a finding.
-declare -A bounds=([qlt_fuzz]="2048 1024" [bmp_fuzz]="2048 1024")
+declare -A bounds=([qlt_fuzz]="2048 1024" [bmp_fuzz]="2048 1024" [page_title_fuzz]="512 64"
+                   [index_list_fuzz]="512 64" [tw_link_fuzz]="512 64" [version_fuzz]="512 64"
+                   [download_body_fuzz]="2048 1024")
 cli=${FUZZ_CLI:-$build/src/cli/tarnwick-cli}
 export QT_QPA_PLATFORM=offscreen
 
@@ -39,10 +42,11 @@ build() {
     local cxx=(clang++ -std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer
                -fsanitize=address,undefined -fno-sanitize-recover=undefined
                -I"$root/src" -I"$root/tests" $(qt_flags --cflags))
-    local sources=("$root"/src/base/*.cpp "$root"/src/model/*.cpp "$root"/src/imaging/*.cpp "$root"/src/view/*.cpp "$root"/src/render/*.cpp)
+    local sources=("$root"/src/base/*.cpp "$root"/src/online/core/*.cpp "$root"/src/model/*.cpp "$root"/src/imaging/*.cpp "$root"/src/view/*.cpp "$root"/src/render/*.cpp)
     local objects=() stale=()
     for s in "${sources[@]}"; do
         local o=$out/obj/$(basename "$(dirname "$s")")_$(basename "$s" .cpp).o
+        [[ $s == */online/core/* ]] && o=$out/obj/online_$(basename "$s" .cpp).o
         objects+=("$o")
         if [[ ! -e $o || $s -nt $o || -n $(find "$root/src" -name '*.h' -newer "$o" -print -quit) ]]; then
             stale+=("$s" "$o")
@@ -53,10 +57,11 @@ build() {
         || { echo "compiling the sources failed" >&2; exit 1; }
     for f in "${fuzzers[@]}"; do
         "${cxx[@]}" -fsanitize=fuzzer "$root/tests/fuzz/$f.cpp" "${objects[@]}" $(qt_flags --libs) \
-            -o "$out/$f"
+            -o "$out/$f" -lpthread
     done
     "${cxx[@]}" -fsanitize=fuzzer-no-link "$root/tests/fuzz/make_bmp_seeds.cpp" \
         "$out"/obj/imaging_*.o "$out"/obj/base_*.o $(qt_flags --libs) -o "$out/make_bmp_seeds"
+    "${cxx[@]}" "$root/tests/fuzz/make_online_seeds.cpp" -o "$out/make_online_seeds"
 }
 
 seed() {
@@ -69,9 +74,17 @@ seed() {
         "$cli" make --style "$s" --cells 2x2 --page 999x999 --seed 1 -o "$q/$s-fit.qlt"
     done
     "$cli" make --style circular --page 1499x1999 --ring-cells 4 --ring-percent 30 --seed 3 -o "$q/circular.qlt"
-    "$cli" make --style circular --page 999x1499 --ring-cells 3 --ring-percent 40 --seed 4 --solve \
+    "$cli" make --style circular --page 1499x1999 --ring-cells 6 --ring-percent 10 --seed 4 --solve \
         -o "$q/circular-solved.qlt"
     "$out/make_bmp_seeds" "$b"
+    "$out/make_online_seeds" "$out/corpus"
+    # Download bodies: the documents and pictures above, each after a byte that picks the
+    # read size.
+    local d=$out/corpus/download_body_fuzz
+    mkdir -p "$d"
+    for f in "$q"/* "$b"/*; do
+        { printf '\x07'; cat "$f"; } >"$d/$(basename "$(dirname "$f")")-$(basename "$f")"
+    done
 }
 
 limits() {

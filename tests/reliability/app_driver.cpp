@@ -5,16 +5,26 @@
 //
 //   tarnwick_app_driver STEP,STEP,... [PROGRAM ARGUMENTS]
 //   steps: new setup page pen make solve clear paint save:PATH
+//          longrun:SECONDS  the panel's reload timer restarted every second, Make, Solve and
+//                           Clear in turn every few seconds; memory, the event loop's latency
+//                           between the steps and the panel's state on stdout each 10 s
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTimer>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -24,6 +34,7 @@
 #include "shell/document_session.h"
 #include "shell/main_window.h"
 #include "shell/maze_widget.h"
+#include "shell/panel_pane.h"
 #include "shell/tarnwick_app.h"
 
 using namespace tarnwick;
@@ -96,6 +107,73 @@ int NonWhitePixels(const QImage& image) {
     return count;
 }
 
+long ResidentKb() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+// The long run: every second the panel's reload timer is restarted; every fourth second one
+// maze command runs, Make, Solve and Clear in turn. A 20 ms ticker measures how late the
+// event loop serves it outside the commands (a command holds the loop by design).
+void LongRun(TarnwickApp& app, int seconds) {
+    MainWindow& window = *app.Window();
+    QEventLoop loop;
+    QElapsedTimer clock, sinceTick;
+    clock.start();
+    sinceTick.start();
+    qint64 worstGap = 0, worstGapWindow = 0;
+    long startKb = ResidentKb(), peakKb = startKb;
+    int commands = 0, restarts = 0, second = 0;
+    bool inCommand = false;
+    QTimer ticker, each;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 gap = sinceTick.restart() - 20;
+        if (!inCommand && gap > worstGapWindow) worstGapWindow = gap;
+    });
+    QObject::connect(&each, &QTimer::timeout, [&] {
+        ++second;
+        if (PanelPane* panel = app.Session()->Panel()) {
+            panel->RestartReloadTimer();
+            ++restarts;
+        }
+        if (second % 4 == 0) {
+            static const int order[] = {CommandId::MakeMaze, CommandId::SolveMaze,
+                                        CommandId::ClearMaze};
+            inCommand = true;
+            window.Dispatch(order[commands++ % 3]);
+            inCommand = false;
+            sinceTick.restart();
+        }
+        peakKb = std::max(peakKb, ResidentKb());
+        if (second % 10 == 0) {
+            worstGap = std::max(worstGap, worstGapWindow);
+            const QList<int> rows = window.Splitter().sizes();
+            Say(QStringLiteral("t=%1 s rss=%2 kB worst-latency=%3 ms panel-row=%4 commands=%5")
+                    .arg(second)
+                    .arg(ResidentKb())
+                    .arg(worstGapWindow)
+                    .arg(rows.value(1))
+                    .arg(commands));
+            worstGapWindow = 0;
+        }
+        if (clock.elapsed() >= seconds * 1000LL) loop.quit();
+    });
+    ticker.start(20);
+    each.start(1000);
+    loop.exec();
+    Say(QStringLiteral("long run: %1 s, rss start %2 kB end %3 kB peak %4 kB, worst latency "
+                       "between commands %5 ms, %6 commands, %7 reload restarts")
+            .arg(clock.elapsed() / 1000)
+            .arg(startKb)
+            .arg(ResidentKb())
+            .arg(peakKb)
+            .arg(std::max(worstGap, worstGapWindow))
+            .arg(commands)
+            .arg(restarts));
+}
+
 void RunStep(TarnwickApp& app, const QString& step) {
     MainWindow& window = *app.Window();
     DocumentSession& session = *app.Session();
@@ -111,6 +189,8 @@ void RunStep(TarnwickApp& app, const QString& step) {
                 .arg(shot.width())
                 .arg(shot.height())
                 .arg(NonWhitePixels(shot)));
+    } else if (step.startsWith(QLatin1String("longrun:"))) {
+        LongRun(app, step.mid(8).toInt());
     } else if (step.startsWith(QLatin1String("save:"))) {
         const QString path = step.mid(5);
         window.chooseSaveFile = [path](const QString&) { return path; };

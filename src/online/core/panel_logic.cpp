@@ -1,5 +1,7 @@
 #include "online/core/panel_logic.h"
 
+#include <cstdint>
+
 #include "online/core/links.h"
 #include "online/core/version_check.h"
 
@@ -97,7 +99,8 @@ void PanelLogic::OnTimer(int id) {
             actions_.StartTimer(PanelTimer::Shrink, params.shrinkDelay);
             break;
         case PanelTimer::Shrink:
-            params.expandHeight = params.expandHeight * 9 / 10;
+            // In 64 bits: a page title may set any height up to the limit of int.
+            params.expandHeight = static_cast<int>(int64_t{params.expandHeight} * 9 / 10);
             actions_.SetPanelHeight(params.expandHeight, 0);
             if (params.expandHeight > 0) actions_.StartTimer(PanelTimer::Shrink, kShrinkStep);
             break;

@@ -225,6 +225,18 @@ TEST_F(PanelLogicTest, NewsCompletionExpandsThenShrinksByTenthsToZero) {
     EXPECT_EQ(actions.checks, 1 + static_cast<int>(steps.size()));
 }
 
+// A title may ask for any height up to the limit of int; the shrink's tenths do not overflow.
+TEST_F(PanelLogicTest, ShrinkingFromTheLargestHeightTitleAllows) {
+    Panel().OnTitleChange("@1#30#120#2147483647#20#5");
+    Panel().OnTimer(PanelTimer::Expand);
+    Panel().OnTimer(PanelTimer::Shrink);
+    EXPECT_EQ(actions.heights.back(), std::make_pair(1932735282, 0));
+    int steps = 0;
+    while (actions.HasTimer(PanelTimer::Shrink) && steps++ < 1000)
+        Panel().OnTimer(PanelTimer::Shrink);
+    EXPECT_EQ(actions.heights.back().first, 0);
+}
+
 TEST_F(PanelLogicTest, PageModeTwoShowsTheMessageOnCompletion) {
     Panel().OnTitleChange("@2#1#100#100#1#1#[Hello there]");
     Panel().OnDocumentComplete();
