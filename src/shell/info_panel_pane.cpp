@@ -1,6 +1,8 @@
 // The lower pane of the main window: the information panel, with the online services it
 // uses, the window's sizing of its row and the document's imports.
 #include <unistd.h>
+
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -85,11 +87,19 @@ class InfoPanelPane final : public PanelPane, public InfoPanelHost {
     }
 
   private:
+    // A stale or mistyped install path in the settings falls back to the program's own
+    // files, so that it cannot stop every start; the installation is broken only when
+    // those have no page list either.
     std::string HtmlFolder() const {
-        std::string install = session_.Document().installPath;
-        if (install.empty()) install = ResourceDirectory().toStdString();
-        if (!install.empty() && install.back() != '/') install += '/';
-        return install + "html/";
+        auto folder = [](std::string install) {
+            if (!install.empty() && install.back() != '/') install += '/';
+            return install + "html/";
+        };
+        const std::string configured = folder(session_.Document().installPath);
+        if (!session_.Document().installPath.empty() &&
+            QFileInfo(QString::fromStdString(configured + "index.lst")).isFile())
+            return configured;
+        return folder(ResourceDirectory().toStdString());
     }
 
     DocumentSession& session_;

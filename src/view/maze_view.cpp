@@ -155,10 +155,13 @@ void MazeView::ComputeExtents(ExtentSteps steps) {
 
     bool first = true;
     // A count of 0 leaves no cell, however large the other count (a narrow page, a damaged
-    // file): do not walk it.
-    const int columns = doc_.rows > 0 ? doc_.columns : 0;
+    // file): do not walk it. Nor beyond the cells the lattices hold: the Maze Setup sheet
+    // hands its counts to the document before the layout cuts them to the page, and views
+    // update in between.
+    const int rows = std::min(doc_.rows, doc_.lattices[0]->rows);
+    const int columns = rows > 0 ? std::min(doc_.columns, doc_.lattices[0]->columns) : 0;
     for (int c = 0; c < columns; ++c) {
-        for (int r = 0; r < doc_.rows; ++r) {
+        for (int r = 0; r < rows; ++r) {
             for (int k = 0; k < doc_.latticeCount; ++k) {
                 const CellLattice& lattice = *doc_.lattices[k];
                 const int n = lattice.sideCount;

@@ -5,12 +5,12 @@
 #include <unistd.h>
 #include <QGuiApplication>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/file_io.h"
 #include "fuzz_check.h"
 #include "imaging/loaded_bitmap.h"
 #include "model/document_file.h"
@@ -63,7 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view held = BodyOfText(text);
     Check(held == body);
 
-    Check(WriteWholeFile(path, {reinterpret_cast<const uint8_t*>(held.data()), held.size()}).ok());
+    // Written as the download writes it: plain writes, no sync (a sync per input measures
+    // the disk, not the code).
+    FILE* f = std::fopen(path.c_str(), "wb");
+    Check(f != nullptr);
+    Check(std::fwrite(held.data(), 1, held.size(), f) == held.size());
+    Check(std::fclose(f) == 0);
 
     MemorySettingsStore store;
     {

@@ -1,7 +1,7 @@
 // Downloads from a local server made to misbehave: it never answers, answers slowly, sends a
 // body larger than the bound, closes in the middle of the body, redirects to another host or
 // to a local file. Each ends within the fetch's stall time-out with the download's "TEMP"
-// (or the body, where the answer is only slow or the redirect is followed), leaves no
+// (or the body, where the answer is only slow or a redirect is not followed), leaves no
 // temporary file, and an import that follows changes no document.
 #include <gtest/gtest.h>
 
@@ -197,14 +197,14 @@ std::vector<Misbehaviour> Cases() {
          },
          false,
          {}},
+        // Not followed: the redirect's own (empty) body is what arrives, never the file.
         {"RedirectsToAFile",
          [](QTcpSocket* s) {
              s->write(
                  "HTTP/1.1 302 Found\r\nLocation: file:///etc/hostname\r\n"
                  "Content-Length: 0\r\n\r\n");
          },
-         false,
-         {}},
+         true, ""},
         {"RedirectsInALoop",
          [](QTcpSocket* s) {
              s->write("HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n");
@@ -242,7 +242,6 @@ TEST_P(MisbehavingServerTest, DownloadEndsInTimeAndLeavesNothing) {
 }
 
 TEST_P(MisbehavingServerTest, ImportChangesNoDocument) {
-    if (GetParam().bodyArrives) GTEST_SKIP() << "the body arrives; it is a damaged template";
     MisbehavingServer server(GetParam().behave);
     ASSERT_TRUE(server.listening);
     auto services = Services(server.Url(""));
@@ -261,7 +260,8 @@ TEST_P(MisbehavingServerTest, ImportChangesNoDocument) {
     const std::string link = "twtemplate" + server.Url("gallery/x.qlt").substr(4);
     ASSERT_TRUE(panel.OnBeforeNavigate(link));
     panel.RunImport(link);
-    EXPECT_EQ(actions.imports, 0);
+    // A body that arrives is no template and loads as none.
+    EXPECT_EQ(actions.imports, GetParam().bodyArrives ? 1 : 0);
     EXPECT_EQ(SaveDocumentToBytes(doc), before);
     EXPECT_TRUE(TemporaryFiles().isEmpty());
 }

@@ -39,7 +39,14 @@ std::vector<AbsurdCase> Cases() {
         {"NegativeCounts", "[size]\ncellx=-5\ncelly=" + kMin + "\n", true},
         {"HugeCounts", "[size]\ncellx=" + kMax + "\ncelly=" + kMax + "\n", true},
         {"HugeCountsOneByOne", "[size]\ncellx=" + kMax + "\ncelly=1\n"},
-        {"HugeCountsFixedScale", "[size]\ncellx=70000\ncelly=70000\nFittopage=0\nscale=1\n"},
+        // The page holds 400 x 512 cells of this scale: the counts are cut to them. (A scale
+        // of 1 gives 82 million cells, within the model's limit, and with animation on a
+        // growth of hours: large, not absurd.)
+        {"HugeCountsFixedScale",
+         "[size]\ncellx=70000\ncelly=70000\nFittopage=0\nscale=20\nanimate=0\n"},
+        {"HugeCountsBeyondTheCellLimit",
+         "[size]\ncellx=70000\ncelly=70000\nFittopage=0\nscale=1\nx=" + kMax + "\ny=" + kMax +
+             "\n"},
         {"BeyondIntCounts", "[size]\ncellx=99999999999999999999\ncelly=-99999999999999\n"},
         {"NegativePage", "[size]\nx=-8000\ny=-10500\n", true},
         {"ZeroPage", "[size]\nx=0\ny=0\n", true},

@@ -25,11 +25,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 
+#include "online/info_panel.h"
 #include "shell/command_ids.h"
 #include "shell/document_session.h"
 #include "shell/main_window.h"
@@ -61,6 +63,12 @@ class ModalAnswerer : public QObject {
     }
 
   private:
+    // Answers are queued: a click runs the dialog's code, which may open the next modal
+    // dialog, and this timer would not fire again while its own slot is still running.
+    static void Later(QObject* target, std::function<void()> act) {
+        QTimer::singleShot(0, target, std::move(act));
+    }
+
     void Poll() {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal) return;
@@ -70,14 +78,14 @@ class ModalAnswerer : public QObject {
             if (!answer) answer = box->defaultButton();
             if (!answer) answer = box->escapeButton();
             if (answer)
-                answer->click();
+                Later(answer, [answer] { answer->click(); });
             else
-                box->reject();
+                Later(box, [box] { box->reject(); });
             return;
         }
         if (auto* files = qobject_cast<QFileDialog*>(modal)) {
             Say(QStringLiteral("file dialog: %1").arg(files->windowTitle()));
-            files->reject();
+            Later(files, [files] { files->reject(); });
             return;
         }
         auto* dialog = qobject_cast<QDialog*>(modal);
@@ -87,12 +95,12 @@ class ModalAnswerer : public QObject {
             Say(QStringLiteral("dialog: %1").arg(dialog->windowTitle()));
             auto* box = dialog->findChild<QDialogButtonBox*>();
             if (QAbstractButton* ok = ButtonOf(box, QDialogButtonBox::Ok)) {
-                ok->click();
+                Later(ok, [ok] { ok->click(); });
                 return;
             }
         }
         Say(QStringLiteral("dialog still open, cancelled"));
-        dialog->reject();
+        Later(dialog, [dialog] { dialog->reject(); });
     }
 
     QTimer timer_;
@@ -114,8 +122,9 @@ long ResidentKb() {
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
 
-// The long run: every second the panel's reload timer is restarted; every fourth second one
-// maze command runs, Make, Solve and Clear in turn. A 20 ms ticker measures how late the
+// The long run: every third second the panel's reload timer is restarted (the page expands
+// and shrinks in between); every fourth second one maze command runs, Make, Solve and Clear
+// in turn. A 20 ms ticker measures how late the
 // event loop serves it outside the commands (a command holds the loop by design).
 void LongRun(TarnwickApp& app, int seconds) {
     MainWindow& window = *app.Window();
@@ -128,13 +137,17 @@ void LongRun(TarnwickApp& app, int seconds) {
     int commands = 0, restarts = 0, second = 0;
     bool inCommand = false;
     QTimer ticker, each;
+    int rowMin = INT_MAX, rowMax = 0;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 gap = sinceTick.restart() - 20;
         if (!inCommand && gap > worstGapWindow) worstGapWindow = gap;
+        const int row = window.Splitter().sizes().value(1);
+        rowMin = std::min(rowMin, row);
+        rowMax = std::max(rowMax, row);
     });
     QObject::connect(&each, &QTimer::timeout, [&] {
         ++second;
-        if (PanelPane* panel = app.Session()->Panel()) {
+        if (PanelPane* panel = app.Session()->Panel(); panel && second % 3 == 0) {
             panel->RestartReloadTimer();
             ++restarts;
         }
@@ -149,14 +162,18 @@ void LongRun(TarnwickApp& app, int seconds) {
         peakKb = std::max(peakKb, ResidentKb());
         if (second % 10 == 0) {
             worstGap = std::max(worstGap, worstGapWindow);
-            const QList<int> rows = window.Splitter().sizes();
-            Say(QStringLiteral("t=%1 s rss=%2 kB worst-latency=%3 ms panel-row=%4 commands=%5")
+            Say(QStringLiteral("t=%1 s (clock %2 s) rss=%3 kB worst-latency=%4 ms "
+                               "panel-row=%5..%6 commands=%7")
                     .arg(second)
+                    .arg(clock.elapsed() / 1000)
                     .arg(ResidentKb())
                     .arg(worstGapWindow)
-                    .arg(rows.value(1))
+                    .arg(rowMin)
+                    .arg(rowMax)
                     .arg(commands));
             worstGapWindow = 0;
+            rowMin = INT_MAX;
+            rowMax = 0;
         }
         if (clock.elapsed() >= seconds * 1000LL) loop.quit();
     });
@@ -221,6 +238,9 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
     int qtArgc = static_cast<int>(args.size());
     args.push_back(nullptr);
+    // As main() does: the panel's web engine needs both before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    RegisterPanelUrlSchemes();
     QApplication qt(qtArgc, args.data());
     ModalAnswerer answerer;
     if (!app.InitInstance(qt.arguments().mid(1))) {

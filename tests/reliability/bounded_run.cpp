@@ -19,8 +19,8 @@ namespace tarnwick::reliability {
 
 namespace {
 
-// AddressSanitizer reserves terabytes of address space, so an address-space limit would stop
-// it at once: under it the bound is its own resident-size limit instead.
+// AddressSanitizer maps terabytes of shadow memory, so a data limit would stop it at once:
+// under it the bound is its own resident-size limit instead.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
 #elif defined(__has_feature)
@@ -74,10 +74,12 @@ BoundedRun RunBounded(const std::vector<std::string>& argv, const std::vector<st
         ::dup2(out, 1);
         ::dup2(err, 2);
         if (::chdir(workDir.c_str()) != 0) ::_exit(126);
+        // The data limit, not the address space: the panel's web engine reserves far more
+        // address space than it ever uses.
         if (!kAddressSanitizer) {
             const rlim_t bytes = static_cast<rlim_t>(bounds.memoryMb) << 20;
-            const struct rlimit as = {bytes, bytes};
-            ::setrlimit(RLIMIT_AS, &as);
+            const struct rlimit data = {bytes, bytes};
+            ::setrlimit(RLIMIT_DATA, &data);
         }
         const rlim_t cpu = static_cast<rlim_t>(bounds.seconds) * 2;
         const struct rlimit cpuLimit = {cpu, cpu};
