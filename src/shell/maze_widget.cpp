@@ -64,7 +64,7 @@ Size MazeWidget::ClientPixels() const {
 
 int MazeWidget::ToPixels(int32_t logical) const {
     return static_cast<int>(
-        RoundedDivide(int64_t{std::abs(logical)} * ScreenPixelsPerInch(), 1000));
+        RoundedDivide(std::abs(int64_t{logical}) * ScreenPixelsPerInch(), 1000));
 }
 
 void MazeWidget::SetScrollSizes(Size total, Size page, Size line) {

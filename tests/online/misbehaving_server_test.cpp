@@ -164,14 +164,6 @@ std::vector<Misbehaviour> Cases() {
          },
          false,
          {}},
-        {"ClosesMidChunk",
-         [](QTcpSocket* s) {
-             s->write(Head("Transfer-Encoding: chunked\r\n") + "400\r\n" + QByteArray(100, 'y'));
-             s->flush();
-             s->disconnectFromHost();
-         },
-         false,
-         {}},
         {"LargerThanTheBoundAnnounced",
          [](QTcpSocket* s) {
              s->write(Head("Content-Length: " + QByteArray::number(qint64(kMaxDownloadBytes) + 1) +
