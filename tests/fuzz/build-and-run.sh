@@ -57,7 +57,7 @@ build() {
         || { echo "compiling the sources failed" >&2; exit 1; }
     for f in "${fuzzers[@]}"; do
         "${cxx[@]}" -fsanitize=fuzzer "$root/tests/fuzz/$f.cpp" "${objects[@]}" $(qt_flags --libs) \
-            -o "$out/$f" -lpthread
+            -o "$out/$f" -lpthread -lz
     done
     "${cxx[@]}" -fsanitize=fuzzer-no-link "$root/tests/fuzz/make_bmp_seeds.cpp" \
         "$out"/obj/imaging_*.o "$out"/obj/base_*.o $(qt_flags --libs) -o "$out/make_bmp_seeds"
@@ -137,6 +137,7 @@ case ${1:-all} in
     seed) seed ;;
     run) run "${2:-600}" ;;
     all) build && seed && run "${2:-600}" ;;
-    ci) build && seed && ci "${2:-30}" ;;
+    # Apart, so that set -e stops at a failed build or seed (it does not inside a && list).
+    ci) build; seed; ci "${2:-30}" ;;
     *) echo "usage: $0 [build|seed|run [SECONDS]|all [SECONDS]|ci [SECONDS]]" >&2; exit 2 ;;
 esac
