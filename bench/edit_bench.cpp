@@ -7,44 +7,21 @@
 #include <memory>
 #include <vector>
 
-#include "model/maze_document.h"
-#include "model/settings_store.h"
+#include "bench_maze.h"
 #include "view/hit_test.h"
-#include "view/maze_view.h"
 
 namespace tarnwick {
 namespace {
 
-struct Maze {
-    MemorySettingsStore store;
-    std::unique_ptr<MazeDocument> doc;
-    std::unique_ptr<MazeView> view;
-    int64_t cells = 0;
+struct Maze : BenchMaze {
     std::vector<Point> points;  // client pixels over the page
 };
 
 std::unique_ptr<Maze> Layout(int style, int columns, int rows, int ringCells, double fraction) {
     auto m = std::make_unique<Maze>();
-    ProcessRunState().firstDocument = false;
-    m->doc = std::make_unique<MazeDocument>(m->store, nullptr, [] { return 1234; });
-    MazeDocument& doc = *m->doc;
-    doc.style = style;
-    doc.columns = columns;
-    doc.rows = rows;
-    doc.LayoutLattices();
-    if (style == CellStyle::Circular) {
-        doc.lattices[0]->ringCells = ringCells;
-        doc.lattices[0]->innerRadiusFraction = fraction;
-    }
-    m->view = std::make_unique<MazeView>(doc);
-    m->view->OnInitialUpdate();
-    m->view->LayoutRings();
-    if (doc.ringTable) {
-        for (int n : *doc.ringTable) m->cells += n;
-    } else {
-        for (int k = 0; k < doc.latticeCount; ++k)
-            m->cells += int64_t(doc.lattices[k]->cells.size());
-    }
+    LayOutBenchMaze(*m, style, columns, rows, ringCells, fraction);
+    const MazeDocument& doc = *m->doc;
+    m->cells = BenchMazeCells(doc);
     // A fixed spread of points over the page, 96 dpi pixels.
     const int width = doc.pageWidth * 96 / 1000, height = doc.pageHeight * 96 / 1000;
     uint32_t seed = 12345;

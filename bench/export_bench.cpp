@@ -12,43 +12,21 @@
 #include <functional>
 #include <memory>
 
-#include "model/maze_document.h"
-#include "model/settings_store.h"
+#include "bench_maze.h"
 #include "render/image_export.h"
 #include "view/emf_export.h"
-#include "view/maze_view.h"
 
 namespace tarnwick {
 namespace {
 
-struct Maze {
-    MemorySettingsStore store;
-    RunState run{.firstDocument = false};
-    std::unique_ptr<MazeDocument> doc;
-    std::unique_ptr<MazeView> view;
-};
+using Maze = BenchMaze;
 
 std::unique_ptr<Maze> Grow(int style, int columns, int rows, int ringCells, double fraction,
                            int page) {
     auto m = std::make_unique<Maze>();
-    m->doc = std::make_unique<MazeDocument>(m->store, nullptr, [] { return 1234; });
-    MazeDocument& doc = *m->doc;
-    doc.SetRunState(m->run);
-    doc.animate = 0;
-    doc.style = style;
-    doc.columns = columns;
-    doc.rows = rows;
-    if (page > 0) doc.pageWidth = doc.pageHeight = page;
-    doc.LayoutLattices();
-    if (style == CellStyle::Circular) {
-        doc.lattices[0]->ringCells = ringCells;
-        doc.lattices[0]->innerRadiusFraction = fraction;
-    }
-    m->view = std::make_unique<MazeView>(doc);
-    m->view->OnInitialUpdate();
-    m->view->LayoutRings();
-    doc.CreateMaze();
-    doc.SolveMaze();
+    LayOutBenchMaze(*m, style, columns, rows, ringCells, fraction, page);
+    m->doc->CreateMaze();
+    m->doc->SolveMaze();
     return m;
 }
 

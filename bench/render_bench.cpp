@@ -10,45 +10,19 @@
 #include <cstdio>
 #include <memory>
 
-#include "model/maze_document.h"
-#include "model/settings_store.h"
+#include "bench_maze.h"
 #include "render/image_export.h"
-#include "view/maze_view.h"
 
 namespace tarnwick {
 namespace {
 
-struct Maze {
-    MemorySettingsStore store;
-    std::unique_ptr<MazeDocument> doc;
-    std::unique_ptr<MazeView> view;
-    int64_t cells = 0;
-};
+using Maze = BenchMaze;
 
 std::unique_ptr<Maze> Grow(int style, int columns, int rows, int ringCells, double fraction) {
     auto m = std::make_unique<Maze>();
-    ProcessRunState().firstDocument = false;
-    m->doc = std::make_unique<MazeDocument>(m->store, nullptr, [] { return 1234; });
-    MazeDocument& doc = *m->doc;
-    doc.animate = 0;
-    doc.style = style;
-    doc.columns = columns;
-    doc.rows = rows;
-    doc.LayoutLattices();
-    if (style == CellStyle::Circular) {
-        doc.lattices[0]->ringCells = ringCells;
-        doc.lattices[0]->innerRadiusFraction = fraction;
-    }
-    m->view = std::make_unique<MazeView>(doc);
-    m->view->OnInitialUpdate();
-    m->view->LayoutRings();  // the ring table before growth, as the first drawing makes it
-    doc.CreateMaze();
-    if (doc.ringTable) {
-        for (int n : *doc.ringTable) m->cells += n;
-    } else {
-        for (int k = 0; k < doc.latticeCount; ++k)
-            m->cells += int64_t(doc.lattices[k]->cells.size());
-    }
+    LayOutBenchMaze(*m, style, columns, rows, ringCells, fraction);
+    m->doc->CreateMaze();
+    m->cells = BenchMazeCells(*m->doc);
     return m;
 }
 
