@@ -11,33 +11,11 @@
 #include <QTemporaryDir>
 
 #include "render/image_export.h"
+#include "shell/picture_test_support.h"
 #include "view/view_test_support.h"
 
 namespace tarnwick::test {
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
-// Every content stream of a PDF, inflated, one after the other.
-QByteArray PdfContent(const QByteArray& pdf) {
-    QByteArray all;
-    qsizetype at = 0;
-    while ((at = pdf.indexOf("stream\n", at)) >= 0) {
-        at += 7;
-        const qsizetype end = pdf.indexOf("endstream", at);
-        if (end < 0) break;
-        const QByteArray packed = pdf.mid(at, end - at);
-        // qUncompress wants the length up front; it grows past a short guess.
-        const bool deflated = !packed.isEmpty() && static_cast<uint8_t>(packed[0]) == 0x78;
-        all += deflated ? qUncompress(QByteArray("\x00\x10\x00\x00", 4) + packed) : packed;
-        at = end;
-    }
-    return all;
-}
 
 struct ExportFixture {
     ExportFixture() { EXPECT_TRUE(dir.isValid()); }

@@ -1,4 +1,4 @@
-// Small helpers of the shell tests: files in a temporary folder, PDF page contents, BMP
+// Small helpers of the shell and picture tests: files in a temporary folder, PDF page contents, BMP
 // fixtures.
 #pragma once
 
