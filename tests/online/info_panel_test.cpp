@@ -239,8 +239,9 @@ TEST_F(InfoPanelTest, AGalleryStaysUntilTheUserResizesThePanel) {
     host.resizeInSteps = nullptr;
     panel->resize(600, 250);  // the user drags the divider
     ASSERT_TRUE(WaitFor([&] { return panel->logic().galleryMode == 0; }));
-    EXPECT_TRUE(panel->TimerActive(PanelTimer::Reload));
     EXPECT_EQ(panel->logic().params.expandHeight, 250);
+    // Timer 1 runs for 1 ms, so it may have fired already: the news page it reloads shows.
+    EXPECT_TRUE(WaitForPages(2));
 }
 
 TEST_F(InfoPanelTest, ABrokenInstallationIsFatal) {
