@@ -13,7 +13,7 @@ using M = MainWindow;
 using enum CommandMenu;
 namespace C = CommandId;
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandEntry kCommands[] = {
     {C::FileNew, File, "&New\tCtrl+N", "Ctrl+N", "Create a new document", "New", &M::OnFileNew},
     {C::FileOpen, File, "&Open...\tCtrl+O", "Ctrl+O", "Open an existing document", "Open",
      &M::OnFileOpen},
@@ -94,13 +94,13 @@ constexpr CommandSpec kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandSpec> CommandTable() {
+std::span<const CommandEntry> CommandTable() {
     return kCommands;
 }
 
-const CommandSpec* FindCommand(int id) {
+const CommandEntry* FindCommand(int id) {
     auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
-                           [id](const CommandSpec& c) { return c.id == id; });
+                           [id](const CommandEntry& c) { return c.id == id; });
     return it == std::end(kCommands) ? nullptr : &*it;
 }
 

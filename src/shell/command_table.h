@@ -11,7 +11,7 @@ class MainWindow;
 
 enum class CommandMenu { None, File, Edit, MazeOptions, View, Help };
 
-struct CommandSpec {
+struct CommandEntry {
     int id = 0;
     CommandMenu menu = CommandMenu::None;
     const char* menuText = "";  // "&New\tCtrl+N": the part after the tab is the key shown
@@ -23,7 +23,7 @@ struct CommandSpec {
 };
 
 // In menu order within each menu. Menu separators are not listed.
-std::span<const CommandSpec> CommandTable();
-const CommandSpec* FindCommand(int id);
+std::span<const CommandEntry> CommandTable();
+const CommandEntry* FindCommand(int id);
 
 }  // namespace tarnwick

@@ -140,19 +140,19 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::CreateActions() {
-    for (const CommandSpec& spec : CommandTable()) {
-        auto* action = new QAction(QString::fromUtf8(spec.menuText), this);
-        const QString keys = QString::fromUtf8(spec.keys);
+    for (const CommandEntry& entry : CommandTable()) {
+        auto* action = new QAction(QString::fromUtf8(entry.menuText), this);
+        const QString keys = QString::fromUtf8(entry.keys);
         QList<QKeySequence> shortcuts;
         for (const QString& k : keys.split(u';', Qt::SkipEmptyParts))
             shortcuts.append(QKeySequence(k));
         action->setShortcuts(shortcuts);
-        action->setStatusTip(QString::fromUtf8(spec.prompt));
-        if (*spec.tooltip) action->setToolTip(QString::fromUtf8(spec.tooltip));
-        action->setIcon(ToolbarIcon(spec.id));
+        action->setStatusTip(QString::fromUtf8(entry.prompt));
+        if (*entry.tooltip) action->setToolTip(QString::fromUtf8(entry.tooltip));
+        action->setIcon(ToolbarIcon(entry.id));
         action->setIconVisibleInMenu(false);
-        action->setCheckable(spec.checkable);
-        const int id = spec.id;
+        action->setCheckable(entry.checkable);
+        const int id = entry.id;
         connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
         actions_.insert(id, action);
         addAction(action);  // keys work whatever bar is hidden
@@ -329,8 +329,8 @@ void MainWindow::SelectTool(EditTool tool) {
 }
 
 void MainWindow::Dispatch(int commandId) {
-    const CommandSpec* spec = FindCommand(commandId);
-    if (!spec || !spec->handler) return;
+    const CommandEntry* entry = FindCommand(commandId);
+    if (!entry || !entry->handler) return;
     if (session_.IsBusy() || !CommandEnabled(commandId, EnablingStateOf(session_.Document()))) {
         SyncChecks();
         return;
@@ -341,7 +341,7 @@ void MainWindow::Dispatch(int commandId) {
         commandId == CommandId::ClearMaze) {
         if (isVisible()) repaint();
     }
-    (this->*spec->handler)();
+    (this->*entry->handler)();
     SyncChecks();
     UpdateCommandUI();
 }
@@ -360,13 +360,13 @@ void MainWindow::SyncChecks() {
 
 void MainWindow::UpdateCommandUI() {
     const EnablingState state = EnablingStateOf(session_.Document());
-    for (const CommandSpec& spec : CommandTable()) {
-        QAction* action = actions_.value(spec.id);
-        const bool enabled = CommandEnabled(spec.id, state, spec.handler != nullptr);
+    for (const CommandEntry& entry : CommandTable()) {
+        QAction* action = actions_.value(entry.id);
+        const bool enabled = CommandEnabled(entry.id, state, entry.handler != nullptr);
         // A disabled tool button loses its pressed look; enabling does not bring it back.
-        if (!enabled && IsTool(spec.id) && action->isEnabled()) {
+        if (!enabled && IsTool(entry.id) && action->isEnabled()) {
             action->setChecked(false);
-            if (maze_->tool == static_cast<EditTool>(spec.id)) toolPressed_ = false;
+            if (maze_->tool == static_cast<EditTool>(entry.id)) toolPressed_ = false;
         }
         action->setEnabled(enabled);
     }

@@ -27,7 +27,7 @@ class MazeWidget;
 class PanelPane;
 class PrintController;
 class RecentFiles;
-struct CommandSpec;
+struct CommandEntry;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
