@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "fuzz_check.h"
 #include "imaging/loaded_bitmap.h"
 #include "model/maze_document.h"
 #include "model/settings_store.h"
@@ -14,16 +15,6 @@
 #include "view/maze_view.h"
 
 using namespace tarnwick;
-
-namespace {
-
-// An abort names the broken promise; a failed Check is a finding like a sanitizer report.
-#define Check(condition)                                                                        \
-    ((condition) ? (void)0                                                                      \
-                 : (std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__), \
-                    std::abort()))
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     (void)argc, (void)argv;

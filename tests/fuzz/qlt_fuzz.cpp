@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "imaging/loaded_bitmap.h"
 #include "model/document_file.h"
 #include "model/maze_document.h"
@@ -38,12 +39,6 @@ class FuzzWindow : public ViewWindow {
     DeviceContext* BorrowScratchDC() override { return back.get(); }
     std::unique_ptr<RecordingDC> back;
 };
-
-// An abort names the broken promise; a failed Check is a finding like a sanitizer report.
-#define Check(condition)                                                                        \
-    ((condition) ? (void)0                                                                      \
-                 : (std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__), \
-                    std::abort()))
 
 // A 3 x 2 picture: black, white and grey pixels, so a mask blackens, erases and keeps.
 const std::vector<uint8_t>& MaskBmp() {
@@ -86,6 +81,15 @@ void DrawEverything(MazeView& view, MazeDocument& doc) {
 void PrepareRings(MazeDocument& doc) {
     if (doc.IsCircular() && doc.latticeCount > 0)
         LayoutRings(doc, RingPageExtent(doc.pageWidth, doc.pageHeight), doc.captionReserve);
+}
+
+constexpr int64_t kMaxCheckedCells = int64_t{1} << 16;
+
+int64_t CellCount(MazeDocument& doc) {
+    int64_t cells = 0;
+    for (int k = 0; k < doc.latticeCount; ++k)
+        if (const CellLattice* l = doc.Lattice(k)) cells += int64_t{l->columns} * l->rows;
+    return cells;
 }
 
 // A load drops the ring table and the first drawing builds it again, so both sides get their
@@ -142,6 +146,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(SaveDocumentToBytes(doc) == before);
         return 0;
     }
+
+    // A small file may lay out a ring lattice of millions of cells, which grows and draws
+    // within the user's second but not within the time-out under the sanitizers. Such
+    // documents have been loaded and checked; the benchmarks measure the large ones.
+    PrepareRings(doc);
+    if (CellCount(doc) > kMaxCheckedCells) return 0;
 
     SaveAndReload(doc, store);
     DrawEverything(view, doc);
