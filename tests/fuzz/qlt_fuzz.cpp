@@ -83,7 +83,7 @@ void PrepareRings(MazeDocument& doc) {
         LayoutRings(doc, RingPageExtent(doc.pageWidth, doc.pageHeight), doc.captionReserve);
 }
 
-constexpr int64_t kMaxCheckedCells = int64_t{1} << 16;
+constexpr int64_t kMaxCheckedCells = int64_t{1} << 13;
 
 int64_t CellCount(MazeDocument& doc) {
     int64_t cells = 0;
@@ -147,9 +147,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    // A small file may lay out a ring lattice of millions of cells, which grows and draws
-    // within the user's second but not within the time-out under the sanitizers. Such
-    // documents have been loaded and checked; the benchmarks measure the large ones.
+    // A small file may lay out a ring lattice of millions of cells. The twelve drawings
+    // below take about 200 us a cell together under the sanitizers, so past this bound the
+    // time-out would fire on valid documents (a file of max_len bytes holds fewer polygon
+    // cells than this). Such documents have been loaded; the benchmarks time large ones.
     PrepareRings(doc);
     if (CellCount(doc) > kMaxCheckedCells) return 0;
 
