@@ -1,8 +1,8 @@
-// Saving onto a disk that fails part way: the file system full (a file size limit), the
-// folder removed, the folder made read-only. The previous file stays as it was, the error
-// is shown, the document stays modified so that it can be saved elsewhere, and closing
-// still asks. Root ignores permission bits, so there the read-only folder is an immutable
-// one.
+// Saving and exporting onto a disk that fails part way: the file system full (a file size
+// limit), the folder removed, the folder made read-only. The previous file stays as it was,
+// the error is shown, the document stays modified so that it can be saved elsewhere, and
+// closing still asks. Root ignores permission bits, so there the read-only folder is an
+// immutable one.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <signal.h>
@@ -11,12 +11,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <functional>
+#include <ostream>
+#include <tuple>
 
+#include "render/bmp_export.h"
+#include "shell/bitmap_setup_dialog.h"
 #include "shell/command_ids.h"
+#include "shell/modal_driver.h"
+#include "shell/picture_test_support.h"
 #include "shell_test_support.h"
 
 namespace tarnwick::test {
@@ -36,6 +45,9 @@ std::string Name(Failure f) {
             return "FolderReadOnly";
     }
     return "?";
+}
+void PrintTo(Failure f, std::ostream* os) {
+    *os << Name(f);
 }
 
 bool SetImmutable(const QString& folder, bool on) {
@@ -108,12 +120,7 @@ class FailingDisk {
     struct rlimit saved_ {};
 };
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-class FailingDiskTest : public ShellFixture, public ::testing::WithParamInterface<Failure> {
+class FailingDiskFixture : public ShellFixture {
   protected:
     void SetUp() override {
         ShellFixture::SetUp();
@@ -139,6 +146,8 @@ class FailingDiskTest : public ShellFixture, public ::testing::WithParamInterfac
     QStringList errors, questions;
     std::unique_ptr<FailingDisk> disk;
 };
+
+class FailingDiskTest : public FailingDiskFixture, public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(FailingDiskTest, SaveKeepsThePreviousFileAndTheModifiedDocument) {
     NewLaidOutDocument();
@@ -195,6 +204,126 @@ INSTANTIATE_TEST_SUITE_P(Disks, FailingDiskTest,
                                            Failure::FolderReadOnly),
                          [](const ::testing::TestParamInfo<Failure>& info) {
                              return Name(info.param);
+                         });
+
+// The picture commands write through the same all-or-nothing file as Save; a failed export
+// leaves the document's modified flag as it was (an export neither saves nor dirties it).
+struct ExportCase {
+    const char* name;
+    int command;
+    const char* fileName;
+};
+
+void PrintTo(const ExportCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ExportCase kExports[] = {
+    {"SaveToEmf", C::SaveEmf, "maze.emf"},
+    {"SaveToBmp", C::SaveBmp, "maze.bmp"},
+};
+
+class FailingDiskExportTest
+    : public FailingDiskFixture,
+      public ::testing::WithParamInterface<std::tuple<ExportCase, Failure>> {
+  protected:
+    void SetUp() override {
+        FailingDiskFixture::SetUp();
+        WriteBitmapSetup(*store, {0, 200, 150});  // small, for speed
+    }
+    const ExportCase& Export() const { return std::get<0>(GetParam()); }
+
+    // Runs the export command as a user does: OK to Bitmap Setup for a BMP, the name typed
+    // into the file dialog, Yes to replacing an existing file. chosen runs once the dialog
+    // has taken the name, before anything is written. Returns the text of the message box
+    // shown afterwards, or an empty text when there was none.
+    QString RunExport(const QString& path, const std::function<void()>& chosen = {}) {
+        const bool exists = QFileInfo::exists(path);
+        ModalDriver driver;
+        if (Export().command == C::SaveBmp)
+            driver.Then<BitmapSetupDialog>([](BitmapSetupDialog* dialog) {
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            });
+        driver.Then<QFileDialog>([path, chosen](QFileDialog* dialog) {
+            if (chosen)
+                QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                                 [chosen](const QString&) { chosen(); });
+            TypeFileName(dialog, path);
+        });
+        QString question, message;
+        if (exists)
+            driver.Then<QMessageBox>([&question](QMessageBox* box) {
+                question = box->text();
+                box->button(QMessageBox::Yes)->click();
+            });
+        driver.ThenMessage(&message);  // a step left over when nothing is reported
+        window->Dispatch(Export().command);
+        if (exists) {
+            EXPECT_TRUE(question.contains(QFileInfo(path).fileName())) << question.toStdString();
+        }
+        return message;
+    }
+};
+
+TEST_P(FailingDiskExportTest, KeepsThePreviousFileAndTheModifiedDocument) {
+    const Failure failure = std::get<1>(GetParam());
+    NewLaidOutDocument();
+    const QString saved = Path("maze.qlt");
+    window->chooseSaveFile = [saved](const QString&) { return saved; };
+    window->Dispatch(C::FileSaveAs);
+    ASSERT_FALSE(session->IsModified());
+
+    const QString path = folder + "/" + Export().fileName;
+    ASSERT_EQ(RunExport(path), QString());
+    const QByteArray before = ReadAll(path);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_FALSE(session->IsModified());
+
+    // A maze and an edit later, the same export onto the failing disk, armed once the file
+    // dialog has its answer.
+    window->Dispatch(C::MakeMaze);
+    session->EditCell(1, 0, 0, 2);
+    ASSERT_TRUE(session->IsModified());
+    disk = std::make_unique<FailingDisk>(failure, folder);
+    const QString message = RunExport(path, [this] { disk->Arm(); });
+    disk->Disarm();
+    if (!disk->skipReason.empty()) GTEST_SKIP() << disk->skipReason;
+
+    EXPECT_TRUE(message.contains(QFileInfo(path).absoluteFilePath())) << message.toStdString();
+    EXPECT_TRUE(session->IsModified());
+    if (failure == Failure::FolderRemoved) {
+        EXPECT_FALSE(QFileInfo::exists(folder));
+    } else {
+        EXPECT_EQ(ReadAll(path), before);
+        EXPECT_EQ(Entries(), QStringList{Export().fileName});  // no temporary file left
+    }
+
+    // Closing still asks; Cancel keeps the window and the document.
+    window->show();
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_TRUE(session->IsModified());
+
+    // The export to a working folder writes the new page and leaves the document modified.
+    const QString elsewhere = Path(Export().fileName);
+    EXPECT_EQ(RunExport(elsewhere), QString());
+    const QByteArray written = ReadAll(elsewhere);
+    EXPECT_FALSE(written.isEmpty());
+    EXPECT_NE(written, before);
+    EXPECT_TRUE(session->IsModified());
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, FailingDiskExportTest,
+                         ::testing::Combine(::testing::ValuesIn(kExports),
+                                            ::testing::Values(Failure::DiskFull,
+                                                              Failure::FolderRemoved,
+                                                              Failure::FolderReadOnly)),
+                         [](const ::testing::TestParamInfo<std::tuple<ExportCase, Failure>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    Name(std::get<1>(info.param));
                          });
 
 }  // namespace
