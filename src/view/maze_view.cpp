@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
 
 #include "view/ring_layout.h"
 
@@ -160,8 +163,12 @@ void MazeView::ComputeExtents(ExtentSteps steps) {
     // update in between.
     const int rows = std::min(doc_.rows, doc_.lattices[0]->rows);
     const int columns = rows > 0 ? std::min(doc_.columns, doc_.lattices[0]->columns) : 0;
+    // A vertex moves with its cell's origin alone, and the origin only one way along a row or
+    // a column: every extreme lies in the first or last column or row, so only the border is
+    // walked (in the same order, so the same first vertex starts the extremes).
     for (int c = 0; c < columns; ++c) {
-        for (int r = 0; r < rows; ++r) {
+        const bool inside = c > 0 && c + 1 < columns;
+        for (int r = 0; r < rows; r = inside && r == 0 ? std::max(1, rows - 1) : r + 1) {
             for (int k = 0; k < doc_.latticeCount; ++k) {
                 const CellLattice& lattice = *doc_.lattices[k];
                 const int n = lattice.sideCount;
@@ -456,10 +463,41 @@ void MazeView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice,
     if (borrowed) ReleaseScratch(dc);
 }
 
+namespace {
+
+// Sines and cosines of the ring angles met lately, by the angle's exact value: the outline's
+// two arcs share their angles, and so do all rings of one cell count, so most come from here,
+// bit for bit what the functions return.
+struct SineMemo {
+    static constexpr size_t kSize = size_t{1} << 16;
+    struct Entry {
+        double angle = std::numeric_limits<double>::quiet_NaN();  // equal to no angle
+        double sin = 0, cos = 0;
+    };
+    std::vector<Entry> entries = std::vector<Entry>(kSize);
+};
+
+void SinCos(double angle, double& s, double& c) {
+    thread_local std::unique_ptr<SineMemo> memo;
+    if (!memo) memo = std::make_unique<SineMemo>();
+    uint64_t bits;
+    std::memcpy(&bits, &angle, sizeof bits);
+    SineMemo::Entry& e = memo->entries[(bits * 0x9E3779B97F4A7C15ULL) >> 48];
+    if (!(e.angle == angle)) {
+        const double theta = angle / 360 * 2 * kPi;
+        e = {angle, std::sin(theta), std::cos(theta)};
+    }
+    s = e.sin;
+    c = e.cos;
+}
+
+}  // namespace
+
 Point MazeView::RingPoint(double angle, double radius) const {
-    const double theta = angle / 360 * 2 * kPi;
-    return {ringCentre.x + static_cast<int32_t>(std::trunc(std::sin(theta) * radius)),
-            ringCentre.y + static_cast<int32_t>(std::trunc(std::cos(theta) * radius))};
+    double s, c;
+    SinCos(angle, s, c);
+    return {ringCentre.x + static_cast<int32_t>(std::trunc(s * radius)),
+            ringCentre.y + static_cast<int32_t>(std::trunc(c * radius))};
 }
 
 void MazeView::DrawStartDot(DeviceContext& dc, Point start) {
