@@ -90,6 +90,20 @@ void BM_MakeMazeBox1000ToRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeMazeBox1000ToRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The share of Make Maze that is the page drawn into the back buffer: the made maze drawn again.
+void BM_FullBackBufferDrawMadeMaze(benchmark::State& state) {
+    Window& w = Shared();
+    if (!w.session->Document().mazeMade) {
+        w.session->MakeMaze();
+        w.Repaint();
+    }
+    for (auto _ : state) {
+        w.session->Document().redrawNeeded = true;
+        w.Repaint();
+    }
+}
+BENCHMARK(BM_FullBackBufferDrawMadeMaze)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 }  // namespace tarnwick
 

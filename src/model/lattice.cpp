@@ -30,20 +30,4 @@ bool CellLattice::Resize(int newColumns, int newRows) {
     return true;
 }
 
-namespace {
-
-// origin + trunc(offset), held within 32 bits: absurd pages and steps must not overflow.
-int32_t Place(int32_t origin, double offset) {
-    const double sum = static_cast<double>(origin) + std::trunc(offset);
-    return static_cast<int32_t>(std::clamp(sum, double(INT32_MIN), double(INT32_MAX)));
-}
-
-}  // namespace
-
-CellLattice::Vertex CellLattice::VertexAt(int v, int stepX, int stepY, int originX,
-                                          int originY) const {
-    const ShapeVertex& s = shape[v];
-    return {Place(originX, stepX * s.x), Place(originY, stepY * s.y), s.bearing};
-}
-
 }  // namespace tarnwick

@@ -4,6 +4,9 @@
 // and link tables are static style data the lattice points at but does not own.
 #pragma once
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -50,7 +53,25 @@ class CellLattice {
         double bearing;
     };
     // origin + (trunc(stepX * x[v]), trunc(stepY * y[v])); v may be sideCount (closing record).
-    Vertex VertexAt(int v, int stepX, int stepY, int originX, int originY) const;
+    Vertex VertexAt(int v, int stepX, int stepY, int originX, int originY) const {
+        const Offset d = VertexOffset(v, stepX, stepY);
+        return {Place(originX, d.x), Place(originY, d.y), shape[v].bearing};
+    }
+    // The part of VertexAt that is the same for every cell of the lattice, so that a walk over
+    // many cells takes it once per vertex: (trunc(stepX * x[v]), trunc(stepY * y[v])).
+    struct Offset {
+        double x;
+        double y;
+    };
+    Offset VertexOffset(int v, int stepX, int stepY) const {
+        return {std::trunc(stepX * shape[v].x), std::trunc(stepY * shape[v].y)};
+    }
+    // origin + offset, an offset of VertexOffset, held within 32 bits: absurd pages and steps
+    // must not overflow.
+    static int32_t Place(int32_t origin, double offset) {
+        const double sum = static_cast<double>(origin) + offset;
+        return static_cast<int32_t>(std::clamp(sum, double(INT32_MIN), double(INT32_MAX)));
+    }
 
     // The lattice record of a .qlt file; version is 1.0 when writing.
     void Serialize(Archive& ar, double version);

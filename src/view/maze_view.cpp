@@ -273,6 +273,9 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
         const int rows = ringLimits || doc_.columns > 0 ? doc_.rows : 0;
         const DrawProgress* progress =
             !onScreen && DrawProgressHook() ? &DrawProgressHook() : nullptr;
+        std::array<const Corners*, kMaxLattices> corners{};
+        for (int k = 0; k < doc_.latticeCount; ++k)
+            if (!doc_.lattices[k]->IsRing()) corners[k] = CornersOf(k, *doc_.lattices[k]);
         for (int r = 0; r < rows; ++r) {
             if (progress) (*progress)(r, rows);
             int limit = doc_.columns;
@@ -282,8 +285,18 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
             }
             for (int c = 0; c < limit; ++c) {
                 for (int k = 0; k < doc_.latticeCount; ++k) {
-                    if (doc_.lattices[k]->IsRing())
+                    const CellLattice& l = *doc_.lattices[k];
+                    if (l.IsRing()) {
                         DrawRingCell(target, c, r, k, CellDrawMode::Full, drawTarget);
+                        continue;
+                    }
+                    // DrawPolygonCell's checks, with the steps and corners of the whole drawing.
+                    if (!l.InBounds(c, r)) continue;
+                    const MazeCell cell = l.CellAt(c, r);
+                    const bool gone = cell.state & (CellState::Erased | CellState::Hidden);
+                    if (gone && !onScreen) continue;
+                    if (corners[k])
+                        PaintPolygonCell(*target, *corners[k], cell, c, r, CellDrawMode::Full);
                     else
                         DrawPolygonCell(target, c, r, k, CellDrawMode::Full, drawTarget);
                 }
@@ -367,6 +380,20 @@ void MazeView::PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode m
     dc.SelectPen(previousPen);
 }
 
+const MazeView::Corners* MazeView::CornersOf(int k, const CellLattice& l) {
+    const int n = l.sideCount;
+    if (n < 2 || n > kMaxSides || static_cast<size_t>(n) >= l.shape.size()) return nullptr;
+    Corners& c = corners_[k];
+    if (c.shape != l.shape.data() || c.sides != n || c.stepX != stepX || c.stepY != stepY) {
+        c.shape = l.shape.data();
+        c.sides = n;
+        c.stepX = stepX;
+        c.stepY = stepY;
+        for (int v = 0; v <= n; ++v) c.offset[v] = l.VertexOffset(v, stepX, stepY);
+    }
+    return &c;
+}
+
 void MazeView::DrawPolygonCell(DeviceContext* dc, int column, int row, int lattice,
                                CellDrawMode mode, DrawTarget target) {
     const CellLattice* l = doc_.Lattice(lattice);
@@ -381,23 +408,50 @@ void MazeView::DrawPolygonCell(DeviceContext* dc, int column, int row, int latti
     if (!BorrowScratch(dc)) return;
 
     ReadSteps();
+    if (const Corners* corners = CornersOf(lattice, *l)) {
+        PaintPolygonCell(*dc, *corners, cell, column, row, mode);
+    } else {
+        // More sides than a passage word holds: no style has them, so no table for them.
+        if (outlinePoints.size() < static_cast<size_t>(n) + 1) outlinePoints.resize(n + 1);
+        const int originX = Origin(column, stepX), originY = Origin(row, stepY);
+        for (int v = 0; v <= n; ++v) {
+            const auto p = l->VertexAt(v, stepX, stepY, originX, originY);
+            outlinePoints[v] = {p.x, p.y};
+        }
+        const std::span<const Point> outline(outlinePoints.data(), static_cast<size_t>(n));
+        PaintCell(
+            *dc, cell, mode, [outline] { return outline; },
+            [&](DeviceContext& target) {
+                for (int s = 1; s <= n; ++s) {
+                    if (cell.IsOpen(s)) continue;
+                    const std::array<Point, 2> wall{outlinePoints[s - 1], outlinePoints[s]};
+                    target.Polygon(wall);
+                }
+            });
+    }
+    if (borrowed) ReleaseScratch(dc);
+}
+
+void MazeView::PaintPolygonCell(DeviceContext& dc, const Corners& corners, const MazeCell& cell,
+                                int column, int row, CellDrawMode mode) {
+    const int n = corners.sides;
     if (outlinePoints.size() < static_cast<size_t>(n) + 1) outlinePoints.resize(n + 1);
     const int originX = Origin(column, stepX), originY = Origin(row, stepY);
+    Point* points = outlinePoints.data();
     for (int v = 0; v <= n; ++v) {
-        const auto p = l->VertexAt(v, stepX, stepY, originX, originY);
-        outlinePoints[v] = {p.x, p.y};
+        points[v] = {CellLattice::Place(originX, corners.offset[v].x),
+                     CellLattice::Place(originY, corners.offset[v].y)};
     }
-    const std::span<const Point> outline(outlinePoints.data(), static_cast<size_t>(n));
+    const std::span<const Point> outline(points, static_cast<size_t>(n));
     PaintCell(
-        *dc, cell, mode, [outline] { return outline; },
+        dc, cell, mode, [outline] { return outline; },
         [&](DeviceContext& target) {
             for (int s = 1; s <= n; ++s) {
                 if (cell.IsOpen(s)) continue;
-                const std::array<Point, 2> wall{outlinePoints[s - 1], outlinePoints[s]};
+                const std::array<Point, 2> wall{points[s - 1], points[s]};
                 target.Polygon(wall);
             }
         });
-    if (borrowed) ReleaseScratch(dc);
 }
 
 void MazeView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice, CellDrawMode mode,

@@ -189,6 +189,20 @@ class MazeView {
     template <typename Outline, typename Walls>
     void PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode mode, Outline&& outline,
                    Walls&& drawWalls);
+
+    // A polygon lattice's vertex offsets (CellLattice::VertexOffset) at the steps they were taken
+    // for: the same for every cell, so a drawing takes them once rather than once a cell.
+    struct Corners {
+        const ShapeVertex* shape = nullptr;
+        int sides = -1;
+        int32_t stepX = 0, stepY = 0;
+        std::array<CellLattice::Offset, kMaxSides + 1> offset{};
+    };
+    // The corners of lattice k at the current steps; nullptr when its sides do not fit.
+    const Corners* CornersOf(int k, const CellLattice& l);
+    // A cell of a polygon lattice that is drawn (in bounds, not left out) with the steps read.
+    void PaintPolygonCell(DeviceContext& dc, const Corners& corners, const MazeCell& cell,
+                          int column, int row, CellDrawMode mode);
     void DrawStartDot(DeviceContext& dc, Point p);
 
     MazeDocument& doc_;
@@ -207,6 +221,7 @@ class MazeView {
     };
     ExtentsKey extentsKey_;
     bool extentsKnown_ = false;
+    std::array<Corners, kMaxLattices> corners_;
 };
 
 // The document's view hooks carried out by a view: updates go to OnUpdate, the model's
