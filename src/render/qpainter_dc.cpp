@@ -58,7 +58,8 @@ QPainterDC::QPainterDC(QPainter& painter, int32_t ppiX, int32_t ppiY, Printing p
           printing == Printing::FromDevice ? IsPaged(painter) : printing == Printing::Yes),
       painter_(painter),
       brushKey_(CurrentBrush()),
-      brush_(ToQColor(brushKey_.color)) {
+      brush_(ToQColor(brushKey_.color)),
+      brushPixel_(brush_.color().rgba()) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
 }
@@ -66,11 +67,17 @@ QPainterDC::QPainterDC(QPainter& painter, int32_t ppiX, int32_t ppiY, Printing p
 QPainterDC::Stroke QPainterDC::PreparePen() {
     const Pen& pen = CurrentPen();
     if (pen.style == PenStyle::Null) return Stroke::None;
-    const int32_t width = std::abs(LogicalToDevice(Size{pen.width, 0}).cx);
-    if (width != penWidth_ || !(pen == penKey_)) {
+    // The width in pixels changes only with the pen or the mapping.
+    const bool samePen = pen == penKey_;
+    const int32_t width = samePen && MappingVersion() == penMapping_
+                              ? penWidth_
+                              : std::abs(LogicalToDevice(Size{pen.width, 0}).cx);
+    penMapping_ = MappingVersion();
+    if (width != penWidth_ || !samePen) {
         penKey_ = pen;
         penWidth_ = width;
         penColor_ = ToQColor(pen.color);
+        penPixel_ = penColor_.rgba();
         penBrush_ = QBrush(penColor_);
         pen_ = QPen(penColor_);
         pen_.setCapStyle(Qt::RoundCap);
@@ -83,7 +90,16 @@ QPainterDC::Stroke QPainterDC::PreparePen() {
         }
     }
     if (width <= 1) return Stroke::Cosmetic;
-    return width <= kThinPenMax && RasterFastPath() ? Stroke::Thin : Stroke::Wide;
+    return width <= kThinPenMax && (run_ ? run_->raster : RasterFastPath()) ? Stroke::Thin
+                                                                           : Stroke::Wide;
+}
+
+void QPainterDC::BeginRun() {
+    run_ = Run{FindDirect(), RasterFastPath()};
+}
+
+void QPainterDC::EndRun() {
+    run_.reset();
 }
 
 // Rectangles and polygons land on the pixels the stroker would pick only on an aliased raster
@@ -121,57 +137,54 @@ void QPainterDC::MapPoints(std::span<const Point> points, bool closed) {
     for (const Point& p : points) {
         const Point d = LogicalToDevice(p);
         const QPoint q(d.x, d.y);
-        if (points_.isEmpty() || points_.back() != q) points_.append(q);
+        if (points_.empty() || points_.back() != q) points_.push_back(q);
     }
-    if (closed && points_.size() > 1 && points_.back() == points_.front()) points_.removeLast();
+    if (closed && points_.size() > 1 && points_.back() == points_.front()) points_.pop_back();
 }
 
 // The round cap or join of a 2 or 3 pixel pen at an integer point: the pixels whose centres
 // lie within half the width, which are exactly the four around the point.
 void QPainterDC::ThinSquare(QPoint p) {
-    FillPixels(QRect(p.x() - 1, p.y() - 1, 2, 2), penColor_);
+    FillPixels(QRect(p.x() - 1, p.y() - 1, 2, 2), penPixel_);
 }
 
 // Beyond this the painter's own clipping and fixed-point arithmetic are left to decide.
 constexpr int kDirectLimit = 1 << 24;
 
-QImage* QPainterDC::DirectImage() const {
+QPainterDC::Direct QPainterDC::FindDirect() const {
     QPaintDevice* device = painter_.device();
     if (!device || device->devType() != QInternal::Image || !RasterFastPath() ||
         painter_.hasClipping() || painter_.opacity() != 1.0 ||
         painter_.compositionMode() != QPainter::CompositionMode_SourceOver) {
-        return nullptr;
+        return {};
     }
     auto* image = static_cast<QImage*>(device);
     const QImage::Format format = image->format();
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
-               ? image
-               : nullptr;
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return {};
+    // bits() does not copy: an image being painted is never shared, and its pixels stay where
+    // they are while the painter is active.
+    return {image->bits(), image->bytesPerLine(), image->width(), image->height()};
 }
 
-void QPainterDC::FillPixels(const QRect& r, const QColor& colour) {
-    QImage* image = DirectImage();
-    if (!image || std::abs(r.left()) > kDirectLimit || std::abs(r.top()) > kDirectLimit ||
-        r.width() > kDirectLimit || r.height() > kDirectLimit || colour.alpha() != 255) {
-        painter_.fillRect(r, colour);
+void QPainterDC::FillPixels(const QRect& r, QRgb pixel) {
+    const Direct d = DirectPixels();
+    if (!d || std::abs(r.left()) > kDirectLimit || std::abs(r.top()) > kDirectLimit ||
+        r.width() > kDirectLimit || r.height() > kDirectLimit || qAlpha(pixel) != 255) {
+        painter_.fillRect(r, QColor::fromRgba(pixel));
         return;
     }
     // An opaque colour over plain pixels is just the colour: what the painter would write.
     const int left = std::max(r.left(), 0), top = std::max(r.top(), 0);
-    const int right = std::min(r.left() + r.width(), image->width());
-    const int bottom = std::min(r.top() + r.height(), image->height());
+    const int right = std::min(r.left() + r.width(), d.width);
+    const int bottom = std::min(r.top() + r.height(), d.height);
     if (left >= right || top >= bottom) return;
-    const QRgb pixel = colour.rgba();
-    // bits() does not copy: an image being painted is never shared.
-    uchar* bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
     for (int y = top; y < bottom; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+        auto* row = reinterpret_cast<QRgb*>(d.bits + y * d.stride);
         std::fill(row + left, row + right, pixel);
     }
 }
 
-bool QPainterDC::CosmeticRectangle(const QBrush& brush) {
+bool QPainterDC::CosmeticRectangle(QRgb brushPixel) {
     if (points_.size() != 4 || penKey_.style != PenStyle::Solid) return false;
     const QPoint p0 = points_[0], p1 = points_[1], p2 = points_[2], p3 = points_[3];
     const bool upFirst =
@@ -181,13 +194,13 @@ bool QPainterDC::CosmeticRectangle(const QBrush& brush) {
     if (!upFirst && !acrossFirst) return false;
     for (const QPoint& p : {p0, p2})
         if (std::abs(p.x()) > kDirectLimit || std::abs(p.y()) > kDirectLimit) return false;
-    if (!DirectImage()) return false;
+    if (!DirectPixels()) return false;
     const int left = std::min(p0.x(), p2.x()), right = std::max(p0.x(), p2.x());
     const int top = std::min(p0.y(), p2.y()), bottom = std::max(p0.y(), p2.y());
     // The outline covers its corners and edges, the fill what lies strictly inside them.
-    FillPixels(QRect(QPoint(left, top), QPoint(right, bottom)), penColor_);
+    FillPixels(QRect(QPoint(left, top), QPoint(right, bottom)), penPixel_);
     if (right - left >= 2 && bottom - top >= 2)
-        FillPixels(QRect(QPoint(left + 1, top + 1), QPoint(right - 1, bottom - 1)), brush.color());
+        FillPixels(QRect(QPoint(left + 1, top + 1), QPoint(right - 1, bottom - 1)), brushPixel);
     return true;
 }
 
@@ -215,7 +228,7 @@ void QPainterDC::ThinLine(bool closed) {
                 if (to < from || last < first) return;
                 const QRect r = across ? QRect(from, first, to - from + 1, last - first + 1)
                                        : QRect(first, from, last - first + 1, to - from + 1);
-                FillPixels(r, penColor_);
+                FillPixels(r, penPixel_);
             };
             fill(lo - 1, hi, at - 1, at);
             fill(lo, hi - 1, at - w / 2, at - 2);
@@ -247,7 +260,7 @@ bool QPainterDC::CosmeticAxisLine() {
     // rectangle).
     FillPixels(QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                      QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))),
-               penColor_);
+               penPixel_);
     return true;
 }
 
@@ -261,6 +274,7 @@ void QPainterDC::Polygon(std::span<const Point> points) {
     if (filled && !(brush == brushKey_)) {
         brushKey_ = brush;
         brush_ = QBrush(ToQColor(brush.color));
+        brushPixel_ = brush_.color().rgba();
     }
     const bool oneDot = points_.size() == 1;
 
@@ -269,15 +283,15 @@ void QPainterDC::Polygon(std::span<const Point> points) {
         if (filled) {
             UsePen(noPen_);
             UseBrush(brush_);
-            painter_.drawPolygon(points_, Qt::OddEvenFill);
+            painter_.drawPolygon(points_.data(), static_cast<int>(points_.size()), Qt::OddEvenFill);
         }
         if (stroke == Stroke::Thin) ThinLine(true);
         return;
     }
     if (stroke == Stroke::Cosmetic && !filled && CosmeticAxisLine()) return;
-    if (stroke == Stroke::Cosmetic && filled && CosmeticRectangle(brush_)) return;
-    if (stroke == Stroke::Cosmetic && oneDot && penKey_.style == PenStyle::Solid && DirectImage()) {
-        FillPixels(QRect(points_.front(), QSize(1, 1)), penColor_);
+    if (stroke == Stroke::Cosmetic && filled && CosmeticRectangle(brushPixel_)) return;
+    if (stroke == Stroke::Cosmetic && oneDot && penKey_.style == PenStyle::Solid && DirectPixels()) {
+        FillPixels(QRect(points_.front(), QSize(1, 1)), penPixel_);
         return;
     }
     UsePen(pen_);
@@ -288,7 +302,7 @@ void QPainterDC::Polygon(std::span<const Point> points) {
         // dot is exactly that, so such an outline is drawn as one dot of the pen.
         painter_.drawPoint(points_.front());
     } else {
-        painter_.drawPolygon(points_, Qt::OddEvenFill);
+        painter_.drawPolygon(points_.data(), static_cast<int>(points_.size()), Qt::OddEvenFill);
     }
 }
 
@@ -312,7 +326,7 @@ void QPainterDC::Polyline(std::span<const Point> points) {
     if (points_.size() == 1) {
         painter_.drawPoint(points_.front());
     } else {
-        painter_.drawPolyline(points_);
+        painter_.drawPolyline(points_.data(), static_cast<int>(points_.size()));
     }
 }
 
@@ -323,10 +337,11 @@ void QPainterDC::FillRegion(const PolygonRegion& region, const Brush& brush) {
     if (!(brush == brushKey_)) {
         brushKey_ = brush;
         brush_ = QBrush(ToQColor(brush.color));
+        brushPixel_ = brush_.color().rgba();
     }
     UsePen(noPen_);
     UseBrush(brush_);
-    painter_.drawPolygon(points_, Qt::OddEvenFill);
+    painter_.drawPolygon(points_.data(), static_cast<int>(points_.size()), Qt::OddEvenFill);
 }
 
 QFont QPainterDC::ResolveFont(const Font& font, int32_t devicePixels) {

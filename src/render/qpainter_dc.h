@@ -15,7 +15,10 @@
 #include <QColor>
 #include <QFont>
 #include <QPen>
-#include <QPolygon>
+#include <QPoint>
+#include <QRgb>
+#include <optional>
+#include <vector>
 
 #include "view/device_context.h"
 
@@ -41,6 +44,9 @@ class QPainterDC final : public DeviceContext {
     // source must be a QPainterDC painting on a QImage.
     bool CopyFrom(const DeviceContext& source, Point destOrigin, Size size,
                   Point sourceOrigin) override;
+    // Whether pixels can be written straight into the image is decided once for the run.
+    void BeginRun() override;
+    void EndRun() override;
 
     QPainter& Painter() const { return painter_; }
 
@@ -70,25 +76,45 @@ class QPainterDC final : public DeviceContext {
     // nothing drawn) for anything else.
     bool CosmeticAxisLine();
     // A closed axis-aligned rectangle in points_ with a solid one-pixel outline: the outline's
-    // pixels in the pen colour and the inside in brush, as the fill and stroke would paint
-    // them; false (and nothing drawn) for anything else or when the pixels cannot be written.
-    bool CosmeticRectangle(const QBrush& brush);
-    // The pixels of r in colour: written straight into the image where nothing lies between the
-    // painter and its pixels, else through the painter.
-    void FillPixels(const QRect& r, const QColor& colour);
-    // The image to write pixels into, or nullptr when the painter must draw.
-    QImage* DirectImage() const;
+    // pixels in the pen colour and the inside in the brush's, as the fill and stroke would
+    // paint them; false (and nothing drawn) for anything else or when the pixels cannot be
+    // written.
+    bool CosmeticRectangle(QRgb brushPixel);
+    // The pixels of r in an opaque colour: written straight into the image where nothing lies
+    // between the painter and its pixels, else through the painter.
+    void FillPixels(const QRect& r, QRgb pixel);
+
+    // The rows of the image to write pixels into; none (false) when the painter must draw.
+    struct Direct {
+        uchar* bits = nullptr;
+        qsizetype stride = 0;
+        int width = 0;
+        int height = 0;
+        explicit operator bool() const { return bits != nullptr; }
+    };
+    Direct FindDirect() const;
+    Direct DirectPixels() const { return run_ ? run_->direct : FindDirect(); }
+
+    // What a run decided at its start.
+    struct Run {
+        Direct direct;
+        bool raster = false;  // RasterFastPath()
+    };
 
     QPainter& painter_;
-    QPolygon points_;
+    std::vector<QPoint> points_;
     Pen penKey_;
     int32_t penWidth_ = -1;  // device pixels of penKey_; -1 before the first pen
+    uint64_t penMapping_ = 0;  // the MappingVersion penWidth_ was measured at
     QPen pen_;
     QColor penColor_;
+    QRgb penPixel_ = 0;
     QBrush penBrush_;  // the pen's colour, for thin line bodies
     Brush brushKey_;
     QBrush brush_;
+    QRgb brushPixel_;
     QPen noPen_{Qt::NoPen};
+    std::optional<Run> run_;
 };
 
 }  // namespace tarnwick

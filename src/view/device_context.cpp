@@ -95,7 +95,17 @@ Rect PolygonRegion::Bounds() const {
 DeviceContext::DeviceContext(int32_t ppiX, int32_t ppiY, bool printing)
     : ppiX_(std::max(ppiX, 1)), ppiY_(std::max(ppiY, 1)), printing_(printing) {}
 
+void DeviceContext::MappingChanged() {
+    // Once in 2^32 changes the keys would repeat: start the memo again.
+    if (++version_ == uint64_t{1} << 32) {
+        x_ = AxisMemo();
+        y_ = AxisMemo();
+        version_ = 1;
+    }
+}
+
 void DeviceContext::SetMapMode(MapMode mode) {
+    const Size window = windowExt_, viewport = viewportExt_;
     mapMode_ = mode;
     switch (mode) {
         case MapMode::Text:
@@ -109,23 +119,26 @@ void DeviceContext::SetMapMode(MapMode mode) {
         case MapMode::Anisotropic:
             break;
     }
+    if (!(window == windowExt_) || !(viewport == viewportExt_)) MappingChanged();
 }
 
 bool DeviceContext::SetWindowExt(Size ext) {
     if (mapMode_ != MapMode::Anisotropic || ext.cx == 0 || ext.cy == 0) return false;
+    if (!(ext == windowExt_)) MappingChanged();
     windowExt_ = ext;
     return true;
 }
 
 bool DeviceContext::SetViewportExt(Size ext) {
     if (mapMode_ != MapMode::Anisotropic || ext.cx == 0 || ext.cy == 0) return false;
+    if (!(ext == viewportExt_)) MappingChanged();
     viewportExt_ = ext;
     return true;
 }
 
-Point DeviceContext::LogicalToDevice(Point p) const {
-    return {MapAxis(p.x, windowOrg_.x, windowExt_.cx, viewportExt_.cx, viewportOrg_.x),
-            MapAxis(p.y, windowOrg_.y, windowExt_.cy, viewportExt_.cy, viewportOrg_.y)};
+int32_t DeviceContext::MapFresh(int32_t value, bool x) const {
+    return x ? MapAxis(value, windowOrg_.x, windowExt_.cx, viewportExt_.cx, viewportOrg_.x)
+             : MapAxis(value, windowOrg_.y, windowExt_.cy, viewportExt_.cy, viewportOrg_.y);
 }
 
 Point DeviceContext::DeviceToLogical(Point p) const {
@@ -141,18 +154,6 @@ Size DeviceContext::LogicalToDevice(Size s) const {
 Size DeviceContext::DeviceToLogical(Size s) const {
     return {ScaleAxis(s.cx, viewportExt_.cx, windowExt_.cx),
             ScaleAxis(s.cy, viewportExt_.cy, windowExt_.cy)};
-}
-
-Pen DeviceContext::SelectPen(const Pen& pen) {
-    Pen previous = pen_;
-    pen_ = pen;
-    return previous;
-}
-
-Brush DeviceContext::SelectBrush(const Brush& brush) {
-    Brush previous = brush_;
-    brush_ = brush;
-    return previous;
 }
 
 Font DeviceContext::SelectFont(const Font& font) {

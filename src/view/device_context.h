@@ -20,6 +20,7 @@
 // and release them themselves.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -149,22 +150,41 @@ class DeviceContext {
     bool SetViewportExt(Size ext);
     Size WindowExt() const { return windowExt_; }
     Size ViewportExt() const { return viewportExt_; }
-    void SetWindowOrg(Point org) { windowOrg_ = org; }
-    void SetViewportOrg(Point org) { viewportOrg_ = org; }
+    void SetWindowOrg(Point org) {
+        if (!(org == windowOrg_)) MappingChanged();
+        windowOrg_ = org;
+    }
+    void SetViewportOrg(Point org) {
+        if (!(org == viewportOrg_)) MappingChanged();
+        viewportOrg_ = org;
+    }
     Point WindowOrg() const { return windowOrg_; }      // logical units
     Point ViewportOrg() const { return viewportOrg_; }  // device units
 
     // Points go through the origins; sizes are scaled by |viewportExt| / |windowExt| and keep
     // their sign, so (8500, -11000) in HiEnglish at 96 dpi is (816, -1056) pixels.
-    Point LogicalToDevice(Point p) const;
+    Point LogicalToDevice(Point p) const {
+        return {x_.Map(p.x, true, *this), y_.Map(p.y, false, *this)};
+    }
     Point DeviceToLogical(Point p) const;
     Size LogicalToDevice(Size s) const;
     Size DeviceToLogical(Size s) const;
 
+    // Changes whenever the mapping does, so a back end can keep what it derived from it.
+    uint64_t MappingVersion() const { return version_; }
+
     // Current objects. Each Select returns the one it replaced. Defaults: black solid pen of
     // width 0, white solid brush, a font with no family and height 0.
-    Pen SelectPen(const Pen& pen);
-    Brush SelectBrush(const Brush& brush);
+    Pen SelectPen(const Pen& pen) {
+        const Pen previous = pen_;
+        pen_ = pen;
+        return previous;
+    }
+    Brush SelectBrush(const Brush& brush) {
+        const Brush previous = brush_;
+        brush_ = brush;
+        return previous;
+    }
     Font SelectFont(const Font& font);
     const Pen& CurrentPen() const { return pen_; }
     const Brush& CurrentBrush() const { return brush_; }
@@ -209,10 +229,44 @@ class DeviceContext {
     virtual bool CopyFrom(const DeviceContext& source, Point destOrigin, Size size,
                           Point sourceOrigin) = 0;
 
+    // A run of primitives: between BeginRun and EndRun nothing but this context draws on its
+    // device or changes how it draws there (a painter's context: nothing else touches the
+    // painter), so a back end may settle once what it would otherwise check for each primitive.
+    // Runs do not nest; the defaults do nothing.
+    virtual void BeginRun() {}
+    virtual void EndRun() {}
+
   protected:
     DeviceContext(int32_t ppiX, int32_t ppiY, bool printing);
 
   private:
+    // The logical to device conversion of one axis, with the coordinates met lately kept: a
+    // drawing converts the same few over and over (a cell's walls are points of its outline,
+    // neighbours share corners, a row shares its y), and each costs a 64-bit division.
+    class AxisMemo {
+      public:
+        int32_t Map(int32_t value, bool x, const DeviceContext& dc) const {
+            Entry& e = entries_[(static_cast<uint32_t>(value) * 0x9E3779B1u) >> (32 - kBits)];
+            const uint64_t key = (dc.version_ << 32) | static_cast<uint32_t>(value);
+            if (e.key != key) e = {key, dc.MapFresh(value, x)};
+            return e.device;
+        }
+
+      private:
+        static constexpr int kBits = 6;
+        struct Entry {
+            uint64_t key = 0;  // version (never 0) and logical value
+            int32_t device = 0;
+        };
+        mutable std::array<Entry, size_t{1} << kBits> entries_{};
+    };
+
+    int32_t MapFresh(int32_t value, bool x) const;
+    void MappingChanged();
+
+    uint64_t version_ = 1;  // below 2^32: the memo keeps it in a key's upper half
+    AxisMemo x_;
+    AxisMemo y_;
     int32_t ppiX_;
     int32_t ppiY_;
     bool printing_;

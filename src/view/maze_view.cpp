@@ -45,6 +45,22 @@ int32_t Clamp32(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
+// The cells of a drawing as one run of primitives on their context.
+class PrimitiveRun {
+  public:
+    explicit PrimitiveRun(DeviceContext& dc) : dc_(&dc) { dc.BeginRun(); }
+    ~PrimitiveRun() { End(); }
+    PrimitiveRun(const PrimitiveRun&) = delete;
+    PrimitiveRun& operator=(const PrimitiveRun&) = delete;
+    void End() {
+        if (dc_) dc_->EndRun();
+        dc_ = nullptr;
+    }
+
+  private:
+    DeviceContext* dc_;
+};
+
 // index x step, held inside 32 bits for absurd pages.
 int32_t Origin(int index, int32_t step) {
     return Clamp32(int64_t{index} * step);
@@ -276,6 +292,7 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
         std::array<const Corners*, kMaxLattices> corners{};
         for (int k = 0; k < doc_.latticeCount; ++k)
             if (!doc_.lattices[k]->IsRing()) corners[k] = CornersOf(k, *doc_.lattices[k]);
+        PrimitiveRun run(*target);
         for (int r = 0; r < rows; ++r) {
             if (progress) (*progress)(r, rows);
             int limit = doc_.columns;
@@ -303,6 +320,7 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
             }
         }
 
+        run.End();
         const Font previous = target->SelectFont(CaptionFont());
         target->DrawText(captionText, CaptionRect(), TextFlag::Center | TextFlag::NoClip);
         target->SelectFont(previous);

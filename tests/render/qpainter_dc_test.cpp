@@ -244,6 +244,55 @@ TEST(QPainterDC, EachWallTakesThePenInForceWhenDrawn) {
     EXPECT_EQ(img.pixel(89, 30), kWhiteRgb);
 }
 
+// In a run the pixels are written as they are outside one; a run settles how to write only
+// for itself, so a clip set before or after it is honoured.
+TEST(QPainterDC, RunsDrawTheSamePixelsAndHonourTheClipAroundThem) {
+    auto draw = [](Canvas& c) {
+        c.dc->SelectPen({PenStyle::Solid, 0, kBlack});
+        c.dc->SelectBrush({BrushStyle::Solid, {255, 0, 0}});
+        c.dc->Polygon(kCell);  // pixels 96..144 by 144..192
+        c.dc->Polygon(std::array<Point, 2>{{{0, -1000}, {2400, -1000}}});  // y = 96
+        c.dc->SelectPen({PenStyle::Solid, 21, {0, 0, 255}});  // two pixels: squares and bodies
+        c.dc->Polyline(std::array<Point, 3>{{{200, -200}, {2000, -200}, {2000, -2200}}});
+    };
+    Canvas plain;
+    draw(plain);
+    const QImage expected = plain.Finish();
+
+    Canvas run;
+    run.dc->BeginRun();
+    draw(run);
+    run.dc->EndRun();
+    EXPECT_EQ(run.Finish(), expected);
+
+    // Clipped to the left half before the run: the run's cells stay inside it.
+    Canvas before;
+    before.painter->setClipRect(0, 0, 120, 240);
+    before.dc->BeginRun();
+    draw(before);
+    before.dc->EndRun();
+    const QImage left = before.Finish();
+    EXPECT_EQ(left.pixel(100, 96), kBlackRgb);
+    EXPECT_EQ(left.pixel(130, 96), kWhiteRgb);
+    EXPECT_EQ(left.pixel(110, 168), qRgb(255, 0, 0));
+    EXPECT_EQ(left.pixel(130, 168), kWhiteRgb);
+    EXPECT_EQ(left.pixel(100, 19), qRgb(0, 0, 255));
+    EXPECT_EQ(left.pixel(150, 19), kWhiteRgb);
+    EXPECT_EQ(left.pixel(192, 100), kWhiteRgb);
+
+    // Clipped after a run that had none: what follows the run stays inside the clip.
+    Canvas after;
+    after.dc->BeginRun();
+    draw(after);
+    after.dc->EndRun();
+    after.painter->setClipRect(0, 0, 60, 240);
+    after.dc->SelectPen({PenStyle::Solid, 0, {0, 255, 0}});
+    after.dc->Polygon(std::array<Point, 2>{{{0, -1000}, {2400, -1000}}});  // y = 96 again
+    const QImage quarter = after.Finish();
+    EXPECT_EQ(quarter.pixel(30, 96), qRgb(0, 255, 0));
+    EXPECT_EQ(quarter.pixel(100, 96), kBlackRgb);
+}
+
 // Vector devices keep real strokes with round caps, not rectangles.
 TEST(QPainterDC, SvgWallsStayStrokedLines) {
     QBuffer svg;

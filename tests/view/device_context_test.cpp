@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "view/device_context.h"
 #include "view/recording_dc.h"
@@ -124,6 +125,39 @@ TEST(DeviceContextMapping, AnisotropicStretchesEachAxisOnItsOwn) {
     EXPECT_EQ(dc.DeviceToLogical(Point{1024, 768}), (Point{8500, -11400}));
     EXPECT_EQ(dc.LogicalToDevice(Size{8500, -11400}), (Size{1024, -768}));
     EXPECT_EQ(dc.LogicalToDevice(Size{10, 0}), (Size{1, 0}));  // pens scale with the picture
+}
+
+// A context keeps the conversions it made lately; after every change of the mapping the same
+// points must convert as a context that only ever had the new mapping converts them.
+TEST(DeviceContextMapping, PointsConvertByTheMappingInForceAfterEachChange) {
+    using Change = void (*)(DeviceContext&);
+    const Change changes[] = {
+        [](DeviceContext& dc) { dc.SetMapMode(MapMode::HiEnglish); },
+        [](DeviceContext& dc) { dc.SetViewportOrg({-40, -300}); },
+        [](DeviceContext& dc) { dc.SetWindowOrg({0, 100}); },
+        [](DeviceContext& dc) { dc.SetViewportOrg({0, 0}); },
+        [](DeviceContext& dc) { dc.SetMapMode(MapMode::Anisotropic); },
+        [](DeviceContext& dc) { dc.SetWindowExt({8500, -11400}); },
+        [](DeviceContext& dc) { dc.SetViewportExt({1024, 768}); },
+        [](DeviceContext& dc) { dc.SetWindowExt({8500, -11401}); },
+        [](DeviceContext& dc) { dc.SetMapMode(MapMode::Text); },
+        [](DeviceContext& dc) { dc.SetWindowOrg({3, -7}); },
+    };
+    // More points than the context keeps, some of them many times over.
+    std::vector<Point> points;
+    for (int i = 0; i < 300; ++i) points.push_back({i * 37 - 5000, 4000 - i * 53});
+    for (int i = 0; i < 300; ++i) points.push_back(points[i % 7]);
+
+    RecordingDC kept(96, 96);
+    for (size_t n = 0; n < std::size(changes); ++n) {
+        changes[n](kept);
+        RecordingDC fresh(96, 96);
+        for (size_t i = 0; i <= n; ++i) changes[i](fresh);
+        for (const Point& p : points) {
+            ASSERT_EQ(kept.LogicalToDevice(p), fresh.LogicalToDevice(p))
+                << "after change " << n << " at " << p.x << "," << p.y;
+        }
+    }
 }
 
 TEST(DeviceContextMapping, ExtremeValuesSaturateInsteadOfWrapping) {
