@@ -375,7 +375,11 @@ template <typename Outline, typename Walls>
 void MazeView::PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode mode,
                          Outline&& outline, Walls&& drawWalls) {
     const Pen previousPen = dc.SelectPen(wallPen);
-    const Brush brush{BrushStyle::Solid, FillColor(cell)};
+    // Kept from cell to cell, where the colour seldom changes: a fresh brush a cell is built a
+    // byte at a time and read back whole at once, which stalls.
+    const Color fill = FillColor(cell);
+    if (!(cellBrush_.color == fill)) cellBrush_ = {BrushStyle::Solid, fill};
+    const Brush& brush = cellBrush_;
     const Brush previousBrush = dc.SelectBrush(brush);
 
     const bool erased = cell.state & CellState::Erased;
@@ -407,9 +411,16 @@ const MazeView::Corners* MazeView::CornersOf(int k, const CellLattice& l) {
         c.sides = n;
         c.stepX = stepX;
         c.stepY = stepY;
-        for (int v = 0; v <= n; ++v) c.offset[v] = l.VertexOffset(v, stepX, stepY);
+        constexpr double kExact = 4503599627370496.0;  // 2^52
+        c.exact = true;
+        for (int v = 0; v <= n; ++v) {
+            const CellLattice::Offset d = l.VertexOffset(v, stepX, stepY);
+            c.exact = c.exact && std::abs(d.x) < kExact && std::abs(d.y) < kExact;
+            c.dx[v] = c.exact ? static_cast<int64_t>(d.x) : 0;
+            c.dy[v] = c.exact ? static_cast<int64_t>(d.y) : 0;
+        }
     }
-    return &c;
+    return c.exact ? &c : nullptr;
 }
 
 void MazeView::DrawPolygonCell(DeviceContext* dc, int column, int row, int lattice,
@@ -429,7 +440,7 @@ void MazeView::DrawPolygonCell(DeviceContext* dc, int column, int row, int latti
     if (const Corners* corners = CornersOf(lattice, *l)) {
         PaintPolygonCell(*dc, *corners, cell, column, row, mode);
     } else {
-        // More sides than a passage word holds: no style has them, so no table for them.
+        // More sides than a passage word holds, or offsets beyond any style's: no table.
         if (outlinePoints.size() < static_cast<size_t>(n) + 1) outlinePoints.resize(n + 1);
         const int originX = Origin(column, stepX), originY = Origin(row, stepY);
         for (int v = 0; v <= n; ++v) {
@@ -457,8 +468,8 @@ void MazeView::PaintPolygonCell(DeviceContext& dc, const Corners& corners, const
     const int originX = Origin(column, stepX), originY = Origin(row, stepY);
     Point* points = outlinePoints.data();
     for (int v = 0; v <= n; ++v) {
-        points[v] = {CellLattice::Place(originX, corners.offset[v].x),
-                     CellLattice::Place(originY, corners.offset[v].y)};
+        points[v] = {Clamp32(int64_t{originX} + corners.dx[v]),
+                     Clamp32(int64_t{originY} + corners.dy[v])};
     }
     const std::span<const Point> outline(points, static_cast<size_t>(n));
     PaintCell(

@@ -191,14 +191,18 @@ class MazeView {
                    Walls&& drawWalls);
 
     // A polygon lattice's vertex offsets (CellLattice::VertexOffset) at the steps they were taken
-    // for: the same for every cell, so a drawing takes them once rather than once a cell.
+    // for: the same for every cell, so a drawing takes them once rather than once a cell. Whole
+    // numbers below 2^52, as every style's are, add to an origin in integers exactly as
+    // CellLattice::Place adds them in doubles.
     struct Corners {
         const ShapeVertex* shape = nullptr;
         int sides = -1;
         int32_t stepX = 0, stepY = 0;
-        std::array<CellLattice::Offset, kMaxSides + 1> offset{};
+        bool exact = false;  // every offset below 2^52
+        std::array<int64_t, kMaxSides + 1> dx{}, dy{};
     };
-    // The corners of lattice k at the current steps; nullptr when its sides do not fit.
+    // The corners of lattice k at the current steps; nullptr when its sides or offsets do not
+    // fit.
     const Corners* CornersOf(int k, const CellLattice& l);
     // A cell of a polygon lattice that is drawn (in bounds, not left out) with the steps read.
     void PaintPolygonCell(DeviceContext& dc, const Corners& corners, const MazeCell& cell,
@@ -222,6 +226,7 @@ class MazeView {
     ExtentsKey extentsKey_;
     bool extentsKnown_ = false;
     std::array<Corners, kMaxLattices> corners_;
+    Brush cellBrush_;  // the fill of the cell PaintCell draws
 };
 
 // The document's view hooks carried out by a view: updates go to OnUpdate, the model's
