@@ -65,6 +65,15 @@ class Archive {
     double ReadFloat64();
     std::string ReadText();
 
+    // The next count bytes, read at once: for long runs of records, which the caller decodes
+    // (little-endian) itself. Throws ArchiveError unless that many remain.
+    std::span<const uint8_t> ReadBytes(size_t count) {
+        Require(count);
+        const std::span<const uint8_t> bytes = input_.subspan(position_, count);
+        position_ += count;
+        return bytes;
+    }
+
     // Loading: bytes not read yet. Lets a reader check a count before it allocates.
     size_t Remaining() const { return input_.size() - position_; }
     // Throws ArchiveError unless at least count bytes remain.

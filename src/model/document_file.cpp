@@ -73,9 +73,12 @@ void CellLattice::Serialize(Archive& ar, double version) {
     for (int i = 0; i < kReservedInts; ++i) ar.ReadInt32();
     RequireCells(ar, fileColumns, fileRows, 1);
     if (!Resize(fileColumns, fileRows)) throw ArchiveError::OutOfMemory();
+    // A million cells are read as one block rather than two values at a time.
+    const uint8_t* record = ar.ReadBytes(cells.size() * kCellBytes).data();
     for (MazeCell& cell : cells) {
-        cell.state = ar.ReadInt16();
-        cell.passages = ar.ReadUInt16();
+        cell.state = static_cast<int16_t>(record[0] | record[1] << 8);
+        cell.passages = static_cast<uint16_t>(record[2] | record[3] << 8);
+        record += kCellBytes;
     }
     if (shapeKind == 0) shapeKind = static_cast<int32_t>(ShapeKind::Polygon);
 }
