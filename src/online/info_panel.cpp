@@ -88,8 +88,12 @@ class InfoPanel::Actions : public PanelActions {
     void StopTimer(int id) override {
         if (id >= 1 && id <= 3) p_.timers_[id - 1].stop();
     }
+    // The window sizes the pane before it returns, and the panel handles that size change
+    // before its caller goes on: a shrink step restarts its timer only after the change
+    // has stopped it.
     void SetPanelHeight(int height, int minHeight) override {
         p_.host_.SetPanelHeight(height, minHeight);
+        p_.DeliverSizeChange();
     }
     int PanelMinHeight() override { return p_.host_.PanelMinHeight(); }
     bool PanelVisible() override { return p_.host_.PanelVisible(); }
@@ -168,13 +172,26 @@ InfoPanel::InfoPanel(InfoPanelHost& host, OnlineServices& services, SettingsStor
         timers_[i].setSingleShot(true);
         connect(&timers_[i], &QTimer::timeout, this, [this, i] { logic_->OnTimer(i + 1); });
     }
-    connect(page, &QWebEnginePage::titleChanged, this,
-            [this](const QString& title) { logic_->OnTitleChange(title.toStdString()); });
+    connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+        titleSeen_ = true;
+        logic_->OnTitleChange(title.toStdString());
+    });
+    // Every page sets the parameters of its title, also when it has the title of the page
+    // before it (a reload of the news page), which the engine does not report as a change.
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
-            info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
-            logic_->OnDocumentComplete();
-            emit pageCompleted();
+        switch (info.status()) {
+            case QWebEngineLoadingInfo::LoadStartedStatus:
+                titleSeen_ = false;
+                break;
+            case QWebEngineLoadingInfo::LoadSucceededStatus:
+                if (!titleSeen_) logic_->OnTitleChange(this->page()->title().toStdString());
+                [[fallthrough]];
+            case QWebEngineLoadingInfo::LoadFailedStatus:
+                logic_->OnDocumentComplete();
+                emit pageCompleted();
+                break;
+            default:
+                break;
         }
     });
 }
@@ -216,17 +233,23 @@ void InfoPanel::CheckForProgramUpdates() {
 }
 
 // The window may resize the pane in several steps for one request (its minimum first, then
-// its row), as posted layout events; the panel takes the steps of one turn of the event loop
-// as the one size change they make.
+// its row); the panel takes the steps of one sizing, or of one turn of the event loop when
+// the user or the window resizes it, as the one size change they make.
 void InfoPanel::resizeEvent(QResizeEvent* event) {
     QWebEngineView::resizeEvent(event);
     if (sizeChangeQueued_) return;
     sizeChangeQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        sizeChangeQueued_ = false;
-        logic_->OnSize(height());
-        update();
-    });
+    QTimer::singleShot(0, this, [this] { DeliverSizeChange(); });
+}
+
+void InfoPanel::DeliverSizeChange() {
+    // A size change made while one is handled waits for its own turn.
+    if (!sizeChangeQueued_ || handlingSizeChange_) return;
+    sizeChangeQueued_ = false;
+    handlingSizeChange_ = true;
+    logic_->OnSize(height());
+    handlingSizeChange_ = false;
+    update();
 }
 
 void InfoPanel::contextMenuEvent(QContextMenuEvent* event) {

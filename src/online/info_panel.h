@@ -88,6 +88,7 @@ class InfoPanel : public QWebEngineView {
 
     void StartTimer(int id, int milliseconds);
     void NavigateTo(const std::string& address);
+    void DeliverSizeChange();
 
     InfoPanelHost& host_;
     OnlineServices& services_;
@@ -98,6 +99,8 @@ class InfoPanel : public QWebEngineView {
     QWebEngineProfile* profile_ = nullptr;
     std::array<QTimer, 3> timers_;
     bool sizeChangeQueued_ = false;
+    bool handlingSizeChange_ = false;
+    bool titleSeen_ = false;
 };
 
 }  // namespace tarnwick

@@ -25,6 +25,7 @@ class RecordingHost : public InfoPanelHost {
   public:
     void SetPanelHeight(int h, int m) override {
         heights.push_back({h, m});
+        if (keepMinimum) minimum = m;
         // As the main window does it: the pane's minimum first, then its row.
         if (resizeInSteps) {
             resizeInSteps->resize(resizeInSteps->width(), std::max(m, 1));
@@ -32,7 +33,10 @@ class RecordingHost : public InfoPanelHost {
         }
     }
     QWidget* resizeInSteps = nullptr;
-    int PanelMinHeight() override { return 0; }
+    // The window keeps the minimum of its last sizing; 0 unless asked.
+    bool keepMinimum = false;
+    int minimum = 0;
+    int PanelMinHeight() override { return minimum; }
     bool PanelVisible() override { return visible; }
     void ImportTemplate(const std::string& path) override { Import("template", path); }
     void ImportMask(const std::string& path) override { Import("mask", path); }
@@ -158,6 +162,38 @@ TEST_F(InfoPanelTest, OnlineTheNewsPageSizesThePanelAndEveryRequestCarriesTheAge
     for (const auto& r : server.requests) {
         SCOPED_TRACE(r.target.toStdString());
         EXPECT_EQ(r.headers.value("user-agent"), "TARNWICK-QX261");
+    }
+}
+
+// The cycle a running program repeats: the news page expands, shrinks away by tenths in
+// the window's own sizing, and the next load of the same page, with the same title,
+// expands it to the full height again.
+TEST_F(InfoPanelTest, TheNewsPageShrinksAwayAndExpandsAgainAfterEveryLoad) {
+    Make(true);
+    panel->show();
+    host.resizeInSteps = panel.get();
+    host.keepMinimum = true;
+    panel->OnInitialUpdate();
+    ASSERT_TRUE(WaitForPages(1));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(panel->logic().params.expandHeight, 300);
+        EXPECT_EQ(panel->TimerInterval(PanelTimer::Expand), 20000);
+        panel->FireTimer(PanelTimer::Expand);
+        ASSERT_EQ(host.heights.back(), std::make_pair(300, 300));
+        host.heights.clear();
+        panel->FireTimer(PanelTimer::Shrink);
+        ASSERT_TRUE(WaitFor([&] { return panel->height() == 0; }))
+            << "the shrink stopped at " << panel->height();
+        std::vector<int> steps;
+        for (auto [height, minimum] : host.heights) steps.push_back(height);
+        ASSERT_GE(steps.size(), 4u);
+        EXPECT_EQ(std::vector<int>(steps.begin(), steps.begin() + 4),
+                  (std::vector<int>{270, 243, 218, 196}));
+        EXPECT_EQ(steps.back(), 0);
+        EXPECT_FALSE(panel->TimerActive(PanelTimer::Shrink));
+        ASSERT_TRUE(FireAndComplete(PanelTimer::Reload));
+        EXPECT_EQ(host.heights.back(), std::make_pair(120, 120));
     }
 }
 

@@ -150,6 +150,24 @@ TEST_F(InfoPanelPaneTest, TheMenuCommandsReachThePanel) {
         EXPECT_EQ(r.headers.value("user-agent"), "TARNWICK-QX261");
 }
 
+// What a user sees of the news page: it expands, shrinks away, and does both again after
+// every reload of the same page.
+TEST_F(InfoPanelPaneTest, TheNewsPageExpandsAndShrinksAwayAfterEveryLoad) {
+    server.Route("/redir.asp?LOC=latestversion&VER=QX261", "QX261");
+    // At once 400 pixels high, shrinking after one second.
+    server.Route("/redir.asp?LOC=info", Page("@1#30#120#400#0#1", "news"));
+    session->NewDocument();
+    auto row = [&] { return window->Splitter().sizes().value(1); };
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return row() == 400; }, 20000)) << row();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return row() == 0; }, 20000))
+            << "the shrink stopped at " << row();
+        EXPECT_EQ(server.CountOf("/redir.asp?LOC=info"), load);
+        window->Panel().RestartReloadTimer();  // as the Setup sheet's OK does
+    }
+}
+
 TEST_F(InfoPanelPaneTest, AGalleryTemplateBecomesTheDocumentAndKeepsItsPath) {
     session->NewDocument();
     ASSERT_EQ(session->Document().style, CellStyle::Box);
