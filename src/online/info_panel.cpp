@@ -170,7 +170,10 @@ InfoPanel::InfoPanel(InfoPanelHost& host, OnlineServices& services, SettingsStor
 
     for (int i = 0; i < 3; ++i) {
         timers_[i].setSingleShot(true);
-        connect(&timers_[i], &QTimer::timeout, this, [this, i] { logic_->OnTimer(i + 1); });
+        connect(&timers_[i], &QTimer::timeout, this, [this, i] {
+            logic_->OnTimer(i + 1);
+            emit timerHandled(i + 1);
+        });
     }
     connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
         titleSeen_ = true;
@@ -211,6 +214,7 @@ void InfoPanel::FireTimer(int id) {
     if (id < 1 || id > 3) return;
     timers_[id - 1].stop();
     logic_->OnTimer(id);
+    emit timerHandled(id);
 }
 
 void InfoPanel::NavigateTo(const std::string& address) {

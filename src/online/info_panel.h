@@ -73,6 +73,8 @@ class InfoPanel : public QWebEngineView {
 
   signals:
     void pageCompleted();
+    // After one of the three timers' events is handled (long runs count them).
+    void timerHandled(int id);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -6,13 +6,16 @@
 //   tarnwick_app_driver STEP,STEP,... [PROGRAM ARGUMENTS]
 //   steps: new setup page pen make solve clear paint save:PATH
 //          longrun:SECONDS  the panel's reload timer restarted every second, Make, Solve and
-//                           Clear in turn every few seconds; memory, the event loop's latency
-//                           between the steps and the panel's state on stdout each 10 s
+//                           Clear in turn every fourth second; memory, the event loop's
+//                           latency and the panel's pages and timers on stdout each 10 s, then
+//                           the counts of the whole run
+#include <malloc.h>
 #include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -23,6 +26,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <climits>
@@ -30,6 +34,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "online/info_panel.h"
 #include "shell/command_ids.h"
@@ -115,62 +121,178 @@ int NonWhitePixels(const QImage& image) {
     return count;
 }
 
-long ResidentKb() {
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
+long StatmKb(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
     const QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
-// The long run: every third second the panel's reload timer is restarted (the page expands
-// and shrinks in between); every fourth second one maze command runs, Make, Solve and Clear
-// in turn. A 20 ms ticker measures how late the
-// event loop serves it outside the commands (a command holds the loop by design).
+long ResidentKb() { return StatmKb(QStringLiteral("/proc/self/statm")); }
+
+// The web engine's pages run in processes of their own, children and grandchildren of
+// this one: their memory, and how many there are.
+std::pair<long, int> WebEngineProcessesKb() {
+    QHash<long, long> parentOf;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool numeric = false;
+        const long pid = entry.toLong(&numeric);
+        if (!numeric) continue;
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QByteArray stat = f.readAll();
+        // pid (comm) state ppid ...: the name may hold spaces and parentheses.
+        const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() > 1) parentOf[pid] = rest[1].toLong();
+    }
+    long kb = 0;
+    int count = 0;
+    for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
+        long up = it.value();
+        for (int depth = 0; depth < 8 && up > 1 && up != getpid(); ++depth) up = parentOf.value(up);
+        if (up != getpid()) continue;
+        kb += StatmKb(QStringLiteral("/proc/%1/statm").arg(it.key()));
+        ++count;
+    }
+    return {kb, count};
+}
+
+long HeapInUseKb() {
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
+}
+
+struct Spread {
+    std::vector<qint64> values;
+    qint64 Quantile(double q) const {
+        if (values.empty()) return 0;
+        std::vector<qint64> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))];
+    }
+    qint64 Max() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+    qint64 Min() const { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
+    QString Text() const {
+        return QStringLiteral("%1/%2/%3/%4")
+            .arg(Min())
+            .arg(Quantile(0.5))
+            .arg(Quantile(0.99))
+            .arg(Max());
+    }
+};
+
+// What the panel did during one reload cycle, from one reload event to the next.
+struct PanelCycle {
+    int pages = 0, failedPages = 0, expansions = 0, fullExpansions = 0, shrinkSteps = 0;
+    int lowestRow = INT_MAX;
+};
+
+// The long run: every second the panel's reload timer is restarted, as the Setup sheet's
+// OK does (a page title can ask for whole minutes only); every fourth second one maze
+// command runs, Make, Solve and Clear in turn. The panel's timers and pages are counted
+// per reload cycle, so that a lost timer shows as a cycle that lacks a step; a 20 ms
+// ticker measures how late the event loop serves it outside the commands (a command holds
+// the loop by design).
 void LongRun(TarnwickApp& app, int seconds) {
     MainWindow& window = *app.Window();
+    auto* panel = qobject_cast<InfoPanel*>(app.Session()->Panel() ? app.Session()->Panel()->Widget()
+                                                                  : nullptr);
     QEventLoop loop;
     QElapsedTimer clock, sinceTick;
     clock.start();
     sinceTick.start();
-    qint64 worstGap = 0, worstGapWindow = 0;
-    long startKb = ResidentKb(), peakKb = startKb;
+    qint64 worstGapWindow = 0;
+    const long startKb = ResidentKb(), startHeapKb = HeapInUseKb();
+    const long startWebKb = WebEngineProcessesKb().first;
+    long peakKb = startKb, warmKb = -1, warmHeapKb = -1, warmWebKb = -1;
+    const int warmUp = std::min(60, seconds / 2);
     int commands = 0, restarts = 0, second = 0;
     bool inCommand = false;
+    // Latency in the second after a command (the window paints its result then) and in
+    // the rest of the time.
+    Spread gaps, gapsAfterCommand, commandMs[3];
+    QElapsedTimer sinceCommand;
     QTimer ticker, each;
     int rowMin = INT_MAX, rowMax = 0;
+    int reloadEvents = 0, expandEvents = 0, shrinkEvents = 0, pages = 0, failedPages = 0;
+    std::vector<PanelCycle> cycles;
+    PanelCycle cycle;
+    auto row = [&] { return window.Splitter().sizes().value(1); };
+    if (panel) {
+        QObject::connect(panel, &InfoPanel::timerHandled, &loop, [&](int id) {
+            const int now = row();
+            if (id == PanelTimer::Reload) {
+                ++reloadEvents;
+                cycles.push_back(cycle);
+                cycle = PanelCycle();
+            } else if (id == PanelTimer::Expand) {
+                ++expandEvents;
+                ++cycle.expansions;
+                if (now == panel->logic().params.expandHeight) ++cycle.fullExpansions;
+            } else if (id == PanelTimer::Shrink) {
+                ++shrinkEvents;
+                ++cycle.shrinkSteps;
+                cycle.lowestRow = std::min(cycle.lowestRow, now);
+            }
+        });
+        QObject::connect(panel, &QWebEngineView::loadFinished, &loop, [&](bool ok) {
+            ++(ok ? pages : failedPages);
+            ++(ok ? cycle.pages : cycle.failedPages);
+        });
+    }
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 gap = sinceTick.restart() - 20;
-        if (!inCommand && gap > worstGapWindow) worstGapWindow = gap;
-        const int row = window.Splitter().sizes().value(1);
-        rowMin = std::min(rowMin, row);
-        rowMax = std::max(rowMax, row);
+        const qint64 gap = std::max<qint64>(0, sinceTick.restart() - 20);
+        if (!inCommand) {
+            const bool afterCommand = sinceCommand.isValid() && sinceCommand.elapsed() < 1000;
+            (afterCommand ? gapsAfterCommand : gaps).values.push_back(gap);
+            worstGapWindow = std::max(worstGapWindow, gap);
+        }
+        rowMin = std::min(rowMin, row());
+        rowMax = std::max(rowMax, row());
     });
     QObject::connect(&each, &QTimer::timeout, [&] {
         ++second;
-        if (PanelPane* panel = app.Session()->Panel(); panel && second % 3 == 0) {
-            panel->RestartReloadTimer();
+        if (PanelPane* pane = app.Session()->Panel()) {
+            pane->RestartReloadTimer();
             ++restarts;
         }
         if (second % 4 == 0) {
             static const int order[] = {CommandId::MakeMaze, CommandId::SolveMaze,
                                         CommandId::ClearMaze};
+            const int kind = commands++ % 3;
             inCommand = true;
-            window.Dispatch(order[commands++ % 3]);
+            QElapsedTimer took;
+            took.start();
+            window.Dispatch(order[kind]);
+            commandMs[kind].values.push_back(took.elapsed());
             inCommand = false;
             sinceTick.restart();
+            sinceCommand.start();
         }
         peakKb = std::max(peakKb, ResidentKb());
+        if (second == warmUp) {
+            warmKb = ResidentKb();
+            warmHeapKb = HeapInUseKb();
+            warmWebKb = WebEngineProcessesKb().first;
+        }
         if (second % 10 == 0) {
-            worstGap = std::max(worstGap, worstGapWindow);
-            Say(QStringLiteral("t=%1 s (clock %2 s) rss=%3 kB worst-latency=%4 ms "
-                               "panel-row=%5..%6 commands=%7")
+            const auto [webKb, webCount] = WebEngineProcessesKb();
+            Say(QStringLiteral("t=%1 s (clock %2 s) rss=%3 kB heap=%4 kB web=%5 kB in %6 "
+                               "worst-latency=%7 ms panel-row=%8..%9 commands=%10 pages=%11 "
+                               "expand=%12 shrink-steps=%13")
                     .arg(second)
                     .arg(clock.elapsed() / 1000)
                     .arg(ResidentKb())
+                    .arg(HeapInUseKb())
+                    .arg(webKb)
+                    .arg(webCount)
                     .arg(worstGapWindow)
                     .arg(rowMin)
                     .arg(rowMax)
-                    .arg(commands));
+                    .arg(commands)
+                    .arg(pages)
+                    .arg(expandEvents)
+                    .arg(shrinkEvents));
             worstGapWindow = 0;
             rowMin = INT_MAX;
             rowMax = 0;
@@ -180,15 +302,73 @@ void LongRun(TarnwickApp& app, int seconds) {
     ticker.start(20);
     each.start(1000);
     loop.exec();
-    Say(QStringLiteral("long run: %1 s, rss start %2 kB end %3 kB peak %4 kB, worst latency "
-                       "between commands %5 ms, %6 commands, %7 reload restarts")
+    cycles.push_back(cycle);
+
+    // The first cycle is the page before the run's first reload; the last is cut short.
+    Spread steps, lowest;
+    int complete = 0, noPage = 0, noExpansion = 0, notFull = 0, noShrink = 0;
+    const size_t last = cycles.size() - 1;
+    for (size_t i = 1; i < last; ++i) {
+        const PanelCycle& c = cycles[i];
+        if (c.pages != 1) ++noPage;
+        if (c.expansions != 1) ++noExpansion;
+        if (c.fullExpansions != c.expansions) ++notFull;
+        if (c.shrinkSteps == 0) ++noShrink;
+        if (c.pages == 1 && c.expansions == 1 && c.fullExpansions == 1 && c.shrinkSteps > 0)
+            ++complete;
+        steps.values.push_back(c.shrinkSteps);
+        if (c.lowestRow != INT_MAX) lowest.values.push_back(c.lowestRow);
+    }
+    const auto [endWebKb, endWebCount] = WebEngineProcessesKb();
+    const CellLattice* maze = app.Session()->Document().Lattice(0);
+    Say(QStringLiteral("long run: %1 s, maze %2 x %3, %4 commands (%5 Make/Solve/Clear cycles), "
+                       "command ms min/median/p99/max: make %6, solve %7, clear %8")
             .arg(clock.elapsed() / 1000)
+            .arg(maze ? maze->columns : 0)
+            .arg(maze ? maze->rows : 0)
+            .arg(commands)
+            .arg(commands / 3)
+            .arg(commandMs[0].Text(), commandMs[1].Text(), commandMs[2].Text()));
+    Say(QStringLiteral("memory kB: program rss start %1, after %2 s %3, end %4, peak %5; heap in "
+                       "use start %6, after warm-up %7, end %8; web engine processes start %9, "
+                       "after warm-up %10, end %11 (%12 processes)")
             .arg(startKb)
+            .arg(warmUp)
+            .arg(warmKb)
             .arg(ResidentKb())
             .arg(peakKb)
-            .arg(std::max(worstGap, worstGapWindow))
-            .arg(commands)
-            .arg(restarts));
+            .arg(startHeapKb)
+            .arg(warmHeapKb)
+            .arg(HeapInUseKb())
+            .arg(startWebKb)
+            .arg(warmWebKb)
+            .arg(endWebKb)
+            .arg(endWebCount));
+    Say(QStringLiteral("panel: %1 reloads asked, %2 reload events, %3 pages loaded (%4 failed), "
+                       "%5 expand events, %6 shrink steps")
+            .arg(restarts)
+            .arg(reloadEvents)
+            .arg(pages)
+            .arg(failedPages)
+            .arg(expandEvents)
+            .arg(shrinkEvents));
+    Say(QStringLiteral("panel cycles: %1 whole of %2 (page, expansion to the full height, "
+                       "shrinking); without one page %3, without one expansion %4, not at the "
+                       "full height %5, without shrinking %6; shrink steps per cycle "
+                       "min/median/p99/max %7; lowest row per cycle %8")
+            .arg(complete)
+            .arg(last > 1 ? last - 1 : 0)
+            .arg(noPage)
+            .arg(noExpansion)
+            .arg(notFull)
+            .arg(noShrink)
+            .arg(steps.Text(), lowest.Text()));
+    Say(QStringLiteral("event-loop latency, ms late of a 20 ms ticker, min/median/p99/max: "
+                       "between the commands %1 (%2 ticks), in the second after one %3 (%4 ticks)")
+            .arg(gaps.Text())
+            .arg(gaps.values.size())
+            .arg(gapsAfterCommand.Text())
+            .arg(gapsAfterCommand.values.size()));
 }
 
 void RunStep(TarnwickApp& app, const QString& step) {
