@@ -199,12 +199,7 @@ void LongRun(TarnwickApp& app, int seconds) {
                                                                   : nullptr);
     QEventLoop loop;
     QElapsedTimer clock, sinceTick;
-    clock.start();
-    sinceTick.start();
     qint64 worstGapWindow = 0;
-    const long startKb = ResidentKb(), startHeapKb = HeapInUseKb();
-    const long startWebKb = WebEngineProcessesKb().first;
-    long peakKb = startKb, warmKb = -1, warmHeapKb = -1, warmWebKb = -1;
     const int warmUp = std::min(60, seconds / 2);
     int commands = 0, restarts = 0, second = 0;
     bool inCommand = false;
@@ -217,6 +212,17 @@ void LongRun(TarnwickApp& app, int seconds) {
     int reloadEvents = 0, expandEvents = 0, shrinkEvents = 0, pages = 0, failedPages = 0;
     std::vector<PanelCycle> cycles;
     PanelCycle cycle;
+    // The run's own records take their room now, so that the heap figures are the program's.
+    const size_t ticks = size_t(std::max(seconds, 0)) * 50 + 1000;
+    gaps.values.reserve(ticks);
+    gapsAfterCommand.values.reserve(ticks);
+    cycles.reserve(size_t(std::max(seconds, 0)) * 2 + 100);
+    for (Spread& s : commandMs) s.values.reserve(size_t(std::max(seconds, 0)) / 4 + 10);
+    const long startKb = ResidentKb(), startHeapKb = HeapInUseKb();
+    const long startWebKb = WebEngineProcessesKb().first;
+    long peakKb = startKb, warmKb = -1, warmHeapKb = -1, warmWebKb = -1;
+    clock.start();
+    sinceTick.start();
     auto row = [&] { return window.Splitter().sizes().value(1); };
     if (panel) {
         QObject::connect(panel, &InfoPanel::timerHandled, &loop, [&](int id) {

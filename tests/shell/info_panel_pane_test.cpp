@@ -139,6 +139,12 @@ TEST_F(InfoPanelPaneTest, TheMenuCommandsReachThePanel) {
     session->NewDocument();  // the mask gallery needs a template
     window->Dispatch(CommandId::CheckUpdates);
     ASSERT_TRUE(PageShown("LOC=CHECKUPDATE"));
+    // The page takes the whole client area in one size change of the window's: it stays
+    // until the user resizes the panel.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Splitter().sizes().value(0) == 0; }, 5000));
+    QTest::qWait(200);
+    EXPECT_EQ(panel->logic().galleryMode, 1);
+    EXPECT_EQ(panel->logic().params.reloadPeriod, -2);
     ASSERT_TRUE(window->Action(CommandId::ShowMaskGallery)->isEnabled());
     window->Dispatch(CommandId::ShowMaskGallery);
     ASSERT_TRUE(PageShown("LOC=MASKS"));
