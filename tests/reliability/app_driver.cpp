@@ -5,10 +5,10 @@
 //
 //   tarnwick_app_driver STEP,STEP,... [PROGRAM ARGUMENTS]
 //   steps: new setup page pen make solve clear paint save:PATH
-//          longrun:SECONDS  the panel's reload timer restarted every second, Make, Solve and
-//                           Clear in turn every fourth second; memory, the event loop's
-//                           latency and the panel's pages and timers on stdout each 10 s, then
-//                           the counts of the whole run
+//          longrun:SECONDS[:RELOAD]  the panel's reload timer restarted every RELOAD
+//                           seconds (default 1, 0 never), Make, Solve and Clear in turn every
+//                           fourth second; memory, the event loop's latency and the panel's
+//                           pages and timers on stdout each 10 s, then the run's counts
 #include <malloc.h>
 #include <unistd.h>
 #include <QAbstractButton>
@@ -157,6 +157,8 @@ std::pair<long, int> WebEngineProcessesKb() {
     return {kb, count};
 }
 
+// What the program holds from malloc, over every arena (the web engine's threads have
+// arenas of their own).
 long HeapInUseKb() {
     const struct mallinfo2 info = mallinfo2();
     return long((info.uordblks + info.hblkhd) / 1024);
@@ -187,13 +189,13 @@ struct PanelCycle {
     int lowestRow = INT_MAX;
 };
 
-// The long run: every second the panel's reload timer is restarted, as the Setup sheet's
-// OK does (a page title can ask for whole minutes only); every fourth second one maze
+// The long run: every second (every reloadEvery seconds) the panel's reload timer is
+// restarted, as the Setup sheet's OK does (a page title can ask for whole minutes only); every fourth second one maze
 // command runs, Make, Solve and Clear in turn. The panel's timers and pages are counted
 // per reload cycle, so that a lost timer shows as a cycle that lacks a step; a 20 ms
 // ticker measures how late the event loop serves it outside the commands (a command holds
 // the loop by design).
-void LongRun(TarnwickApp& app, int seconds) {
+void LongRun(TarnwickApp& app, int seconds, int reloadEvery) {
     MainWindow& window = *app.Window();
     auto* panel = qobject_cast<InfoPanel*>(app.Session()->Panel() ? app.Session()->Panel()->Widget()
                                                                   : nullptr);
@@ -258,7 +260,8 @@ void LongRun(TarnwickApp& app, int seconds) {
     });
     QObject::connect(&each, &QTimer::timeout, [&] {
         ++second;
-        if (PanelPane* pane = app.Session()->Panel()) {
+        PanelPane* pane = app.Session()->Panel();
+        if (pane && reloadEvery > 0 && second % reloadEvery == 0) {
             pane->RestartReloadTimer();
             ++restarts;
         }
@@ -393,7 +396,8 @@ void RunStep(TarnwickApp& app, const QString& step) {
                 .arg(shot.height())
                 .arg(NonWhitePixels(shot)));
     } else if (step.startsWith(QLatin1String("longrun:"))) {
-        LongRun(app, step.mid(8).toInt());
+        const QStringList values = step.mid(8).split(u':');
+        LongRun(app, values.value(0).toInt(), values.size() > 1 ? values[1].toInt() : 1);
     } else if (step.startsWith(QLatin1String("save:"))) {
         const QString path = step.mid(5);
         window.chooseSaveFile = [path](const QString&) { return path; };
