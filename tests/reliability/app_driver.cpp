@@ -128,7 +128,21 @@ long StatmKb(const QString& path) {
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
-long ResidentKb() { return StatmKb(QStringLiteral("/proc/self/statm")); }
+long ResidentKb() {
+    return StatmKb(QStringLiteral("/proc/self/statm"));
+}
+
+// The resident memory by kind: "anon/file/shmem" kB.
+QString ResidentKinds() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    QStringList kinds;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        for (const char* name : {"RssAnon:", "RssFile:", "RssShmem:"})
+            if (line.startsWith(name))
+                kinds << QString::fromLatin1(line.mid(qstrlen(name)).trimmed().split(' ').value(0));
+    return kinds.join(u'/');
+}
 
 // The web engine's pages run in processes of their own, children and grandchildren of
 // this one: their memory, and how many there are.
@@ -172,8 +186,12 @@ struct Spread {
         std::sort(sorted.begin(), sorted.end());
         return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))];
     }
-    qint64 Max() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
-    qint64 Min() const { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
+    qint64 Max() const {
+        return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+    }
+    qint64 Min() const {
+        return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+    }
     QString Text() const {
         return QStringLiteral("%1/%2/%3/%4")
             .arg(Min())
@@ -190,11 +208,11 @@ struct PanelCycle {
 };
 
 // The long run: every second (every reloadEvery seconds) the panel's reload timer is
-// restarted, as the Setup sheet's OK does (a page title can ask for whole minutes only); every fourth second one maze
-// command runs, Make, Solve and Clear in turn. The panel's timers and pages are counted
-// per reload cycle, so that a lost timer shows as a cycle that lacks a step; a 20 ms
-// ticker measures how late the event loop serves it outside the commands (a command holds
-// the loop by design).
+// restarted, as the Setup sheet's OK does (a page title can ask for whole minutes only);
+// every fourth second one maze command runs, Make, Solve and Clear in turn. The panel's
+// timers and pages are counted per reload cycle, so that a lost timer shows as a cycle
+// that lacks a step; a 20 ms ticker measures how late the event loop serves it outside the
+// commands (a command holds the loop by design).
 void LongRun(TarnwickApp& app, int seconds, int reloadEvery) {
     MainWindow& window = *app.Window();
     auto* panel = qobject_cast<InfoPanel*>(app.Session()->Panel() ? app.Session()->Panel()->Widget()
@@ -223,6 +241,8 @@ void LongRun(TarnwickApp& app, int seconds, int reloadEvery) {
     const long startKb = ResidentKb(), startHeapKb = HeapInUseKb();
     const long startWebKb = WebEngineProcessesKb().first;
     long peakKb = startKb, warmKb = -1, warmHeapKb = -1, warmWebKb = -1;
+    const QString startKinds = ResidentKinds();
+    QString warmKinds;
     clock.start();
     sinceTick.start();
     auto row = [&] { return window.Splitter().sizes().value(1); };
@@ -283,6 +303,7 @@ void LongRun(TarnwickApp& app, int seconds, int reloadEvery) {
             warmKb = ResidentKb();
             warmHeapKb = HeapInUseKb();
             warmWebKb = WebEngineProcessesKb().first;
+            warmKinds = ResidentKinds();
         }
         if (second % 10 == 0) {
             const auto [webKb, webCount] = WebEngineProcessesKb();
@@ -338,6 +359,8 @@ void LongRun(TarnwickApp& app, int seconds, int reloadEvery) {
             .arg(commands)
             .arg(commands / 3)
             .arg(commandMs[0].Text(), commandMs[1].Text(), commandMs[2].Text()));
+    Say(QStringLiteral("memory kB: program rss anon/file/shmem start %1, after warm-up %2, end %3")
+            .arg(startKinds, warmKinds, ResidentKinds()));
     Say(QStringLiteral("memory kB: program rss start %1, after %2 s %3, end %4, peak %5; heap in "
                        "use start %6, after warm-up %7, end %8; web engine processes start %9, "
                        "after warm-up %10, end %11 (%12 processes)")
