@@ -280,12 +280,14 @@ void LongRun(TarnwickApp& app, int seconds, int reloadEvery) {
     });
     QObject::connect(&each, &QTimer::timeout, [&] {
         ++second;
+        // The last second starts nothing that the run would end before it is done.
+        const bool ending = clock.elapsed() >= seconds * 1000LL;
         PanelPane* pane = app.Session()->Panel();
-        if (pane && reloadEvery > 0 && second % reloadEvery == 0) {
+        if (!ending && pane && reloadEvery > 0 && second % reloadEvery == 0) {
             pane->RestartReloadTimer();
             ++restarts;
         }
-        if (second % 4 == 0) {
+        if (!ending && second % 4 == 0) {
             static const int order[] = {CommandId::MakeMaze, CommandId::SolveMaze,
                                         CommandId::ClearMaze};
             const int kind = commands++ % 3;
@@ -327,7 +329,7 @@ void LongRun(TarnwickApp& app, int seconds, int reloadEvery) {
             rowMin = INT_MAX;
             rowMax = 0;
         }
-        if (clock.elapsed() >= seconds * 1000LL) loop.quit();
+        if (ending) loop.quit();
     });
     ticker.start(20);
     each.start(1000);
@@ -377,7 +379,7 @@ void LongRun(TarnwickApp& app, int seconds, int reloadEvery) {
             .arg(endWebKb)
             .arg(endWebCount));
     Say(QStringLiteral("panel: %1 reloads asked, %2 reload events, %3 pages loaded (%4 failed), "
-                       "%5 expand events, %6 shrink steps")
+                       "the first of each the start-up's; %5 expand events, %6 shrink steps")
             .arg(restarts)
             .arg(reloadEvents)
             .arg(pages)
