@@ -2,6 +2,7 @@
 // are 1/1200 inch with y down; the page's matrix turns them into points with y up. Paths of
 // one kind share one painting operator; the caption uses the standard Courier face, which
 // needs no embedded font.
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -37,8 +38,7 @@ class PdfSink final : public VectorSink {
             haveFill_ = true;
         }
         open_ = Open::Fill;
-        Subpath(outline);
-        out_ << "h\n";
+        Subpath(outline, true);
     }
 
     void Stroke(std::span<const Point> points, const StrokeStyle& style) override {
@@ -52,8 +52,7 @@ class PdfSink final : public VectorSink {
             haveStroke_ = true;
         }
         open_ = Open::Stroke;
-        Subpath(points);
-        if (points.size() == 1) out_ << points[0].x << ' ' << points[0].y << " l\n";
+        Subpath(points, false);
     }
 
     void Text(std::string_view utf8, double x, double baseline, int emSize, const std::string&, int,
@@ -79,6 +78,8 @@ class PdfSink final : public VectorSink {
         out_ << ") Tj ET\n";
     }
 
+    bool WhitePage() const override { return true; }
+
     void Paint() {
         if (open_ == Open::Fill) out_ << "f\n";
         if (open_ == Open::Stroke) out_ << "S\n";
@@ -89,11 +90,36 @@ class PdfSink final : public VectorSink {
   private:
     enum class Open { None, Fill, Stroke };
 
-    void Subpath(std::span<const Point> points) {
+    // Points in the middle of a straight run are left out.
+    void Subpath(std::span<const Point> points, bool closed) {
         ++subpaths_;
-        out_ << points[0].x << ' ' << points[0].y << " m\n";
-        for (size_t i = 1; i < points.size(); ++i)
-            out_ << points[i].x << ' ' << points[i].y << " l\n";
+        // Two numbers, a space and " l\n" a point; the closing "h\n" or the dot's line.
+        char* p = out_.Reserve(points.size() * (2 * StreamBuffer::kMaxDigits + 4) + 48);
+        auto put = [&p](Point q, char op) {
+            p = StreamBuffer::Digits(p, q.x);
+            *p++ = ' ';
+            p = StreamBuffer::Digits(p, q.y);
+            *p++ = ' ';
+            *p++ = op;
+            *p++ = '\n';
+        };
+        Point at = points[0];
+        put(at, 'm');
+        const size_t n = points.size();
+        for (size_t i = 1; i < n; ++i) {
+            const Point q = points[i];
+            if (i + 1 < n ? Straight(at, q, points[i + 1]) : closed && Straight(at, q, points[0]))
+                continue;
+            put(q, 'l');
+            at = q;
+        }
+        if (closed) {
+            *p++ = 'h';
+            *p++ = '\n';
+        } else if (n == 1) {
+            put(at, 'l');
+        }
+        out_.Commit(p);
     }
 
     StreamBuffer& out_;
@@ -141,6 +167,12 @@ Status WritePdfPage(MazeView& view, QIODevice& device) {
     out << " cm\n";
     {
         PdfSink sink(out);
+        // The page is white paper under the drawing, in any reader and over any background,
+        // so white filled over white need not be written.
+        const int32_t right = static_cast<int32_t>(std::ceil(width / 0.06));
+        const int32_t bottom = static_cast<int32_t>(std::ceil(height / 0.06));
+        const Point page[4] = {{0, 0}, {right, 0}, {right, bottom}, {0, bottom}};
+        sink.Fill(page, kWhite);
         VectorDC dc(sink, kPdfUnitsPerInch, true);
         dc.SetWindow(VectorWindow(doc));
         view.ComputeExtents(ExtentSteps::WholePixels);

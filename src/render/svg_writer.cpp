@@ -55,8 +55,7 @@ class SvgSink final : public VectorSink {
             open_ = Open::Fill;
             fill_ = color;
         }
-        Subpath(outline);
-        out_ << 'z';
+        Subpath(outline, true);
     }
 
     void Stroke(std::span<const Point> points, const StrokeStyle& style) override {
@@ -74,8 +73,7 @@ class SvgSink final : public VectorSink {
             open_ = Open::Stroke;
             stroke_ = style;
         }
-        Subpath(points);
-        if (points.size() == 1) out_ << "h0";
+        Subpath(points, false);
     }
 
     void Text(std::string_view utf8, double x, double baseline, int emSize,
@@ -95,6 +93,8 @@ class SvgSink final : public VectorSink {
         out_ << "</text>\n";
     }
 
+    bool WhitePage() const override { return true; }
+
     void Close() {
         if (open_ != Open::None) out_ << "\"/>\n";
         open_ = Open::None;
@@ -104,32 +104,51 @@ class SvgSink final : public VectorSink {
   private:
     enum class Open { None, Fill, Stroke };
 
-    void Subpath(std::span<const Point> points) {
+    // Relative moves: h and v for straight ones, repeated l pairs without the letter (and
+    // without the space before a '-'). Points in the middle of a straight run are left out.
+    void Subpath(std::span<const Point> points, bool closed) {
         ++subpaths_;
+        // 'l' or ' ', two numbers and a comma a point; the 'M', the 'z' or "h0".
+        char* p = out_.Reserve(points.size() * (2 * StreamBuffer::kMaxDigits + 2) + 48);
         Point at = points[0];
-        out_ << 'M' << at.x << ',' << at.y;
+        *p++ = 'M';
+        p = StreamBuffer::Digits(p, at.x);
+        *p++ = ',';
+        p = StreamBuffer::Digits(p, at.y);
         char last = 0;
-        for (size_t i = 1; i < points.size(); ++i) {
-            const Point p = points[i];
-            const int64_t dx = int64_t{p.x} - at.x, dy = int64_t{p.y} - at.y;
+        const size_t n = points.size();
+        for (size_t i = 1; i < n; ++i) {
+            const Point q = points[i];
+            if (i + 1 < n ? Straight(at, q, points[i + 1]) : closed && Straight(at, q, points[0]))
+                continue;
+            const int64_t dx = int64_t{q.x} - at.x, dy = int64_t{q.y} - at.y;
             if (dy == 0) {
-                out_ << 'h' << dx;
+                *p++ = 'h';
+                p = StreamBuffer::Digits(p, dx);
                 last = 'h';
             } else if (dx == 0) {
-                out_ << 'v' << dy;
+                *p++ = 'v';
+                p = StreamBuffer::Digits(p, dy);
                 last = 'v';
             } else {
-                // Repeated l pairs need no letter; a pair starting with '-' needs no space.
-                if (last == 'l') {
-                    if (dx >= 0) out_ << ' ';
-                } else {
-                    out_ << 'l';
-                }
-                out_ << dx << ',' << dy;
+                if (last != 'l')
+                    *p++ = 'l';
+                else if (dx >= 0)
+                    *p++ = ' ';
+                p = StreamBuffer::Digits(p, dx);
+                *p++ = ',';
+                p = StreamBuffer::Digits(p, dy);
                 last = 'l';
             }
-            at = p;
+            at = q;
         }
+        if (closed) {
+            *p++ = 'z';
+        } else if (n == 1) {
+            *p++ = 'h';
+            *p++ = '0';
+        }
+        out_.Commit(p);
     }
 
     StreamBuffer& out_;
@@ -149,16 +168,18 @@ void DrawPageFrom(MazeView& view, DeviceContext& dc) {
 }  // namespace
 
 uint64_t VectorWindow(const MazeDocument& doc) {
+    // The walls one row of cells adds, with a quarter to spare: a ring cell adds its outer
+    // arc (10 pieces) and a radial side, a polygon cell about half its sides (the others are
+    // doubles of its neighbours').
     uint64_t row = 0;
     if (doc.ringTable) {
-        // A ring cell's outline is 26 points, its walls up to 24 pieces and two dots.
-        for (int n : *doc.ringTable) row = std::max<uint64_t>(row, static_cast<uint64_t>(n) * 52);
+        for (int n : *doc.ringTable) row = std::max<uint64_t>(row, static_cast<uint64_t>(n) * 11);
     } else {
         for (int k = 0; k < doc.latticeCount; ++k)
             row += static_cast<uint64_t>(std::max(0, doc.lattices[k]->columns)) *
-                   static_cast<uint64_t>(std::max(0, doc.lattices[k]->sideCount));
+                   static_cast<uint64_t>(std::max(0, doc.lattices[k]->sideCount)) / 2;
     }
-    return row * 2;
+    return row + row / 4;
 }
 
 Status WriteSvgPage(MazeView& view, QIODevice& device) {

@@ -22,7 +22,7 @@ namespace tarnwick {
 inline constexpr int kSvgUnitsPerInch = 1000;
 inline constexpr int kPdfUnitsPerInch = 1200;
 
-// The pieces about two rows of cells draw, for VectorDC::SetWindow.
+// About the new walls one row of cells draws, for VectorDC::SetWindow.
 uint64_t VectorWindow(const MazeDocument& doc);
 
 Status WriteSvgPage(MazeView& view, QIODevice& device);

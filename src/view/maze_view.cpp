@@ -550,28 +550,37 @@ namespace {
 
 // Sines and cosines of the ring angles met lately, by the angle's exact value: the outline's
 // two arcs share their angles, and so do all rings of one cell count, so most come from here,
-// bit for bit what the functions return.
+// bit for bit what the functions return. Kept by where the angle lies on the circle, two to
+// a place: a ring's angles come in order, so the look-ups walk the memo in order too.
 struct SineMemo {
-    static constexpr size_t kSize = size_t{1} << 16;
+    static constexpr size_t kPlaces = size_t{1} << 16;
     struct Entry {
         double angle = std::numeric_limits<double>::quiet_NaN();  // equal to no angle
         double sin = 0, cos = 0;
     };
-    std::vector<Entry> entries = std::vector<Entry>(kSize);
+    std::vector<Entry> entries = std::vector<Entry>(2 * kPlaces);
 };
 
 void SinCos(double angle, double& s, double& c) {
+    const double theta = angle / 360 * 2 * kPi;
+    if (!(angle >= 0 && angle < 360)) {
+        s = std::sin(theta);
+        c = std::cos(theta);
+        return;
+    }
     thread_local std::unique_ptr<SineMemo> memo;
     if (!memo) memo = std::make_unique<SineMemo>();
-    uint64_t bits;
-    std::memcpy(&bits, &angle, sizeof bits);
-    SineMemo::Entry& e = memo->entries[(bits * 0x9E3779B97F4A7C15ULL) >> 48];
-    if (!(e.angle == angle)) {
-        const double theta = angle / 360 * 2 * kPi;
-        e = {angle, std::sin(theta), std::cos(theta)};
+    const size_t at = static_cast<size_t>(angle * (SineMemo::kPlaces / 360.0));
+    SineMemo::Entry* place = &memo->entries[2 * at];
+    // The angles to come lie a little further round.
+    __builtin_prefetch(&memo->entries[2 * std::min(at + 48, SineMemo::kPlaces - 1)]);
+    if (!(place[0].angle == angle)) {
+        // The one found second moves first; the first found stays.
+        if (!(place[1].angle == angle)) place[1] = {angle, std::sin(theta), std::cos(theta)};
+        std::swap(place[0], place[1]);
     }
-    s = e.sin;
-    c = e.cos;
+    s = place[0].sin;
+    c = place[0].cos;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QRegularExpression>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,13 @@ class RecordingSink final : public VectorSink {
         widths.push_back(style.width);
     }
     void Text(std::string_view, double, double, int, const std::string&, int, bool,
-              Color) override {}
+              Color) override {
+        ops.push_back({'T', {}, kBlack});
+    }
+    bool WhitePage() const override { return white; }
     std::vector<Op> ops;
     std::vector<int32_t> widths;
+    bool white = false;
 };
 
 // In the text map mode a logical unit is a device unit, so the points come out as given.
@@ -54,7 +59,20 @@ struct Fixture {
             if (op.kind == 'S') s.push_back(op);
         return s;
     }
+    // A square cell at (x, y), 100 a side, filled and outlined with the current objects.
+    void Cell(int32_t x, int32_t y) {
+        const std::array<Point, 4> square{Point{x, y}, {x + 100, y}, {x + 100, y + 100},
+                                          {x, y + 100}};
+        dc.Polygon(square);
+    }
+    size_t Fills(Color color) const {
+        size_t n = 0;
+        for (const Op& op : sink.ops) n += op.kind == 'F' && op.color == color;
+        return n;
+    }
 };
+
+constexpr Color kGrey{160, 160, 160};
 
 TEST(VectorDC, WallsMeetingEndToEndJoinAndDoublesGo) {
     struct Case {
@@ -77,8 +95,14 @@ TEST(VectorDC, WallsMeetingEndToEndJoinAndDoublesGo) {
          {{{{0, 0}, {10, 0}}}, {{{10, 0}, {5, 0}}}},
          {{{0, 0}, {10, 0}}, {{10, 0}, {5, 0}}}},
         {"slanted walls make one polyline, at either end",
-         {{{{0, 0}, {4, 10}}}, {{{4, 10}, {0, 20}}}, {{{-4, -10}, {0, 0}}}},
-         {{{-4, -10}, {0, 0}, {4, 10}, {0, 20}}}},
+         {{{{0, 0}, {4, 10}}}, {{{4, 10}, {0, 20}}}, {{{-6, -10}, {0, 0}}}},
+         {{{-6, -10}, {0, 0}, {4, 10}, {0, 20}}}},
+        {"a polyline going straight on keeps no point in the middle",
+         {{{{0, 0}, {4, 10}}}, {{{4, 10}, {8, 20}}}, {{{8, 20}, {12, 20}}}},
+         {{{0, 0}, {8, 20}, {12, 20}}}},
+        {"straight walls join a polyline, a slanted one a straight chain",
+         {{{{0, 0}, {10, 0}}}, {{{10, 0}, {14, 10}}}, {{{14, 10}, {14, 30}}}},
+         {{{0, 0}, {10, 0}, {14, 10}, {14, 30}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +150,108 @@ TEST(VectorDC, FillsJoinAlongARowAndUnstrokedFillsWaitForTheStrokesBefore) {
     ASSERT_EQ(f.sink.ops.size(), green + 2);
     EXPECT_EQ(f.sink.ops[green + 1].points, (std::vector<Point>{{20, 10}, {30, 10}}));
     for (int32_t w : f.sink.widths) EXPECT_EQ(w, 10);
+}
+
+// White under an outline on a white page shows nothing while nothing but white was filled
+// there and every stroke before had the outline's pen: it is left out then, and only then.
+TEST(VectorDC, WhiteFillsUnderTheirOutlineGoOnlyWhereNothingShows) {
+    const Pen wall{PenStyle::Solid, 10, kBlack};
+    const Brush white{BrushStyle::Solid, kWhite};
+    struct Case {
+        const char* name;
+        bool whitePage;
+        std::function<void(Fixture&)> before;  // drawn before the white cell at (0, 0)
+        bool written;
+    };
+    const Case cases[] = {
+        {"nothing before", true, [](Fixture&) {}, false},
+        {"not a white page", false, [](Fixture&) {}, true},
+        {"white cells before", true, [](Fixture& f) { f.Cell(100, 0); }, false},
+        {"a grey cell beside it", true,
+         [](Fixture& f) {
+             f.dc.SelectBrush({BrushStyle::Solid, kGrey});
+             f.Cell(100, 0);
+         },
+         true},
+        {"a grey cell far away", true,
+         [](Fixture& f) {
+             f.dc.SelectBrush({BrushStyle::Solid, kGrey});
+             f.Cell(5000, 5000);
+         },
+         false},
+        {"a green mark beside it, filled without an outline", true,
+         [](Fixture& f) {
+             const std::array<Point, 4> mark{Point{100, 0}, {200, 0}, {200, 100}, {100, 100}};
+             f.dc.FillRegion(PolygonRegion(mark), {BrushStyle::Solid, {0, 255, 0}});
+         },
+         true},
+        {"a wider pen before", true,
+         [](Fixture& f) {
+             f.dc.SelectPen({PenStyle::Solid, 30, kBlack});
+             f.Wall({500, 500}, {600, 500});
+         },
+         true},
+        {"text before", true,
+         [](Fixture& f) { f.dc.DrawText("A", Rect{0, 0, 100, 100}, 0); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.sink.white = c.whitePage;
+        f.dc.SelectPen(wall);
+        f.dc.SelectBrush(white);
+        c.before(f);
+        f.dc.SelectPen(wall);
+        f.dc.SelectBrush(white);
+        const size_t fillsBefore = f.Fills(kWhite);
+        f.Cell(0, 0);
+        f.dc.Finish();
+        EXPECT_EQ(f.Fills(kWhite) > fillsBefore, c.written);
+        // The outline is there either way.
+        bool left = false;
+        for (const Op& op : f.Strokes())
+            for (size_t i = 0; i + 1 < op.points.size(); ++i)
+                left |= (op.points[i] == Point{0, 100} && op.points[i + 1] == Point{0, 0}) ||
+                        (op.points[i] == Point{0, 0} && op.points[i + 1] == Point{0, 100});
+        EXPECT_TRUE(left);
+    }
+}
+
+// A side shared with a cell drawn earlier is written once while its stroke is held; once that
+// stroke is out (here written by the green mark's fill), the next cell's fill would cover half
+// of it, so the side is written again after that fill.
+TEST(VectorDC, ASideWhoseStrokeLeftBeforeTheFillIsWrittenAgain) {
+    for (const bool markBetween : {false, true}) {
+        SCOPED_TRACE(markBetween ? "stroke written before the fill" : "stroke held");
+        Fixture f;
+        f.dc.SelectPen({PenStyle::Solid, 10, kBlack});
+        f.dc.SelectBrush({BrushStyle::Solid, kGrey});
+        f.Cell(0, 0);
+        if (markBetween) {
+            const std::array<Point, 4> mark{Point{900, 0}, {1000, 0}, {1000, 100}, {900, 100}};
+            f.dc.FillRegion(PolygonRegion(mark), {BrushStyle::Solid, {0, 255, 0}});
+        }
+        f.Cell(100, 0);  // shares the side x = 100 with the first
+        f.dc.Finish();
+        size_t lastFill = 0, sides = 0, sidesAfter = 0;
+        for (size_t i = 0; i < f.sink.ops.size(); ++i)
+            if (f.sink.ops[i].kind == 'F' && f.sink.ops[i].color == kGrey) lastFill = i;
+        for (size_t i = 0; i < f.sink.ops.size(); ++i) {
+            const Op& op = f.sink.ops[i];
+            if (op.kind != 'S') continue;
+            for (size_t k = 0; k + 1 < op.points.size(); ++k) {
+                const Point a = op.points[k], b = op.points[k + 1];
+                if (a.x == 100 && b.x == 100 && std::min(a.y, b.y) <= 0 &&
+                    std::max(a.y, b.y) >= 100) {
+                    ++sides;
+                    sidesAfter += i > lastFill;
+                }
+            }
+        }
+        EXPECT_EQ(sides, markBetween ? 2u : 1u);
+        EXPECT_GE(sidesAfter, 1u);  // never only under the fill
+    }
 }
 
 TEST(VectorDC, ThinPensAndDotsKeepTheirShape) {
