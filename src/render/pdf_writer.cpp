@@ -173,7 +173,7 @@ Status WritePdfPage(MazeView& view, QIODevice& device) {
         const int32_t bottom = static_cast<int32_t>(std::ceil(height / 0.06));
         const Point page[4] = {{0, 0}, {right, 0}, {right, bottom}, {0, bottom}};
         sink.Fill(page, kWhite);
-        VectorDC dc(sink, kPdfUnitsPerInch, true);
+        VectorDC dc(sink, kPdfUnitsPerInch, true, VectorDC::Threads::Own);
         dc.SetWindow(VectorWindow(doc));
         view.ComputeExtents(ExtentSteps::WholePixels);
         view.OnPrint(dc);

@@ -74,7 +74,7 @@ class StreamBuffer {
 
   private:
     static constexpr size_t kChunk = size_t{1} << 16;
-    static constexpr size_t kCapacity = kChunk + (size_t{1} << 16);
+    static constexpr size_t kCapacity = kChunk + (size_t{1} << 12);
     QIODevice& device_;
     std::unique_ptr<char[]> data_;
     size_t capacity_;

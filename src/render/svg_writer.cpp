@@ -197,7 +197,7 @@ Status WriteSvgPage(MazeView& view, QIODevice& device) {
         << width << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
     {
         SvgSink sink(out);
-        VectorDC dc(sink, kSvgUnitsPerInch, false);
+        VectorDC dc(sink, kSvgUnitsPerInch, false, VectorDC::Threads::Own);
         dc.SetWindow(VectorWindow(doc));
         DrawPageFrom(view, dc);
         dc.Finish();

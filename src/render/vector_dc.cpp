@@ -3,7 +3,17 @@
 #include <QFontMetricsF>
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <unordered_set>
 
 #include "render/qpainter_dc.h"
 
@@ -19,11 +29,11 @@ constexpr uint32_t kWritten = UINT32_MAX - 1;
 constexpr int kSlotBits = 21;
 constexpr uint32_t kMaxSlots = (uint32_t{1} << kSlotBits) - 2;
 constexpr uint32_t kSlotMask = (uint32_t{1} << kSlotBits) - 1;
-// Slots of one tile of the page lie side by side in the tables (16 of 16 bytes: four cache
+// Slots of one tile of the page lie side by side in the tables (32 of 16 bytes: eight cache
 // lines), so look-ups near each other on the page stay near each other in memory. Each new
 // table takes tiles twice or half as large as the last while its probes were few or many:
 // as large as they can be while keys of one tile still mostly fit its slots.
-constexpr int kGroupBits = 4;
+constexpr int kGroupBits = 5;
 constexpr int kMaxTileShift = 20;
 // Tiles of the page, in device units, that remember where anything but white was filled.
 constexpr int kPaintTileBits = 9;
@@ -98,43 +108,169 @@ class Mapper {
     Axis x_, y_;
 };
 
+// What was put in during the last `window` puts (and perhaps the window before), by a key
+// of a point (packed x and y) and 32 bits more: two open-addressed tables, the older one
+// dropped whole when the newer one fills, so nothing is ever erased and every look-up
+// stays within a small table.
+class RecentTable {
+  public:
+    void Reset(uint64_t window);
+    // The value put with (point, extra), or kNone.
+    uint32_t Find(uint64_t point, uint32_t extra) const;
+    void Put(uint64_t point, uint32_t extra, uint32_t value);
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+  private:
+    struct Slot {
+        uint64_t point = 0;
+        uint32_t extra = 0;
+        uint32_t value = kNone;
+    };
+    struct Table {
+        std::vector<Slot> cells;
+        // One bit a key, eight bits a slot: most keys not in the table are told by a bit
+        // that stays in the cache, without a probe into the slots.
+        std::vector<uint64_t> bits;
+        int shift = 0;
+    };
+    size_t Start(const Table& t, uint64_t point, uint64_t hash) const;
+    uint32_t FindIn(const Table& t, uint64_t point, uint32_t extra, uint64_t hash) const;
+    size_t Next(size_t i) const { return i + 1 == capacity_ ? 0 : i + 1; }
+    Table tables_[2];
+    int current_ = 0;
+    uint64_t count_ = 0, limit_ = 0;
+    size_t capacity_ = 0, groups_ = 0;
+    int bitShift_ = 60;
+    // Probes past the first, in the current table.
+    uint64_t probes_ = 0;
+};
+
 }  // namespace
 
-void VectorDC::RecentTable::Reset(uint64_t window) {
-    size_t capacity = size_t{1} << (kGroupBits + 1);
-    while (capacity < 2 * window) capacity *= 2;
+// The matching, joining and writing of what the context was given, in device units.
+class VectorDC::Writer {
+  public:
+    explicit Writer(VectorSink& sink) : sink_(sink) { SetWindow(kMinWindow); }
+    void SetWindow(uint64_t pieces);
+
+    // pen: outlined with style; fill: filled with fillColor (given three points or more).
+    void Polygon(std::span<const Point> points, bool pen, const StrokeStyle& style, bool fill,
+                 Color fillColor);
+    void Polyline(std::span<const Point> points, const StrokeStyle& style);
+    void FillRegion(std::span<const Point> points, Color color);
+    void FillWhite(std::span<const Point> outline);
+    void Text(std::string_view utf8, double x, double baseline, int emSize,
+              const std::string& family, int weight, bool italic, Color color);
+    void Finish() { Barrier(); }
+
+  private:
+    struct Chain {
+        // The chain is head reversed, then points: growing at either end stays cheap.
+        std::vector<Point> head;
+        std::vector<Point> points;
+        Point Front() const { return head.empty() ? points.front() : head.back(); }
+        uint64_t touched = 0;  // clock_ when last grown
+        uint64_t queued = 0;   // clock_ when last put in the queue
+        uint32_t generation = 0;  // counts the chains this slot has held
+        uint8_t kind = 0;      // 0 horizontal, 1 vertical: straight, two points; 2 polyline
+        bool alive = false;
+        // Whether the current front and back are in ends_.
+        bool frontPut = false, backPut = false;
+    };
+    struct PendingRect {
+        bool active = false;
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        Color color;
+    };
+    struct QueuedChain {
+        uint32_t index;
+        uint32_t generation;
+    };
+
+    // covered: the wall is a side of a polygon whose fill was just written.
+    void AddSegment(Point a, Point b, bool covered);
+    // A wall's key in seen_: its first end and the offset to the other; false for walls too
+    // long for the offset.
+    static bool WallKey(Point a, Point b, uint64_t& first, uint32_t& offset);
+    uint32_t Join(Point a, Point b, uint8_t kind);
+    bool Grow(uint32_t index, Point at, Point to, uint8_t kind);
+    static Point NextToEnd(const Chain& c, bool back);
+    void Touch(uint32_t index);
+    void Demote();
+    void SetStyle(const StrokeStyle& style);
+    void Barrier();  // writes every held stroke and fill
+    void EmitChain(uint32_t index);
+    void FlushRect();
+    bool AddFill(std::span<const Point> points, Color color, bool outlined);
+    bool Hidden(std::span<const Point> points, Color color) const;
+    void MarkPainted(const Rect& bounds);
+    void Expire();
+    uint32_t SeenValue(uint32_t index) const;
+    bool Held(uint32_t seen) const;
+
+    VectorSink& sink_;
+    std::vector<Point> emitPoints_;
+    StrokeStyle style_;
+    bool haveStyle_ = false;
+    PendingRect rect_;
+
+    std::vector<Chain> chains_;
+    std::vector<uint32_t> freeChains_;
+    RecentTable ends_;  // (end point, kind) to chain; checked against the chain on use
+    RecentTable seen_;  // (wall's first end, offset to its second) to the chain holding it
+    // Chains oldest first; a chain still growing goes to the back again.
+    std::vector<QueuedChain> queue_;
+    size_t queueHead_ = 0;
+    // The chain grown last: its ends go into ends_ only when another chain is grown.
+    uint32_t last_ = UINT32_MAX;
+    uint64_t clock_ = 0, nextExpiry_ = 0;
+    uint64_t window_ = 4096;
+
+    // What may lie under a white fill: the one stroke style used so far, and the tiles of
+    // the page where anything but white was filled.
+    StrokeStyle strokeStyle_;
+    bool anyStroke_ = false, mixedStrokes_ = false, anyText_ = false;
+    std::unordered_set<uint64_t> paintedTiles_;
+    uint64_t lastPaintedTile_ = UINT64_MAX;
+    bool paintedEverywhere_ = false;
+};
+
+void RecentTable::Reset(uint64_t window) {
+    // Two slots a key at the most: short probes, and no more memory than that.
+    groups_ = std::max<size_t>(2, (2 * window + (size_t{1} << kGroupBits) - 1) >> kGroupBits);
+    capacity_ = groups_ << kGroupBits;
+    const size_t bits = std::bit_ceil(capacity_ * 8);
     for (auto& t : tables_) {
-        t.cells.assign(capacity, Slot{});
-        t.bits.assign(capacity / 8, 0);
+        t.cells.assign(capacity_, Slot{});
+        t.bits.assign(bits / 64, 0);
         t.shift = 0;
     }
-    groupShift_ = 64 - (std::countr_zero(capacity) - kGroupBits);
-    mask_ = capacity - 1;
     // The bits below those that place a key in its tile's group: a product's high bits
     // depend on every bit of the key.
-    bitShift_ = 64 - std::countr_zero(capacity * 8);
+    bitShift_ = 64 - std::countr_zero(bits);
     limit_ = window;
     count_ = 0;
 }
 
-size_t VectorDC::RecentTable::Start(const Table& t, uint64_t point, uint64_t hash) const {
+size_t RecentTable::Start(const Table& t, uint64_t point, uint64_t hash) const {
     const Point a = Unpack(point);
     const uint64_t tile = (uint64_t{static_cast<uint32_t>(a.x >> t.shift)} << 32) |
                           static_cast<uint32_t>(a.y >> t.shift);
-    const size_t group = static_cast<size_t>((tile * 0x9E3779B97F4A7C15ULL) >> groupShift_);
+    const uint64_t mixed = tile * 0x9E3779B97F4A7C15ULL;
+    const size_t group = static_cast<size_t>((static_cast<unsigned __int128>(mixed) * groups_) >> 64);
     return (group << kGroupBits) | static_cast<size_t>(hash >> (64 - kGroupBits));
 }
 
-uint32_t VectorDC::RecentTable::FindIn(const Table& t, uint64_t point, uint32_t extra,
+uint32_t RecentTable::FindIn(const Table& t, uint64_t point, uint32_t extra,
                                        uint64_t hash) const {
-    for (size_t i = Start(t, point, hash);; i = (i + 1) & mask_) {
+    for (size_t i = Start(t, point, hash);; i = Next(i)) {
         const Slot& s = t.cells[i];
         if (s.value == kNone) return kNone;
         if (s.point == point && s.extra == extra) return s.value;
     }
 }
 
-uint32_t VectorDC::RecentTable::Find(uint64_t point, uint32_t extra) const {
+uint32_t RecentTable::Find(uint64_t point, uint32_t extra) const {
     const uint64_t hash = KeyHash(point, extra);
     const size_t bit = static_cast<size_t>((hash << kGroupBits) >> bitShift_);
     for (const Table* t : {&tables_[current_], &tables_[current_ ^ 1]}) {
@@ -145,16 +281,16 @@ uint32_t VectorDC::RecentTable::Find(uint64_t point, uint32_t extra) const {
     return kNone;
 }
 
-void VectorDC::RecentTable::Put(uint64_t point, uint32_t extra, uint32_t value) {
+void RecentTable::Put(uint64_t point, uint32_t extra, uint32_t value) {
     if (count_ >= limit_) {
         current_ ^= 1;
         Table& fresh = tables_[current_];
         std::fill(fresh.cells.begin(), fresh.cells.end(), Slot{});
         std::fill(fresh.bits.begin(), fresh.bits.end(), 0);
         const Table& last = tables_[current_ ^ 1];
-        if (probes_ < count_ / 8)
+        if (probes_ < count_ / 4)
             fresh.shift = std::min(kMaxTileShift, last.shift + 1);
-        else if (probes_ > count_ / 2)
+        else if (probes_ > count_)
             fresh.shift = std::max(0, last.shift - 1);
         else
             fresh.shift = last.shift;
@@ -165,7 +301,7 @@ void VectorDC::RecentTable::Put(uint64_t point, uint32_t extra, uint32_t value) 
     const uint64_t hash = KeyHash(point, extra);
     const size_t bit = static_cast<size_t>((hash << kGroupBits) >> bitShift_);
     t.bits[bit / 64] |= uint64_t{1} << (bit % 64);
-    for (size_t i = Start(t, point, hash);; i = (i + 1) & mask_, ++probes_) {
+    for (size_t i = Start(t, point, hash);; i = Next(i), ++probes_) {
         Slot& s = t.cells[i];
         if (s.value == kNone) {
             s = {point, extra, value};
@@ -179,29 +315,12 @@ void VectorDC::RecentTable::Put(uint64_t point, uint32_t extra, uint32_t value) 
     }
 }
 
-VectorDC::VectorDC(VectorSink& sink, int32_t ppi, bool printing)
-    : DeviceContext(ppi, ppi, printing), sink_(sink) {
-    SetWindow(kMinWindow);
-}
-
-void VectorDC::SetWindow(uint64_t pieces) {
+void VectorDC::Writer::SetWindow(uint64_t pieces) {
     window_ = std::clamp(pieces, kMinWindow, kMaxWindow);
-    ends_.Reset(window_);
+    // Chain ends are put once a chain stops growing, a third as often as walls: half a
+    // window of them still reaches back further than a chain is held.
+    ends_.Reset(window_ / 2);
     seen_.Reset(window_);
-}
-
-VectorDC::~VectorDC() = default;
-
-StrokeStyle VectorDC::CurrentStroke(bool& none) const {
-    const Pen& pen = CurrentPen();
-    none = pen.style == PenStyle::Null;
-    const int32_t width = std::abs(LogicalToDevice(Size{pen.width, 0}).cx);
-    StrokeStyle s;
-    s.color = pen.color;
-    // A pen of one device pixel or less is the device's thinnest line; dotted only then.
-    s.width = width <= 1 ? 0 : width;
-    s.dotted = width <= 1 && pen.style == PenStyle::Dot;
-    return s;
 }
 
 void VectorDC::MapPoints(std::span<const Point> points, bool closed) {
@@ -225,7 +344,7 @@ void VectorDC::MapPoints(std::span<const Point> points, bool closed) {
     points_.resize(kept);
 }
 
-void VectorDC::SetStyle(const StrokeStyle& style) {
+void VectorDC::Writer::SetStyle(const StrokeStyle& style) {
     if (!anyStroke_) {
         strokeStyle_ = style;
         anyStroke_ = true;
@@ -238,7 +357,7 @@ void VectorDC::SetStyle(const StrokeStyle& style) {
     haveStyle_ = true;
 }
 
-void VectorDC::FlushRect() {
+void VectorDC::Writer::FlushRect() {
     if (!rect_.active) return;
     rect_.active = false;
     const Point outline[4] = {{rect_.left, rect_.top},
@@ -248,7 +367,7 @@ void VectorDC::FlushRect() {
     sink_.Fill(outline, rect_.color);
 }
 
-void VectorDC::MarkPainted(const Rect& r) {
+void VectorDC::Writer::MarkPainted(const Rect& r) {
     if (paintedEverywhere_) return;
     const int64_t left = r.left >> kPaintTileBits, right = r.right >> kPaintTileBits;
     const int64_t top = r.top >> kPaintTileBits, bottom = r.bottom >> kPaintTileBits;
@@ -270,12 +389,12 @@ void VectorDC::MarkPainted(const Rect& r) {
 // filled where it lies, and every stroke so far had this outline's style: what of them
 // reaches inside the outline lies within its own stroke, which follows, so the page looks
 // the same without the fill. Text counts as paint anywhere.
-bool VectorDC::Hidden(Color color) const {
+bool VectorDC::Writer::Hidden(std::span<const Point> points, Color color) const {
     if (!(color == kWhite) || !sink_.WhitePage() || anyText_ || mixedStrokes_ ||
         paintedEverywhere_ || style_.dotted || !(style_ == strokeStyle_))
         return false;
     if (paintedTiles_.empty()) return true;
-    const Rect r = BoundsOf(points_);
+    const Rect r = BoundsOf(points);
     const int64_t left = r.left >> kPaintTileBits, right = r.right >> kPaintTileBits;
     const int64_t top = r.top >> kPaintTileBits, bottom = r.bottom >> kPaintTileBits;
     if ((right - left + 1) * (bottom - top + 1) > kMaxPaintTiles) return false;
@@ -286,21 +405,21 @@ bool VectorDC::Hidden(Color color) const {
     return true;
 }
 
-// A fill of points_: rectangles of one colour along a row wait to be joined. False when the
+// A fill of points: rectangles of one colour along a row wait to be joined. False when the
 // fill is left out (outlined: the polygon's outline follows with the current style).
-bool VectorDC::AddFill(Color color, bool outlined) {
-    if (outlined && Hidden(color)) return false;
+bool VectorDC::Writer::AddFill(std::span<const Point> points, Color color, bool outlined) {
+    if (outlined && Hidden(points, color)) return false;
     if (!(color == kWhite)) {
-        MarkPainted(BoundsOf(points_));
+        MarkPainted(BoundsOf(points));
     }
-    const bool rectangle = points_.size() == 4 && points_[0].y == points_[1].y &&
-                           points_[1].x == points_[2].x && points_[2].y == points_[3].y &&
-                           points_[3].x == points_[0].x;
+    const bool rectangle = points.size() == 4 && points[0].y == points[1].y &&
+                           points[1].x == points[2].x && points[2].y == points[3].y &&
+                           points[3].x == points[0].x;
     if (rectangle) {
-        const int32_t left = std::min(points_[0].x, points_[1].x);
-        const int32_t right = std::max(points_[0].x, points_[1].x);
-        const int32_t top = std::min(points_[0].y, points_[2].y);
-        const int32_t bottom = std::max(points_[0].y, points_[2].y);
+        const int32_t left = std::min(points[0].x, points[1].x);
+        const int32_t right = std::max(points[0].x, points[1].x);
+        const int32_t top = std::min(points[0].y, points[2].y);
+        const int32_t bottom = std::max(points[0].y, points[2].y);
         if (rect_.active && rect_.color == color && rect_.top == top && rect_.bottom == bottom &&
             rect_.right == left) {
             rect_.right = right;
@@ -311,11 +430,11 @@ bool VectorDC::AddFill(Color color, bool outlined) {
         return true;
     }
     FlushRect();
-    sink_.Fill(points_, color);
+    sink_.Fill(points, color);
     return true;
 }
 
-void VectorDC::EmitChain(uint32_t index) {
+void VectorDC::Writer::EmitChain(uint32_t index) {
     Chain& c = chains_[index];
     if (!c.alive) return;
     FlushRect();
@@ -333,7 +452,7 @@ void VectorDC::EmitChain(uint32_t index) {
     if (last_ == index) last_ = kNoChain;
 }
 
-void VectorDC::Barrier() {
+void VectorDC::Writer::Barrier() {
     FlushRect();
     for (size_t i = queueHead_; i < queue_.size(); ++i) {
         const QueuedChain q = queue_[i];
@@ -351,7 +470,7 @@ void VectorDC::Barrier() {
 // none waits much longer. The queue holds chains in the order they were queued; one still
 // growing when it reaches the front goes to the back, so the front is never younger than
 // anything behind it.
-void VectorDC::Expire() {
+void VectorDC::Writer::Expire() {
     if (clock_ < nextExpiry_) return;
     nextExpiry_ = clock_ + window_ / 4;
     while (queueHead_ < queue_.size()) {
@@ -378,7 +497,7 @@ void VectorDC::Expire() {
 
 // The chain grown last keeps its ends out of ends_ until another one grows: walls mostly
 // continue the one just drawn.
-void VectorDC::Demote() {
+void VectorDC::Writer::Demote() {
     if (last_ == kNoChain) return;
     Chain& c = chains_[last_];
     if (c.alive) {
@@ -389,7 +508,7 @@ void VectorDC::Demote() {
     last_ = kNoChain;
 }
 
-void VectorDC::Touch(uint32_t index) {
+void VectorDC::Writer::Touch(uint32_t index) {
     chains_[index].touched = ++clock_;
     if (last_ != index) {
         Demote();
@@ -398,7 +517,7 @@ void VectorDC::Touch(uint32_t index) {
 }
 
 // The point next to the chain's back (or front) end; a chain has two points at least.
-Point VectorDC::NextToEnd(const Chain& c, bool back) {
+Point VectorDC::Writer::NextToEnd(const Chain& c, bool back) {
     if (back) return c.points.size() >= 2 ? c.points[c.points.size() - 2] : c.head.front();
     if (c.head.size() >= 2) return c.head[c.head.size() - 2];
     return c.head.empty() ? c.points[1] : c.points.front();
@@ -407,7 +526,7 @@ Point VectorDC::NextToEnd(const Chain& c, bool back) {
 // Extends chain index at its end `at` by the wall of kind to `to`: a straight chain only along
 // its line and outward, unless the wall is slanted, which turns the chain into a polyline. A
 // polyline going straight on moves its end rather than growing.
-bool VectorDC::Grow(uint32_t index, Point at, Point to, uint8_t kind) {
+bool VectorDC::Writer::Grow(uint32_t index, Point at, Point to, uint8_t kind) {
     Chain& c = chains_[index];
     const bool atBack = c.points.back() == at;
     if (c.kind < 2 && kind == c.kind) {
@@ -440,7 +559,7 @@ bool VectorDC::Grow(uint32_t index, Point at, Point to, uint8_t kind) {
 // The chain that wall a-b of kind now continues, or kNoChain: the chain grown last if it ends
 // at a or b, else one found in ends_ by either end, of the wall's kind first; a straight wall
 // goes on to polylines, a slanted one to straight chains as well.
-uint32_t VectorDC::Join(Point a, Point b, uint8_t kind) {
+uint32_t VectorDC::Writer::Join(Point a, Point b, uint8_t kind) {
     auto fits = [&](uint32_t index, uint8_t chainKind) {
         const Chain& c = chains_[index];
         return c.alive && c.kind == chainKind;
@@ -474,20 +593,20 @@ uint32_t VectorDC::Join(Point a, Point b, uint8_t kind) {
     return kNoChain;
 }
 
-uint32_t VectorDC::SeenValue(uint32_t index) const {
+uint32_t VectorDC::Writer::SeenValue(uint32_t index) const {
     if (index >= kMaxSlots) return kWritten;
     return index | (chains_[index].generation << kSlotBits);
 }
 
 // Whether the wall seen with this value is still held, to be written after what comes now.
-bool VectorDC::Held(uint32_t seen) const {
+bool VectorDC::Writer::Held(uint32_t seen) const {
     if (seen == kWritten) return false;
     const uint32_t index = seen & kSlotMask;
     return index < chains_.size() && chains_[index].alive &&
            chains_[index].generation << kSlotBits == (seen & ~kSlotMask);
 }
 
-bool VectorDC::WallKey(Point a, Point b, uint64_t& first, uint32_t& offset) {
+bool VectorDC::Writer::WallKey(Point a, Point b, uint64_t& first, uint32_t& offset) {
     const bool forward = Before(a, b) || a == b;
     const Point lo = forward ? a : b, hi = forward ? b : a;
     // b - a in 16 bits each (lo before hi: dx is never negative); longer walls, a few inches
@@ -498,7 +617,7 @@ bool VectorDC::WallKey(Point a, Point b, uint64_t& first, uint32_t& offset) {
     return dx <= UINT16_MAX && dy >= INT16_MIN && dy <= INT16_MAX;
 }
 
-void VectorDC::AddSegment(Point a, Point b, bool covered) {
+void VectorDC::Writer::AddSegment(Point a, Point b, bool covered) {
     uint64_t first;
     uint32_t offset;
     const bool keyed = WallKey(a, b, first, offset);
@@ -539,25 +658,388 @@ void VectorDC::AddSegment(Point a, Point b, bool covered) {
     Expire();
 }
 
+void VectorDC::Writer::Polygon(std::span<const Point> points, bool pen, const StrokeStyle& style,
+                               bool fill, Color fillColor) {
+    // A new pen writes what is held first; the fill must not go out before that.
+    if (pen) SetStyle(style);
+    bool filled = false;
+    if (fill && points.size() >= 3) filled = AddFill(points, fillColor, pen);
+    if (!pen) return;
+    const size_t n = points.size();
+    if (n == 1) {
+        AddSegment(points[0], points[0], false);
+        return;
+    }
+    const size_t edges = n == 2 ? 1 : n;
+    for (size_t i = 0; i < edges; ++i) AddSegment(points[i], points[(i + 1) % n], filled);
+}
+
+void VectorDC::Writer::Polyline(std::span<const Point> points, const StrokeStyle& style) {
+    SetStyle(style);
+    if (points.size() == 1) {
+        AddSegment(points[0], points[0], false);
+        return;
+    }
+    for (size_t i = 0; i + 1 < points.size(); ++i) AddSegment(points[i], points[i + 1], false);
+}
+
+void VectorDC::Writer::FillRegion(std::span<const Point> points, Color color) {
+    if (!(color == kWhite)) MarkPainted(BoundsOf(points));
+    // Nothing draws this cell's outline again: strokes before it must lie under it.
+    Barrier();
+    sink_.Fill(points, color);
+}
+
+void VectorDC::Writer::FillWhite(std::span<const Point> outline) {
+    Barrier();
+    sink_.Fill(outline, kWhite);
+}
+
+void VectorDC::Writer::Text(std::string_view utf8, double x, double baseline, int emSize,
+                            const std::string& family, int weight, bool italic, Color color) {
+    anyText_ = true;
+    Barrier();
+    sink_.Text(utf8, x, baseline, emSize, family, weight, italic, color);
+}
+
+namespace {
+
+// Records of 32-bit words handed to a thread of their own in blocks, a few blocks in flight
+// at most, so the side that writes them runs ahead by a bounded amount. The thread plays
+// each block with the function given; what it throws comes back from Close.
+class BlockPipe {
+  public:
+    using Play = std::function<void(const std::vector<uint32_t>&)>;
+    explicit BlockPipe(Play play) : play_(std::move(play)) {
+        for (auto& b : blocks_) b.reserve(kBlockWords + kSlack);
+        for (size_t i = 1; i < kBlocks; ++i) free_.push_back(&blocks_[i]);
+        block_ = &blocks_[0];
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~BlockPipe() {
+        try {
+            Close();
+        } catch (...) {
+        }
+    }
+
+    std::vector<uint32_t>& Block() { return *block_; }
+    void PutPoints(std::span<const Point> points) {
+        block_->push_back(static_cast<uint32_t>(points.size()));
+        for (const Point& p : points) {
+            block_->push_back(static_cast<uint32_t>(p.x));
+            block_->push_back(static_cast<uint32_t>(p.y));
+        }
+    }
+    void PutReal(double v) {
+        const uint64_t bits = std::bit_cast<uint64_t>(v);
+        block_->push_back(static_cast<uint32_t>(bits >> 32));
+        block_->push_back(static_cast<uint32_t>(bits));
+    }
+    void PutText(std::string_view t) {
+        block_->push_back(static_cast<uint32_t>(t.size()));
+        const size_t at = block_->size();
+        block_->resize(at + (t.size() + 3) / 4, 0);
+        std::memcpy(block_->data() + at, t.data(), t.size());
+    }
+    // After each record: a full block goes to the thread.
+    void Next() {
+        if (block_->size() < kBlockWords) return;
+        std::unique_lock lock(mutex_);
+        full_.push_back(block_);
+        wake_.notify_all();
+        room_.wait(lock, [this] { return !free_.empty(); });
+        block_ = free_.back();
+        free_.pop_back();
+    }
+    // Hands over what is left and waits for the thread to play it.
+    void Close() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            full_.push_back(block_);
+            closing_ = true;
+            wake_.notify_all();
+        }
+        thread_.join();
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+
+  private:
+    static constexpr size_t kBlocks = 4, kBlockWords = size_t{1} << 15, kSlack = 1024;
+
+    void Run() {
+        for (;;) {
+            std::vector<uint32_t>* block;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return !full_.empty() || closing_; });
+                if (full_.empty()) return;
+                block = full_.front();
+                full_.pop_front();
+            }
+            if (!failure_) {
+                try {
+                    play_(*block);
+                } catch (...) {
+                    failure_ = std::current_exception();
+                }
+            }
+            block->clear();
+            std::lock_guard lock(mutex_);
+            free_.push_back(block);
+            room_.notify_all();
+        }
+    }
+
+    Play play_;
+    std::vector<uint32_t> blocks_[kBlocks];
+    std::vector<uint32_t>* block_ = nullptr;  // the one being filled
+    std::deque<std::vector<uint32_t>*> full_;
+    std::vector<std::vector<uint32_t>*> free_;
+    std::mutex mutex_;
+    std::condition_variable wake_, room_;
+    bool closing_ = false;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
+
+// Reads back what a BlockPipe's records hold.
+struct Reader {
+    const std::vector<uint32_t>& words;
+    size_t at = 0;
+    bool More() const { return at < words.size(); }
+    uint32_t Word() { return words[at++]; }
+    Color Colour() {
+        const uint32_t w = Word();
+        return {static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 8),
+                static_cast<uint8_t>(w)};
+    }
+    std::span<const Point> Points(std::vector<Point>& into) {
+        const uint32_t n = Word();
+        into.resize(n);
+        for (uint32_t i = 0; i < n; ++i, at += 2)
+            into[i] = {static_cast<int32_t>(words[at]), static_cast<int32_t>(words[at + 1])};
+        return into;
+    }
+    double Real() {
+        const uint64_t bits = uint64_t{words[at]} << 32 | words[at + 1];
+        at += 2;
+        return std::bit_cast<double>(bits);
+    }
+    std::string Text() {
+        const uint32_t n = Word();
+        std::string t(reinterpret_cast<const char*>(&words[at]), n);
+        at += (n + 3) / 4;
+        return t;
+    }
+};
+
+uint32_t ColourWord(Color c) {
+    return uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue;
+}
+
+// A sink that makes another one's calls on a thread of its own: the text of the file is made
+// and written while the walls go on being matched.
+class SinkPipe final : public VectorSink {
+  public:
+    explicit SinkPipe(VectorSink& sink)
+        : sink_(sink), white_(sink.WhitePage()), pipe_([this](const auto& b) { Play(b); }) {}
+
+    void Fill(std::span<const Point> outline, Color color) override {
+        pipe_.Block().push_back(kFill);
+        pipe_.Block().push_back(ColourWord(color));
+        pipe_.PutPoints(outline);
+        pipe_.Next();
+    }
+    void Stroke(std::span<const Point> points, const StrokeStyle& style) override {
+        pipe_.Block().push_back(kStroke | uint32_t{style.dotted} << 8);
+        pipe_.Block().push_back(ColourWord(style.color));
+        pipe_.Block().push_back(static_cast<uint32_t>(style.width));
+        pipe_.PutPoints(points);
+        pipe_.Next();
+    }
+    void Text(std::string_view utf8, double x, double baseline, int emSize,
+              const std::string& family, int weight, bool italic, Color color) override {
+        pipe_.Block().push_back(kText | uint32_t{italic} << 8);
+        pipe_.Block().push_back(ColourWord(color));
+        pipe_.Block().push_back(static_cast<uint32_t>(emSize));
+        pipe_.Block().push_back(static_cast<uint32_t>(weight));
+        pipe_.PutReal(x);
+        pipe_.PutReal(baseline);
+        pipe_.PutText(utf8);
+        pipe_.PutText(family);
+        pipe_.Next();
+    }
+    bool WhitePage() const override { return white_; }
+    void Close() { pipe_.Close(); }
+
+  private:
+    enum Op : uint32_t { kFill, kStroke, kText };
+
+    void Play(const std::vector<uint32_t>& words) {
+        Reader r{words};
+        while (r.More()) {
+            const uint32_t head = r.Word();
+            switch (head & 0xFF) {
+                case kFill: {
+                    const Color c = r.Colour();
+                    sink_.Fill(r.Points(points_), c);
+                    break;
+                }
+                case kStroke: {
+                    StrokeStyle s;
+                    s.color = r.Colour();
+                    s.width = static_cast<int32_t>(r.Word());
+                    s.dotted = head >> 8 & 1;
+                    sink_.Stroke(r.Points(points_), s);
+                    break;
+                }
+                case kText: {
+                    const Color c = r.Colour();
+                    const int emSize = static_cast<int32_t>(r.Word());
+                    const int weight = static_cast<int32_t>(r.Word());
+                    const double x = r.Real(), baseline = r.Real();
+                    const std::string utf8 = r.Text(), family = r.Text();
+                    sink_.Text(utf8, x, baseline, emSize, family, weight, head >> 8 & 1, c);
+                    break;
+                }
+            }
+        }
+    }
+
+    VectorSink& sink_;
+    const bool white_;
+    std::vector<Point> points_;
+    BlockPipe pipe_;  // last: its thread stops before the rest goes
+};
+
+}  // namespace
+
+// What the drawing hands the writer's thread, in device units; the writer's sink in turn runs
+// on a thread of its own.
+class VectorDC::Queue {
+  public:
+    enum Op : uint32_t { kPolygon, kPolyline, kFillRegion, kFillWhite, kText };
+
+    explicit Queue(VectorSink& sink)
+        : sink_(sink), writer_(sink_), pipe_([this](const auto& b) { Play(b); }) {}
+
+    Writer& writer() { return writer_; }
+    BlockPipe& pipe() { return pipe_; }
+    // Waits for both threads; then writes what the writer still holds.
+    void Close() {
+        pipe_.Close();
+        writer_.Finish();
+        sink_.Close();
+    }
+
+  private:
+    void Play(const std::vector<uint32_t>& words) {
+        Reader r{words};
+        while (r.More()) {
+            const uint32_t head = r.Word();
+            switch (head & 0xFF) {
+                case kPolygon: {
+                    StrokeStyle s;
+                    s.color = r.Colour();
+                    s.width = static_cast<int32_t>(r.Word());
+                    s.dotted = head >> 10 & 1;
+                    const Color fill = r.Colour();
+                    writer_.Polygon(r.Points(points_), head >> 8 & 1, s, head >> 9 & 1, fill);
+                    break;
+                }
+                case kPolyline: {
+                    StrokeStyle s;
+                    s.color = r.Colour();
+                    s.width = static_cast<int32_t>(r.Word());
+                    s.dotted = head >> 10 & 1;
+                    writer_.Polyline(r.Points(points_), s);
+                    break;
+                }
+                case kFillRegion: {
+                    const Color c = r.Colour();
+                    writer_.FillRegion(r.Points(points_), c);
+                    break;
+                }
+                case kFillWhite:
+                    writer_.FillWhite(r.Points(points_));
+                    break;
+                case kText: {
+                    const Color c = r.Colour();
+                    const int emSize = static_cast<int32_t>(r.Word());
+                    const int weight = static_cast<int32_t>(r.Word());
+                    const double x = r.Real(), baseline = r.Real();
+                    const std::string utf8 = r.Text(), family = r.Text();
+                    writer_.Text(utf8, x, baseline, emSize, family, weight, head >> 8 & 1, c);
+                    break;
+                }
+            }
+        }
+    }
+
+    SinkPipe sink_;
+    Writer writer_;
+    std::vector<Point> points_;
+    BlockPipe pipe_;  // last: its thread stops before the writer goes
+};
+
+VectorDC::VectorDC(VectorSink& sink, int32_t ppi, bool printing, Threads threads)
+    : DeviceContext(ppi, ppi, printing) {
+    if (threads == Threads::Own) {
+        // Without threads to be had, the drawing's own does the work.
+        try {
+            queue_ = std::make_unique<Queue>(sink);
+            return;
+        } catch (const std::system_error&) {
+        }
+    }
+    writer_ = std::make_unique<Writer>(sink);
+}
+
+// The threads stop before the rest goes; what they threw is lost here.
+VectorDC::~VectorDC() {
+    if (queue_) {
+        try {
+            queue_->Close();
+        } catch (...) {
+        }
+    }
+}
+
+void VectorDC::SetWindow(uint64_t pieces) {
+    (queue_ ? queue_->writer() : *writer_).SetWindow(pieces);
+}
+
+StrokeStyle VectorDC::CurrentStroke(bool& none) const {
+    const Pen& pen = CurrentPen();
+    none = pen.style == PenStyle::Null;
+    const int32_t width = std::abs(LogicalToDevice(Size{pen.width, 0}).cx);
+    StrokeStyle s;
+    s.color = pen.color;
+    // A pen of one device pixel or less is the device's thinnest line; dotted only then.
+    s.width = width <= 1 ? 0 : width;
+    s.dotted = width <= 1 && pen.style == PenStyle::Dot;
+    return s;
+}
+
 void VectorDC::Polygon(std::span<const Point> points) {
     if (points.size() < 2) return;
     MapPoints(points, true);
     bool noPen = false;
     const StrokeStyle style = CurrentStroke(noPen);
-    // A new pen writes what is held first; the fill must not go out before that.
-    if (!noPen) SetStyle(style);
     const Brush& brush = CurrentBrush();
-    bool filled = false;
-    if (brush.style != BrushStyle::Null && points.size() >= 3 && points_.size() >= 3)
-        filled = AddFill(brush.color, !noPen);
-    if (noPen) return;
-    const size_t n = points_.size();
-    if (n == 1) {
-        AddSegment(points_[0], points_[0], false);
-        return;
-    }
-    const size_t edges = n == 2 ? 1 : n;
-    for (size_t i = 0; i < edges; ++i) AddSegment(points_[i], points_[(i + 1) % n], filled);
+    const bool fill = brush.style != BrushStyle::Null && points.size() >= 3;
+    if (!queue_) return writer_->Polygon(points_, !noPen, style, fill, brush.color);
+    BlockPipe& pipe = queue_->pipe();
+    auto& b = pipe.Block();
+    b.push_back(Queue::kPolygon | uint32_t{!noPen} << 8 | uint32_t{fill} << 9 |
+                uint32_t{style.dotted} << 10);
+    b.push_back(ColourWord(style.color));
+    b.push_back(static_cast<uint32_t>(style.width));
+    b.push_back(ColourWord(brush.color));
+    pipe.PutPoints(points_);
+    pipe.Next();
 }
 
 void VectorDC::Polyline(std::span<const Point> points) {
@@ -566,30 +1048,29 @@ void VectorDC::Polyline(std::span<const Point> points) {
     bool noPen = false;
     const StrokeStyle style = CurrentStroke(noPen);
     if (noPen) return;
-    SetStyle(style);
-    if (points_.size() == 1) {
-        AddSegment(points_[0], points_[0], false);
-        return;
-    }
-    for (size_t i = 0; i + 1 < points_.size(); ++i)
-        AddSegment(points_[i], points_[i + 1], false);
+    if (!queue_) return writer_->Polyline(points_, style);
+    BlockPipe& pipe = queue_->pipe();
+    auto& b = pipe.Block();
+    b.push_back(Queue::kPolyline | uint32_t{style.dotted} << 10);
+    b.push_back(ColourWord(style.color));
+    b.push_back(static_cast<uint32_t>(style.width));
+    pipe.PutPoints(points_);
+    pipe.Next();
 }
 
 void VectorDC::FillRegion(const PolygonRegion& region, const Brush& brush) {
     if (region.Empty() || brush.style == BrushStyle::Null) return;
     MapPoints(region.Points(), true);
     if (points_.size() < 3) return;
-    if (!(brush.color == kWhite)) {
-        MarkPainted(BoundsOf(points_));
-    }
-    // Nothing draws this cell's outline again: strokes before it must lie under it.
-    Barrier();
-    sink_.Fill(points_, brush.color);
+    if (!queue_) return writer_->FillRegion(points_, brush.color);
+    BlockPipe& pipe = queue_->pipe();
+    pipe.Block().push_back(Queue::kFillRegion);
+    pipe.Block().push_back(ColourWord(brush.color));
+    pipe.PutPoints(points_);
+    pipe.Next();
 }
 
 void VectorDC::DrawText(std::string_view text, const Rect& rect, unsigned flags) {
-    anyText_ = true;
-    Barrier();
     const Font& font = CurrentFont();
     const int32_t pixels = font.height == 0 ? -std::max(1, PixelsPerInchY() / 6)
                                             : LogicalToDevice(Size{0, font.height}).cy;
@@ -606,9 +1087,22 @@ void VectorDC::DrawText(std::string_view text, const Rect& rect, unsigned flags)
         x = left + (right - left - advance) / 2;
     else if (flags & TextFlag::Right)
         x = right - advance;
-    sink_.Text(text, x, top + metrics.ascent(), q.pixelSize(),
-               font.family.empty() ? q.family().toStdString() : font.family, font.weight,
-               font.italic, TextColor());
+    const double baseline = top + metrics.ascent();
+    const std::string family = font.family.empty() ? q.family().toStdString() : font.family;
+    if (!queue_)
+        return writer_->Text(text, x, baseline, q.pixelSize(), family, font.weight, font.italic,
+                             TextColor());
+    BlockPipe& pipe = queue_->pipe();
+    auto& w = pipe.Block();
+    w.push_back(Queue::kText | uint32_t{font.italic} << 8);
+    w.push_back(ColourWord(TextColor()));
+    w.push_back(static_cast<uint32_t>(q.pixelSize()));
+    w.push_back(static_cast<uint32_t>(font.weight));
+    pipe.PutReal(x);
+    pipe.PutReal(baseline);
+    pipe.PutText(text);
+    pipe.PutText(family);
+    pipe.Next();
 }
 
 void VectorDC::FillWhite(Point origin, Size size) {
@@ -617,13 +1111,20 @@ void VectorDC::FillWhite(Point origin, Size size) {
                                               int64_t{origin.x} + size.cx, INT32_MIN, INT32_MAX)),
                                           static_cast<int32_t>(std::clamp<int64_t>(
                                               int64_t{origin.y} + size.cy, INT32_MIN, INT32_MAX))});
-    Barrier();
     const Point outline[4] = {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}};
-    sink_.Fill(outline, kWhite);
+    if (!queue_) return writer_->FillWhite(outline);
+    queue_->pipe().Block().push_back(Queue::kFillWhite);
+    queue_->pipe().PutPoints(outline);
+    queue_->pipe().Next();
 }
 
 void VectorDC::Finish() {
-    Barrier();
+    if (queue_) {
+        queue_->Close();
+        queue_.reset();
+    } else {
+        writer_->Finish();
+    }
 }
 
 }  // namespace tarnwick

@@ -27,9 +27,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "view/device_context.h"
@@ -73,8 +73,14 @@ inline bool Straight(Point a, Point b, Point c) {
 
 class VectorDC final : public DeviceContext {
   public:
+    // Where the walls are matched and the sink called: on the drawing's own thread, or on
+    // threads of the context's own while the view goes on drawing (one matches the walls,
+    // one makes the sink's calls, alone until Finish returns). The sink sees the same calls
+    // either way.
+    enum class Threads { Drawing, Own };
+
     // sink must outlive this object. Call Finish before reading the sink's result.
-    VectorDC(VectorSink& sink, int32_t ppi, bool printing);
+    VectorDC(VectorSink& sink, int32_t ppi, bool printing, Threads threads = Threads::Drawing);
     ~VectorDC() override;
 
     void Polygon(std::span<const Point> points) override;
@@ -86,121 +92,22 @@ class VectorDC final : public DeviceContext {
 
     // How many new walls back a double or a continuation is looked for, and how long a wall is
     // held before it is written: a little over a row of cells is enough, and a small window
-    // keeps the look-ups in the cache. At least 4096.
+    // keeps the look-ups in the cache. At least 4096. Before the drawing.
     void SetWindow(uint64_t pieces);
 
     // Writes every piece still held.
     void Finish();
 
   private:
-    struct Chain {
-        // The chain is head reversed, then points: growing at either end stays cheap.
-        std::vector<Point> head;
-        std::vector<Point> points;
-        Point Front() const { return head.empty() ? points.front() : head.back(); }
-        uint64_t touched = 0;  // clock_ when last grown
-        uint64_t queued = 0;   // clock_ when last put in the queue
-        uint32_t generation = 0;  // counts the chains this slot has held
-        uint8_t kind = 0;      // 0 horizontal, 1 vertical: straight, two points; 2 polyline
-        bool alive = false;
-        // Whether the current front and back are in ends_.
-        bool frontPut = false, backPut = false;
-    };
-    // What was put in during the last `window` puts (and perhaps the window before), by a key
-    // of a point (packed x and y) and 32 bits more: two open-addressed tables, the older one
-    // dropped whole when the newer one fills, so nothing is ever erased and every look-up
-    // stays within a small table.
-    class RecentTable {
-      public:
-        void Reset(uint64_t window);
-        // The value put with (point, extra), or kNone.
-        uint32_t Find(uint64_t point, uint32_t extra) const;
-        void Put(uint64_t point, uint32_t extra, uint32_t value);
-        static constexpr uint32_t kNone = UINT32_MAX;
-
-      private:
-        struct Slot {
-            uint64_t point = 0;
-            uint32_t extra = 0;
-            uint32_t value = kNone;
-        };
-        struct Table {
-            std::vector<Slot> cells;
-            // One bit a key, eight bits a slot: most keys not in the table are told by a bit
-            // that stays in the cache, without a probe into the slots.
-            std::vector<uint64_t> bits;
-            int shift = 0;
-        };
-        size_t Start(const Table& t, uint64_t point, uint64_t hash) const;
-        uint32_t FindIn(const Table& t, uint64_t point, uint32_t extra, uint64_t hash) const;
-        Table tables_[2];
-        int current_ = 0;
-        uint64_t count_ = 0, limit_ = 0;
-        size_t mask_ = 0;
-        int bitShift_ = 60;
-        int groupShift_ = 60;
-        // Probes past the first, in the current table.
-        uint64_t probes_ = 0;
-    };
-    struct PendingRect {
-        bool active = false;
-        int32_t left = 0, top = 0, right = 0, bottom = 0;
-        Color color;
-    };
-    struct QueuedChain {
-        uint32_t index;
-        uint32_t generation;
-    };
+    class Writer;
+    class Queue;
 
     StrokeStyle CurrentStroke(bool& none) const;
     void MapPoints(std::span<const Point> points, bool closed);
-    // covered: the wall is a side of a polygon whose fill was just written.
-    void AddSegment(Point a, Point b, bool covered);
-    // A wall's key in seen_: its first end and the offset to the other; false for walls too
-    // long for the offset.
-    static bool WallKey(Point a, Point b, uint64_t& first, uint32_t& offset);
-    uint32_t Join(Point a, Point b, uint8_t kind);
-    bool Grow(uint32_t index, Point at, Point to, uint8_t kind);
-    static Point NextToEnd(const Chain& c, bool back);
-    void Touch(uint32_t index);
-    void Demote();
-    void SetStyle(const StrokeStyle& style);
-    void Barrier();  // writes every held stroke and fill
-    void EmitChain(uint32_t index);
-    void FlushRect();
-    bool AddFill(Color color, bool outlined);
-    bool Hidden(Color color) const;
-    void MarkPainted(const Rect& bounds);
-    void Expire();
-    uint32_t SeenValue(uint32_t index) const;
-    bool Held(uint32_t seen) const;
 
-    VectorSink& sink_;
+    std::unique_ptr<Writer> writer_;  // with Threads::Drawing
+    std::unique_ptr<Queue> queue_;    // with Threads::Own
     std::vector<Point> points_;
-    std::vector<Point> emitPoints_;
-    StrokeStyle style_;
-    bool haveStyle_ = false;
-    PendingRect rect_;
-
-    std::vector<Chain> chains_;
-    std::vector<uint32_t> freeChains_;
-    RecentTable ends_;  // (end point, kind) to chain; checked against the chain on use
-    RecentTable seen_;  // (wall's first end, offset to its second) to the chain holding it
-    // Chains oldest first; a chain still growing goes to the back again.
-    std::vector<QueuedChain> queue_;
-    size_t queueHead_ = 0;
-    // The chain grown last: its ends go into ends_ only when another chain is grown.
-    uint32_t last_ = UINT32_MAX;
-    uint64_t clock_ = 0, nextExpiry_ = 0;
-    uint64_t window_ = 4096;
-
-    // What may lie under a white fill: the one stroke style used so far, and the tiles of
-    // the page where anything but white was filled.
-    StrokeStyle strokeStyle_;
-    bool anyStroke_ = false, mixedStrokes_ = false, anyText_ = false;
-    std::unordered_set<uint64_t> paintedTiles_;
-    uint64_t lastPaintedTile_ = UINT64_MAX;
-    bool paintedEverywhere_ = false;
 };
 
 }  // namespace tarnwick

@@ -553,7 +553,7 @@ namespace {
 // bit for bit what the functions return. Kept by where the angle lies on the circle, two to
 // a place: a ring's angles come in order, so the look-ups walk the memo in order too.
 struct SineMemo {
-    static constexpr size_t kPlaces = size_t{1} << 16;
+    static constexpr size_t kPlaces = size_t{1} << 15;
     struct Entry {
         double angle = std::numeric_limits<double>::quiet_NaN();  // equal to no angle
         double sin = 0, cos = 0;

@@ -15,6 +15,7 @@
 #include "render/vector_dc.h"
 #include "render/vector_export.h"
 #include "view/maze_view.h"
+#include "view/view_test_support.h"
 
 namespace tarnwick {
 namespace {
@@ -267,6 +268,40 @@ TEST(VectorDC, ThinPensAndDotsKeepTheirShape) {
     EXPECT_EQ(strokes[0].points, (std::vector<Point>{{3, 3}}));
     EXPECT_EQ(strokes[1].points, (std::vector<Point>{{7, 7}}));
     EXPECT_EQ(f.sink.widths[0], 0);  // the device's thinnest line
+}
+
+// Matched and written on the context's own threads, a whole page reaches the sink as the
+// same calls in the same order as on the drawing's thread: a maze of each kind of cell,
+// made and solved, with its START and STOP marks.
+TEST(VectorDC, ItsOwnThreadsMakeTheSameCalls) {
+    std::vector<std::unique_ptr<test::ViewDoc>> docs;
+    docs.push_back(std::make_unique<test::ViewDoc>(CellStyle::Box, 30, 20));
+    docs.push_back(std::make_unique<test::ViewDoc>(CellStyle::Hex, 20, 20));
+    docs.push_back(test::ViewDoc::Circular(12, 0.04f, 7999, 10499));
+    for (auto& d : docs) {
+        SCOPED_TRACE(d->doc->style);
+        MazeView view(*d->doc);
+        view.OnInitialUpdate();
+        auto draw = [&](VectorSink& sink, VectorDC::Threads threads) {
+            VectorDC dc(sink, kSvgUnitsPerInch, false, threads);
+            dc.SetWindow(VectorWindow(*d->doc));
+            view.ComputeExtents(ExtentSteps::WholePixels);
+            view.OnPrepareDC(dc, DrawTarget::Page);
+            view.OnDraw(dc, DrawTarget::Page);
+            dc.Finish();
+        };
+        RecordingSink layout;
+        draw(layout, VectorDC::Threads::Drawing);  // lays the rings out
+        d->doc->CreateMaze();
+        d->doc->SolveMaze();
+        RecordingSink one, own;
+        one.white = own.white = true;
+        draw(one, VectorDC::Threads::Drawing);
+        draw(own, VectorDC::Threads::Own);
+        EXPECT_GT(one.ops.size(), 100u);
+        EXPECT_TRUE(one.ops == own.ops);
+        EXPECT_EQ(one.widths, own.widths);
+    }
 }
 
 // Pieces far apart in the drawing are not held for ever: a long drawing streams.
