@@ -219,8 +219,8 @@ class VectorDC::Writer {
     RecentTable ends_;  // (end point, kind) to chain; checked against the chain on use
     RecentTable seen_;  // (wall's first end, offset to its second) to the chain holding it
     // Chains oldest first; a chain still growing goes to the back again.
-    std::vector<QueuedChain> queue_;
-    size_t queueHead_ = 0;
+    std::vector<QueuedChain> waiting_;
+    size_t waitingHead_ = 0;
     // The chain grown last: its ends go into ends_ only when another chain is grown.
     uint32_t last_ = UINT32_MAX;
     uint64_t clock_ = 0, nextExpiry_ = 0;
@@ -454,13 +454,13 @@ void VectorDC::Writer::EmitChain(uint32_t index) {
 
 void VectorDC::Writer::Barrier() {
     FlushRect();
-    for (size_t i = queueHead_; i < queue_.size(); ++i) {
-        const QueuedChain q = queue_[i];
+    for (size_t i = waitingHead_; i < waiting_.size(); ++i) {
+        const QueuedChain q = waiting_[i];
         if (chains_[q.index].alive && chains_[q.index].generation == q.generation)
             EmitChain(q.index);
     }
-    queue_.clear();
-    queueHead_ = 0;
+    waiting_.clear();
+    waitingHead_ = 0;
     last_ = kNoChain;
 }
 
@@ -473,25 +473,25 @@ void VectorDC::Writer::Barrier() {
 void VectorDC::Writer::Expire() {
     if (clock_ < nextExpiry_) return;
     nextExpiry_ = clock_ + window_ / 4;
-    while (queueHead_ < queue_.size()) {
-        const QueuedChain q = queue_[queueHead_];
+    while (waitingHead_ < waiting_.size()) {
+        const QueuedChain q = waiting_[waitingHead_];
         Chain& c = chains_[q.index];
         if (!c.alive || c.generation != q.generation) {
-            ++queueHead_;
+            ++waitingHead_;
             continue;
         }
         if (clock_ - c.queued < window_) break;
-        ++queueHead_;
+        ++waitingHead_;
         if (clock_ - c.touched >= window_) {
             EmitChain(q.index);
         } else {
             c.queued = clock_;
-            queue_.push_back(q);
+            waiting_.push_back(q);
         }
     }
-    if (queueHead_ >= 4096 && queueHead_ * 2 >= queue_.size()) {
-        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(queueHead_));
-        queueHead_ = 0;
+    if (waitingHead_ >= 4096 && waitingHead_ * 2 >= waiting_.size()) {
+        waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(waitingHead_));
+        waitingHead_ = 0;
     }
 }
 
@@ -652,7 +652,7 @@ void VectorDC::Writer::AddSegment(Point a, Point b, bool covered) {
         ++c.generation;
         Touch(index);
         c.queued = clock_;
-        queue_.push_back({index, c.generation});
+        waiting_.push_back({index, c.generation});
     }
     if (keyed) seen_.Put(first, offset, SeenValue(index));
     Expire();
