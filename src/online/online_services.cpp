@@ -104,6 +104,7 @@ std::string CreateTemporaryFile(const std::string& prefix, int* fd) {
 std::string OnlineServices::DownloadToFile(const std::string& url, const std::string& prefix) {
     WebFetcher fetcher;
     fetcher.maxBytes = maxDownloadBytes;
+    fetcher.stallTimeoutMs = downloadStallTimeoutMs;
     downloadData.clear();
     downloadLength = -1;
     while (!CheckConnection()) showNoConnection(kNoConnectionMessage);

@@ -54,6 +54,7 @@ class OnlineServices {
     std::string downloadData;
     int downloadLength = -1;
     size_t maxDownloadBytes = kMaxDownloadBytes;
+    int downloadStallTimeoutMs = kDownloadStallTimeoutMs;
 
     // Stand-ins for tests and for the program: the no-connection message (a message box
     // by default), the system's own answer and the ping.

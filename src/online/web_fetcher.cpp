@@ -51,7 +51,7 @@ bool WebFetcher::FetchUrl(const std::string& url, std::string& text, const std::
     }
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromStdString(session_->agent()));
-    request.setTransferTimeout(kStallTimeoutMs);
+    request.setTransferTimeout(stallTimeoutMs);
 
     session_->OnStatusCallback(SessionStatus::HandleCreated);
     session_->OnStatusCallback(SessionStatus::SendingRequest);

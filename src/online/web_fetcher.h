@@ -33,9 +33,8 @@ class WebFetcher {
     WebSession* session() { return session_.get(); }
     // The body bound; a larger body fails the fetch.
     size_t maxBytes = kMaxDownloadBytes;
-
     // Without a byte for this long a transfer is given up.
-    static constexpr int kStallTimeoutMs = 30000;
+    int stallTimeoutMs = kDownloadStallTimeoutMs;
 
   private:
     std::unique_ptr<WebSession> session_;

@@ -21,7 +21,6 @@
 #include "online/core/links.h"
 #include "online/core/panel_logic.h"
 #include "online/online_services.h"
-#include "online/web_fetcher.h"
 
 namespace tarnwick {
 namespace {
@@ -67,11 +66,17 @@ QByteArray Head(const QByteArray& extra) {
     return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n" + extra + "\r\n";
 }
 
-std::unique_ptr<OnlineServices> Services(const std::string& server) {
+// Far shorter than the program's stall time-out, so that a server that falls silent fails the
+// download in seconds.
+constexpr int kShortStallTimeoutMs = 2000;
+
+std::unique_ptr<OnlineServices> Services(const std::string& server,
+                                         int stallTimeoutMs = kShortStallTimeoutMs) {
     OnlineSettings settings;
     settings.server = server;
     settings.pingHosts = "127.0.0.1";
     auto services = std::make_unique<OnlineServices>(settings);
+    services->downloadStallTimeoutMs = stallTimeoutMs;
     services->SetPing([](const std::string&) { return true; });
     services->showNoConnection = [](const std::string&) { ADD_FAILURE() << "asked to connect"; };
     return services;
@@ -125,6 +130,7 @@ struct Misbehaviour {
     MisbehavingServer::Behaviour behave;
     bool bodyArrives;  // the download succeeds with this body
     QByteArray body;
+    int stallTimeoutMs = kShortStallTimeoutMs;
 };
 
 void PrintTo(const Misbehaviour& m, std::ostream* os) {
@@ -154,8 +160,10 @@ std::vector<Misbehaviour> Cases() {
          [](QTcpSocket* s) { s->write(Head("Content-Length: 10\r\n")); },
          false,
          {}},
+        // With the program's own stall time-out: the platform counts no progress while a
+        // head arrives, and this head alone takes longer than the short one.
         {"Slowly", [](QTcpSocket* s) { Trickle(s, Head("Content-Length: 6\r\n") + "QX262!"); },
-         true, "QX262!"},
+         true, "QX262!", kDownloadStallTimeoutMs},
         {"ClosesMidBody",
          [](QTcpSocket* s) {
              s->write(Head("Content-Length: 1000\r\n") + QByteArray(300, 'x'));
@@ -211,14 +219,14 @@ class MisbehavingServerTest : public ::testing::TestWithParam<Misbehaviour> {};
 TEST_P(MisbehavingServerTest, DownloadEndsInTimeAndLeavesNothing) {
     MisbehavingServer server(GetParam().behave);
     ASSERT_TRUE(server.listening);
-    auto services = Services(server.Url(""));
+    auto services = Services(server.Url(""), GetParam().stallTimeoutMs);
     ASSERT_TRUE(TemporaryFiles().isEmpty());
 
     QElapsedTimer clock;
     clock.start();
     const std::string path = services->DownloadToFile(server.Url("gallery/x.qlt"), "TEMPLATE");
     // The stall time-out, and room for a loaded machine.
-    EXPECT_LT(clock.elapsed(), WebFetcher::kStallTimeoutMs + 15000);
+    EXPECT_LT(clock.elapsed(), GetParam().stallTimeoutMs + 15000);
     EXPECT_GE(server.requests, 1);
     if (GetParam().bodyArrives) {
         ASSERT_NE(path, kFailedDownload);
@@ -236,7 +244,7 @@ TEST_P(MisbehavingServerTest, DownloadEndsInTimeAndLeavesNothing) {
 TEST_P(MisbehavingServerTest, ImportChangesNoDocument) {
     MisbehavingServer server(GetParam().behave);
     ASSERT_TRUE(server.listening);
-    auto services = Services(server.Url(""));
+    auto services = Services(server.Url(""), GetParam().stallTimeoutMs);
     MemorySettingsStore store;
     store.WriteInt("size", "animate", 0);
     MazeDocument doc(store, nullptr, [] { return 1000; });

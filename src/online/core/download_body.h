@@ -13,6 +13,9 @@ namespace tarnwick {
 // a hostile server from filling memory. A larger body fails the fetch.
 inline constexpr size_t kMaxDownloadBytes = 64u << 20;
 
+// Without a byte for this long a transfer is given up.
+inline constexpr int kDownloadStallTimeoutMs = 30000;
+
 // The download's answer when it wrote no file.
 inline constexpr const char* kFailedDownload = "TEMP";
 
