@@ -55,13 +55,28 @@ build() {
     printf '%s\n' "${stale[@]}" | FUZZ_CXX="${cxx[*]}" xargs -r -P "$(nproc)" -n 2 \
         bash -c '$FUZZ_CXX -fsanitize=fuzzer-no-link -c "$1" -o "$2"' _ \
         || { echo "compiling the sources failed" >&2; exit 1; }
-    for f in "${fuzzers[@]}"; do
-        "${cxx[@]}" -fsanitize=fuzzer "$root/tests/fuzz/$f.cpp" "${objects[@]}" $(qt_flags --libs) \
-            -o "$out/$f" -lpthread -lz
+    # The harnesses and the seed makers, nproc at a time.
+    local running=0 failed=0
+    for f in "${fuzzers[@]}" make_bmp_seeds make_online_seeds; do
+        if [[ $f == make_bmp_seeds ]]; then
+            "${cxx[@]}" -fsanitize=fuzzer-no-link "$root/tests/fuzz/$f.cpp" \
+                "$out"/obj/imaging_*.o "$out"/obj/base_*.o $(qt_flags --libs) -o "$out/$f" &
+        elif [[ $f == make_online_seeds ]]; then
+            "${cxx[@]}" "$root/tests/fuzz/$f.cpp" -o "$out/$f" &
+        else
+            "${cxx[@]}" -fsanitize=fuzzer "$root/tests/fuzz/$f.cpp" "${objects[@]}" \
+                $(qt_flags --libs) -o "$out/$f" -lpthread -lz &
+        fi
+        if (( ++running >= $(nproc) )); then
+            wait -n || failed=1
+            running=$((running - 1))
+        fi
     done
-    "${cxx[@]}" -fsanitize=fuzzer-no-link "$root/tests/fuzz/make_bmp_seeds.cpp" \
-        "$out"/obj/imaging_*.o "$out"/obj/base_*.o $(qt_flags --libs) -o "$out/make_bmp_seeds"
-    "${cxx[@]}" "$root/tests/fuzz/make_online_seeds.cpp" -o "$out/make_online_seeds"
+    while (( running > 0 )); do
+        wait -n || failed=1
+        running=$((running - 1))
+    done
+    (( failed == 0 )) || { echo "building the harnesses failed" >&2; exit 1; }
 }
 
 seed() {
