@@ -49,9 +49,15 @@ BoundedRun RunBounded(const std::vector<std::string>& argv, const std::vector<st
     }
     for (const std::string& entry : env) merged[entry.substr(0, entry.find('='))] = entry;
     if (kAddressSanitizer) {
+        // The program's panel is the web engine, and Chromium inside it now and then frees a
+        // page's object with the wrong size as the page goes (new-delete-type-mismatch in
+        // libQt6WebEngineCore, more often on a loaded machine), nothing of ours. That report
+        // cannot be suppressed by library, so the check is off in these child processes; the
+        // unit and widget tests keep it.
         const std::string mb = std::to_string(bounds.memoryMb);
         std::string options = "ASAN_OPTIONS=hard_rss_limit_mb=" + mb +
-                              ":max_allocation_size_mb=" + mb + ":allocator_may_return_null=1";
+                              ":max_allocation_size_mb=" + mb +
+                              ":allocator_may_return_null=1:new_delete_type_mismatch=0";
         if (merged.count("ASAN_OPTIONS")) options += ":" + merged["ASAN_OPTIONS"].substr(13);
         merged["ASAN_OPTIONS"] = options;
     }
