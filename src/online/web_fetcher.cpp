@@ -80,8 +80,18 @@ bool WebFetcher::FetchUrl(const std::string& url, std::string& text, const std::
                      [&] { session_->OnStatusCallback(SessionStatus::ConnectingToServer); });
     QObject::connect(reply, &QNetworkReply::requestSent, &loop,
                      [&] { session_->OnStatusCallback(SessionStatus::RequestSent); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop,
-                     [&] { session_->OnStatusCallback(SessionStatus::ResponseReceived); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        session_->OnStatusCallback(SessionStatus::ResponseReceived);
+        // A body announced over the bound is refused at its head, not after the server
+        // has sent it or stalled.
+        bool known = false;
+        const qlonglong announced =
+            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > 0 && static_cast<unsigned long long>(announced) > maxBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, readAvailable);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -131,6 +131,7 @@ struct Misbehaviour {
     bool bodyArrives;  // the download succeeds with this body
     QByteArray body;
     int stallTimeoutMs = kShortStallTimeoutMs;
+    bool endsBeforeTheStall = false;  // refused at the head, well before the time-out
 };
 
 void PrintTo(const Misbehaviour& m, std::ostream* os) {
@@ -179,7 +180,9 @@ std::vector<Misbehaviour> Cases() {
                       QByteArray(1000, 'z'));
          },
          false,
-         {}},
+         {},
+         kDownloadStallTimeoutMs,
+         true},
         {"LargerThanTheBoundUnannounced",
          [](QTcpSocket* s) {
              s->write(Head("Connection: close\r\n"));
@@ -227,6 +230,7 @@ TEST_P(MisbehavingServerTest, DownloadEndsInTimeAndLeavesNothing) {
     const std::string path = services->DownloadToFile(server.Url("gallery/x.qlt"), "TEMPLATE");
     // The stall time-out, and room for a loaded machine.
     EXPECT_LT(clock.elapsed(), GetParam().stallTimeoutMs + 15000);
+    if (GetParam().endsBeforeTheStall) EXPECT_LT(clock.elapsed(), GetParam().stallTimeoutMs);
     EXPECT_GE(server.requests, 1);
     if (GetParam().bodyArrives) {
         ASSERT_NE(path, kFailedDownload);
