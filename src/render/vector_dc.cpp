@@ -25,6 +25,9 @@ constexpr uint64_t kMinWindow = 4096, kMaxWindow = uint64_t{1} << 20;
 constexpr uint32_t kNoChain = UINT32_MAX;
 // A seen wall whose stroke is already written (a dot, or a chain too many to name).
 constexpr uint32_t kWritten = UINT32_MAX - 1;
+// What the look-up of doubles says of each wall: kLong (not looked up: drawn as new), or the
+// wall's serial, with kDouble set when it was drawn before under that serial.
+constexpr uint32_t kLong = UINT32_MAX, kDouble = uint32_t{1} << 31;
 // Seen values name a chain by its slot and the low bits of the slot's generation.
 constexpr int kSlotBits = 21;
 constexpr uint32_t kMaxSlots = (uint32_t{1} << kSlotBits) - 2;
@@ -147,6 +150,20 @@ class RecentTable {
 
 }  // namespace
 
+// The look-up of walls drawn before: a serial for each new wall, that of its first drawing
+// for a double. Polygon and polyline walls are the sides between their points in turn (a
+// polygon's closing side too, a lone point a dot).
+class VectorDC::Doubles {
+  public:
+    Doubles() { SetWindow(kMinWindow); }
+    void SetWindow(uint64_t window) { seen_.Reset(window); }
+    void Walls(std::span<const Point> points, bool closed, std::vector<uint32_t>& words);
+
+  private:
+    RecentTable seen_;  // (wall's first end, offset to its second) to the wall's serial
+    uint32_t serial_ = 0;
+};
+
 // The matching, joining and writing of what the context was given, in device units.
 class VectorDC::Writer {
   public:
@@ -154,9 +171,11 @@ class VectorDC::Writer {
     void SetWindow(uint64_t pieces);
 
     // pen: outlined with style; fill: filled with fillColor (given three points or more).
+    // walls: what Doubles::Walls says of the sides, when outlined.
     void Polygon(std::span<const Point> points, bool pen, const StrokeStyle& style, bool fill,
-                 Color fillColor);
-    void Polyline(std::span<const Point> points, const StrokeStyle& style);
+                 Color fillColor, std::span<const uint32_t> walls);
+    void Polyline(std::span<const Point> points, const StrokeStyle& style,
+                  std::span<const uint32_t> walls);
     void FillRegion(std::span<const Point> points, Color color);
     void FillWhite(std::span<const Point> outline);
     void Text(std::string_view utf8, double x, double baseline, int emSize,
@@ -187,11 +206,9 @@ class VectorDC::Writer {
         uint32_t generation;
     };
 
-    // covered: the wall is a side of a polygon whose fill was just written.
-    void AddSegment(Point a, Point b, bool covered);
-    // A wall's key in seen_: its first end and the offset to the other; false for walls too
-    // long for the offset.
-    static bool WallKey(Point a, Point b, uint64_t& first, uint32_t& offset);
+    // covered: the wall is a side of a polygon whose fill was just written; word: what
+    // Doubles said of it.
+    void AddSegment(Point a, Point b, bool covered, uint32_t word);
     uint32_t Join(Point a, Point b, uint8_t kind);
     bool Grow(uint32_t index, Point at, Point to, uint8_t kind);
     static Point NextToEnd(const Chain& c, bool back);
@@ -217,7 +234,10 @@ class VectorDC::Writer {
     std::vector<Chain> chains_;
     std::vector<uint32_t> freeChains_;
     RecentTable ends_;  // (end point, kind) to chain; checked against the chain on use
-    RecentTable seen_;  // (wall's first end, offset to its second) to the chain holding it
+    // By a wall's serial (the low bits), the chain that holds it (as SeenValue), for as long
+    // as Doubles may still find the wall.
+    std::vector<uint32_t> holder_;
+    uint32_t holderMask_ = 0;
     // Chains oldest first; a chain still growing goes to the back again.
     std::vector<QueuedChain> waiting_;
     size_t waitingHead_ = 0;
@@ -320,7 +340,9 @@ void VectorDC::Writer::SetWindow(uint64_t pieces) {
     // Chain ends are put once a chain stops growing, a third as often as walls: half a
     // window of them still reaches back further than a chain is held.
     ends_.Reset(window_ / 2);
-    seen_.Reset(window_);
+    // Doubles keeps a wall for two windows of new walls at the most.
+    holder_.assign(std::bit_ceil(2 * window_ + 1), kWritten);
+    holderMask_ = static_cast<uint32_t>(holder_.size() - 1);
 }
 
 void VectorDC::MapPoints(std::span<const Point> points, bool closed) {
@@ -606,7 +628,11 @@ bool VectorDC::Writer::Held(uint32_t seen) const {
            chains_[index].generation << kSlotBits == (seen & ~kSlotMask);
 }
 
-bool VectorDC::Writer::WallKey(Point a, Point b, uint64_t& first, uint32_t& offset) {
+namespace {
+
+// A wall's key: its first end and the offset to the other; false for walls too long for the
+// offset.
+bool WallKey(Point a, Point b, uint64_t& first, uint32_t& offset) {
     const bool forward = Before(a, b) || a == b;
     const Point lo = forward ? a : b, hi = forward ? b : a;
     // b - a in 16 bits each (lo before hi: dx is never negative); longer walls, a few inches
@@ -617,21 +643,44 @@ bool VectorDC::Writer::WallKey(Point a, Point b, uint64_t& first, uint32_t& offs
     return dx <= UINT16_MAX && dy >= INT16_MIN && dy <= INT16_MAX;
 }
 
-void VectorDC::Writer::AddSegment(Point a, Point b, bool covered) {
-    uint64_t first;
-    uint32_t offset;
-    const bool keyed = WallKey(a, b, first, offset);
-    if (keyed) {
+}  // namespace
+
+void VectorDC::Doubles::Walls(std::span<const Point> points, bool closed,
+                              std::vector<uint32_t>& words) {
+    words.clear();
+    const size_t n = points.size();
+    const size_t walls = n <= 2 ? 1 : closed ? n : n - 1;
+    for (size_t i = 0; i < walls; ++i) {
+        const Point a = points[i], b = points[n == 1 ? 0 : (i + 1) % n];
+        uint64_t first;
+        uint32_t offset;
+        if (!WallKey(a, b, first, offset)) {
+            words.push_back(kLong);
+            continue;
+        }
         const uint32_t seen = seen_.Find(first, offset);
+        if (seen != RecentTable::kNone) {
+            words.push_back(seen | kDouble);
+            continue;
+        }
+        const uint32_t serial = serial_++ & ~kDouble;
+        seen_.Put(first, offset, serial);
+        words.push_back(serial);
+    }
+}
+
+void VectorDC::Writer::AddSegment(Point a, Point b, bool covered, uint32_t word) {
+    if (word != kLong && (word & kDouble)) {
         // A side of a polygon filled just now is written again if its stroke already left: the
         // fill went over it.
-        if (seen != RecentTable::kNone && (!covered || Held(seen))) return;
+        if (!covered || Held(holder_[word & holderMask_])) return;
     }
+    uint32_t* holder = word == kLong ? nullptr : &holder_[word & holderMask_];
     if (a == b) {
         FlushRect();
         const Point dot[1] = {a};
         sink_.Stroke(dot, style_);
-        if (keyed) seen_.Put(first, offset, kWritten);
+        if (holder) *holder = kWritten;
         return;
     }
     const uint8_t kind = KindOf(a, b);
@@ -654,12 +703,12 @@ void VectorDC::Writer::AddSegment(Point a, Point b, bool covered) {
         c.queued = clock_;
         waiting_.push_back({index, c.generation});
     }
-    if (keyed) seen_.Put(first, offset, SeenValue(index));
+    if (holder) *holder = SeenValue(index);
     Expire();
 }
 
 void VectorDC::Writer::Polygon(std::span<const Point> points, bool pen, const StrokeStyle& style,
-                               bool fill, Color fillColor) {
+                               bool fill, Color fillColor, std::span<const uint32_t> walls) {
     // A new pen writes what is held first; the fill must not go out before that.
     if (pen) SetStyle(style);
     bool filled = false;
@@ -667,20 +716,23 @@ void VectorDC::Writer::Polygon(std::span<const Point> points, bool pen, const St
     if (!pen) return;
     const size_t n = points.size();
     if (n == 1) {
-        AddSegment(points[0], points[0], false);
+        AddSegment(points[0], points[0], false, walls[0]);
         return;
     }
     const size_t edges = n == 2 ? 1 : n;
-    for (size_t i = 0; i < edges; ++i) AddSegment(points[i], points[(i + 1) % n], filled);
+    for (size_t i = 0; i < edges; ++i)
+        AddSegment(points[i], points[(i + 1) % n], filled, walls[i]);
 }
 
-void VectorDC::Writer::Polyline(std::span<const Point> points, const StrokeStyle& style) {
+void VectorDC::Writer::Polyline(std::span<const Point> points, const StrokeStyle& style,
+                                std::span<const uint32_t> walls) {
     SetStyle(style);
     if (points.size() == 1) {
-        AddSegment(points[0], points[0], false);
+        AddSegment(points[0], points[0], false, walls[0]);
         return;
     }
-    for (size_t i = 0; i + 1 < points.size(); ++i) AddSegment(points[i], points[i + 1], false);
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        AddSegment(points[i], points[i + 1], false, walls[i]);
 }
 
 void VectorDC::Writer::FillRegion(std::span<const Point> points, Color color) {
@@ -916,27 +968,80 @@ class SinkPipe final : public VectorSink {
 
 }  // namespace
 
-// What the drawing hands the writer's thread, in device units; the writer's sink in turn runs
-// on a thread of its own.
+// What the drawing hands the threads, in device units: the doubles are looked up on one, the
+// walls matched and joined on the next, and the sink called on a third.
 class VectorDC::Queue {
   public:
     enum Op : uint32_t { kPolygon, kPolyline, kFillRegion, kFillWhite, kText };
 
     explicit Queue(VectorSink& sink)
-        : sink_(sink), writer_(sink_), pipe_([this](const auto& b) { Play(b); }) {}
+        : sink_(sink),
+          writer_(sink_),
+          toWriter_([this](const auto& b) { PlayWriter(b); }),
+          toDoubles_([this](const auto& b) { PlayDoubles(b); }) {}
 
     Writer& writer() { return writer_; }
-    BlockPipe& pipe() { return pipe_; }
-    // Waits for both threads; then writes what the writer still holds.
+    Doubles& doubles() { return doubles_; }
+    BlockPipe& pipe() { return toDoubles_; }
+    // Waits for the threads in turn; then writes what the writer still holds.
     void Close() {
-        pipe_.Close();
+        toDoubles_.Close();
+        toWriter_.Close();
         writer_.Finish();
         sink_.Close();
     }
 
   private:
-    void Play(const std::vector<uint32_t>& words) {
+    // The record as it came, with what Doubles says of its walls after it.
+    void PlayDoubles(const std::vector<uint32_t>& words) {
         Reader r{words};
+        while (r.More()) {
+            const size_t start = r.at;
+            const uint32_t head = r.Word();
+            bool walls = false, closed = false;
+            switch (head & 0xFF) {
+                case kPolygon:
+                    r.at += 3;
+                    walls = head >> 8 & 1;
+                    closed = true;
+                    break;
+                case kPolyline:
+                    r.at += 2;
+                    walls = true;
+                    break;
+                case kFillRegion:
+                    r.at += 1;
+                    break;
+                case kFillWhite:
+                    break;
+                case kText:
+                    r.at += 7;
+                    r.Text();
+                    r.Text();
+                    break;
+            }
+            std::span<const Point> points;
+            if ((head & 0xFF) != kText) points = r.Points(lookupPoints_);
+            auto& out = toWriter_.Block();
+            out.insert(out.end(), words.begin() + static_cast<std::ptrdiff_t>(start),
+                       words.begin() + static_cast<std::ptrdiff_t>(r.at));
+            if (walls) {
+                doubles_.Walls(points, closed, walls_);
+                out.push_back(static_cast<uint32_t>(walls_.size()));
+                out.insert(out.end(), walls_.begin(), walls_.end());
+            }
+            toWriter_.Next();
+        }
+    }
+
+    void PlayWriter(const std::vector<uint32_t>& words) {
+        Reader r{words};
+        auto walls = [&] {
+            const uint32_t n = r.Word();
+            const std::span<const uint32_t> w(words.data() + r.at, n);
+            r.at += n;
+            return w;
+        };
         while (r.More()) {
             const uint32_t head = r.Word();
             switch (head & 0xFF) {
@@ -946,7 +1051,10 @@ class VectorDC::Queue {
                     s.width = static_cast<int32_t>(r.Word());
                     s.dotted = head >> 10 & 1;
                     const Color fill = r.Colour();
-                    writer_.Polygon(r.Points(points_), head >> 8 & 1, s, head >> 9 & 1, fill);
+                    const bool pen = head >> 8 & 1;
+                    const std::span<const Point> points = r.Points(points_);
+                    writer_.Polygon(points, pen, s, head >> 9 & 1, fill,
+                                    pen ? walls() : std::span<const uint32_t>());
                     break;
                 }
                 case kPolyline: {
@@ -954,7 +1062,8 @@ class VectorDC::Queue {
                     s.color = r.Colour();
                     s.width = static_cast<int32_t>(r.Word());
                     s.dotted = head >> 10 & 1;
-                    writer_.Polyline(r.Points(points_), s);
+                    const std::span<const Point> points = r.Points(points_);
+                    writer_.Polyline(points, s, walls());
                     break;
                 }
                 case kFillRegion: {
@@ -980,8 +1089,13 @@ class VectorDC::Queue {
 
     SinkPipe sink_;
     Writer writer_;
-    std::vector<Point> points_;
-    BlockPipe pipe_;  // last: its thread stops before the writer goes
+    Doubles doubles_;
+    std::vector<Point> points_;      // the writer's thread's
+    std::vector<Point> lookupPoints_;
+    std::vector<uint32_t> walls_;    // the doubles' thread's
+    // Last: their threads stop before the rest goes, the doubles' first.
+    BlockPipe toWriter_;
+    BlockPipe toDoubles_;
 };
 
 VectorDC::VectorDC(VectorSink& sink, int32_t ppi, bool printing, Threads threads)
@@ -995,6 +1109,7 @@ VectorDC::VectorDC(VectorSink& sink, int32_t ppi, bool printing, Threads threads
         }
     }
     writer_ = std::make_unique<Writer>(sink);
+    doubles_ = std::make_unique<Doubles>();
 }
 
 // The threads stop before the rest goes; what they threw is lost here.
@@ -1008,7 +1123,9 @@ VectorDC::~VectorDC() {
 }
 
 void VectorDC::SetWindow(uint64_t pieces) {
-    (queue_ ? queue_->writer() : *writer_).SetWindow(pieces);
+    const uint64_t window = std::clamp(pieces, kMinWindow, kMaxWindow);
+    (queue_ ? queue_->writer() : *writer_).SetWindow(window);
+    (queue_ ? queue_->doubles() : *doubles_).SetWindow(window);
 }
 
 StrokeStyle VectorDC::CurrentStroke(bool& none) const {
@@ -1030,7 +1147,10 @@ void VectorDC::Polygon(std::span<const Point> points) {
     const StrokeStyle style = CurrentStroke(noPen);
     const Brush& brush = CurrentBrush();
     const bool fill = brush.style != BrushStyle::Null && points.size() >= 3;
-    if (!queue_) return writer_->Polygon(points_, !noPen, style, fill, brush.color);
+    if (!queue_) {
+        if (!noPen) doubles_->Walls(points_, true, walls_);
+        return writer_->Polygon(points_, !noPen, style, fill, brush.color, walls_);
+    }
     BlockPipe& pipe = queue_->pipe();
     auto& b = pipe.Block();
     b.push_back(Queue::kPolygon | uint32_t{!noPen} << 8 | uint32_t{fill} << 9 |
@@ -1048,7 +1168,10 @@ void VectorDC::Polyline(std::span<const Point> points) {
     bool noPen = false;
     const StrokeStyle style = CurrentStroke(noPen);
     if (noPen) return;
-    if (!queue_) return writer_->Polyline(points_, style);
+    if (!queue_) {
+        doubles_->Walls(points_, false, walls_);
+        return writer_->Polyline(points_, style, walls_);
+    }
     BlockPipe& pipe = queue_->pipe();
     auto& b = pipe.Block();
     b.push_back(Queue::kPolyline | uint32_t{style.dotted} << 10);

@@ -74,9 +74,9 @@ inline bool Straight(Point a, Point b, Point c) {
 class VectorDC final : public DeviceContext {
   public:
     // Where the walls are matched and the sink called: on the drawing's own thread, or on
-    // threads of the context's own while the view goes on drawing (one matches the walls,
-    // one makes the sink's calls, alone until Finish returns). The sink sees the same calls
-    // either way.
+    // threads of the context's own while the view goes on drawing (one looks up the doubles,
+    // one joins the walls, one makes the sink's calls, alone until Finish returns). The sink
+    // sees the same calls either way.
     enum class Threads { Drawing, Own };
 
     // sink must outlive this object. Call Finish before reading the sink's result.
@@ -99,15 +99,18 @@ class VectorDC final : public DeviceContext {
     void Finish();
 
   private:
+    class Doubles;
     class Writer;
     class Queue;
 
     StrokeStyle CurrentStroke(bool& none) const;
     void MapPoints(std::span<const Point> points, bool closed);
 
-    std::unique_ptr<Writer> writer_;  // with Threads::Drawing
-    std::unique_ptr<Queue> queue_;    // with Threads::Own
+    std::unique_ptr<Writer> writer_;    // with Threads::Drawing
+    std::unique_ptr<Doubles> doubles_;  // with Threads::Drawing
+    std::unique_ptr<Queue> queue_;      // with Threads::Own
     std::vector<Point> points_;
+    std::vector<uint32_t> walls_;
 };
 
 }  // namespace tarnwick
