@@ -230,7 +230,9 @@ TEST_P(MisbehavingServerTest, DownloadEndsInTimeAndLeavesNothing) {
     const std::string path = services->DownloadToFile(server.Url("gallery/x.qlt"), "TEMPLATE");
     // The stall time-out, and room for a loaded machine.
     EXPECT_LT(clock.elapsed(), GetParam().stallTimeoutMs + 15000);
-    if (GetParam().endsBeforeTheStall) EXPECT_LT(clock.elapsed(), GetParam().stallTimeoutMs);
+    if (GetParam().endsBeforeTheStall) {
+        EXPECT_LT(clock.elapsed(), GetParam().stallTimeoutMs);
+    }
     EXPECT_GE(server.requests, 1);
     if (GetParam().bodyArrives) {
         ASSERT_NE(path, kFailedDownload);

@@ -182,8 +182,9 @@ TEST(QPainterDC, ThinWallsInEveryDirectionMatchTheStrokerWithoutGaps) {
                 const QImage line = Stroked(24, 0, wall, false);
                 for (int y = 0; y < 24; ++y) {
                     for (int x = 0; x < 24; ++x) {
-                        if (line.pixel(x, y) == kBlackRgb)
+                        if (line.pixel(x, y) == kBlackRgb) {
                             ASSERT_EQ(drawn.pixel(x, y), kBlackRgb) << "gap at " << x << "," << y;
+                        }
                     }
                 }
             }
@@ -510,7 +511,9 @@ TEST(QPainterDC, TwoPointPolygonsDrawSegmentsAndDots) {
         for (int y = 40; y < 57; ++y) {
             for (int x = 40; x < 57; ++x) inked += img.pixel(x, y) == kBlackRgb;
         }
-        if (width == 0) EXPECT_EQ(inked, 1);
+        if (width == 0) {
+            EXPECT_EQ(inked, 1);
+        }
         for (int y = 0; y < img.height(); ++y) {
             for (int x = 0; x < img.width(); ++x) ASSERT_NE(img.pixel(x, y), qRgb(255, 0, 0));
         }
