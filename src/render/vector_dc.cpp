@@ -57,17 +57,6 @@ Point Unpack(uint64_t v) {
             static_cast<int32_t>(static_cast<uint32_t>(v))};
 }
 
-Rect BoundsOf(std::span<const Point> points) {
-    Rect r{points[0].x, points[0].y, points[0].x, points[0].y};
-    for (const Point& p : points) {
-        r.left = std::min(r.left, p.x);
-        r.right = std::max(r.right, p.x);
-        r.top = std::min(r.top, p.y);
-        r.bottom = std::max(r.bottom, p.y);
-    }
-    return r;
-}
-
 uint64_t KeyHash(uint64_t point, uint32_t extra) {
     return (point ^ (uint64_t{extra} << 21)) * 0xD6E8FEB86659FD93ULL;
 }
@@ -885,6 +874,16 @@ struct Reader {
         at += (n + 3) / 4;
         return t;
     }
+    // A text record after its head word, made as the same call on target.
+    template <typename Target>
+    void PlayText(uint32_t head, Target& target) {
+        const Color c = Colour();
+        const int emSize = static_cast<int32_t>(Word());
+        const int weight = static_cast<int32_t>(Word());
+        const double x = Real(), baseline = Real();
+        const std::string utf8 = Text(), family = Text();
+        target.Text(utf8, x, baseline, emSize, family, weight, head >> 8 & 1, c);
+    }
 };
 
 uint32_t ColourWord(Color c) {
@@ -947,15 +946,9 @@ class SinkPipe final : public VectorSink {
                     sink_.Stroke(r.Points(points_), s);
                     break;
                 }
-                case kText: {
-                    const Color c = r.Colour();
-                    const int emSize = static_cast<int32_t>(r.Word());
-                    const int weight = static_cast<int32_t>(r.Word());
-                    const double x = r.Real(), baseline = r.Real();
-                    const std::string utf8 = r.Text(), family = r.Text();
-                    sink_.Text(utf8, x, baseline, emSize, family, weight, head >> 8 & 1, c);
+                case kText:
+                    r.PlayText(head, sink_);
                     break;
-                }
             }
         }
     }
@@ -1074,15 +1067,9 @@ class VectorDC::Queue {
                 case kFillWhite:
                     writer_.FillWhite(r.Points(points_));
                     break;
-                case kText: {
-                    const Color c = r.Colour();
-                    const int emSize = static_cast<int32_t>(r.Word());
-                    const int weight = static_cast<int32_t>(r.Word());
-                    const double x = r.Real(), baseline = r.Real();
-                    const std::string utf8 = r.Text(), family = r.Text();
-                    writer_.Text(utf8, x, baseline, emSize, family, weight, head >> 8 & 1, c);
+                case kText:
+                    r.PlayText(head, writer_);
                     break;
-                }
             }
         }
     }

@@ -81,9 +81,13 @@ bool PolygonRegion::Contains(Point p) const {
 }
 
 Rect PolygonRegion::Bounds() const {
-    if (points_.empty()) return {};
-    Rect r{points_[0].x, points_[0].y, points_[0].x, points_[0].y};
-    for (const Point& p : points_) {
+    return BoundsOf(points_);
+}
+
+Rect BoundsOf(std::span<const Point> points) {
+    if (points.empty()) return {};
+    Rect r{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const Point& p : points) {
         r.left = std::min(r.left, p.x);
         r.right = std::max(r.right, p.x);
         r.top = std::min(r.top, p.y);

@@ -50,6 +50,9 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// Smallest rectangle holding every point (left <= right, top <= bottom); all zero if empty.
+Rect BoundsOf(std::span<const Point> points);
+
 struct Color {
     uint8_t red = 0;
     uint8_t green = 0;
