@@ -66,7 +66,7 @@ bool Before(Point a, Point b) {
 }
 
 // Logical to device points as DeviceContext::LogicalToDevice maps them, with the mapping read
-// once for a whole outline and the usual divisor known to the compiler.
+// once for a whole outline.
 class Mapper {
   public:
     explicit Mapper(const DeviceContext& dc)
@@ -77,25 +77,7 @@ class Mapper {
   private:
     struct Axis {
         int32_t fromOrg, fromExt, toExt, toOrg;
-        int32_t Map(int32_t value) const {
-            const int64_t offset = int64_t{value} - fromOrg;
-            if (toExt == fromExt) return Clamp(offset + toOrg);
-            if (toExt == -int64_t{fromExt}) return Clamp(toOrg - offset);
-            // Thousandths of an inch: the divisor of every page.
-            if (fromExt == 1000) return Clamp(Divide<1000>(offset * toExt) + toOrg);
-            return Clamp(RoundedDivide(offset * toExt, fromExt) + toOrg);
-        }
-        template <int64_t D>
-        static int64_t Divide(int64_t n) {  // rounded, halves away from zero
-            const int64_t a = n < 0 ? -n : n;
-            int64_t q = a / D;
-            const int64_t r = a % D;
-            if (r >= D - r) ++q;
-            return n < 0 ? -q : q;
-        }
-        static int32_t Clamp(int64_t v) {
-            return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-        }
+        int32_t Map(int32_t value) const { return MapAxis(value, fromOrg, fromExt, toExt, toOrg); }
     };
     Axis x_, y_;
 };

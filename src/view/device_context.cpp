@@ -18,30 +18,6 @@ Wide RoundedDivideWide(Wide numerator, Wide denominator) {
     return negative ? -q : q;
 }
 
-// The same rounding in 64 bits; |numerator| must stay below 2^63.
-int64_t RoundedDivide64(int64_t numerator, int64_t denominator) {
-    const bool negative = (numerator < 0) != (denominator < 0);
-    const int64_t n = numerator < 0 ? -numerator : numerator;
-    const int64_t d = denominator < 0 ? -denominator : denominator;
-    int64_t q = n / d;
-    if (n % d >= d - n % d) ++q;
-    return negative ? -q : q;
-}
-
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-// A 32-bit difference of coordinates (below 2^32) times a 32-bit extent (at most 2^31) stays
-// below 2^63, so mapping never needs more than 64 bits.
-int32_t MapAxis(int32_t value, int32_t fromOrg, int32_t fromExt, int32_t toExt, int32_t toOrg) {
-    const int64_t offset = int64_t{value} - fromOrg;
-    // Equal extents (vector files at 1000 units an inch) need no division.
-    if (toExt == fromExt) return Clamp32(offset + toOrg);
-    if (toExt == -int64_t{fromExt}) return Clamp32(toOrg - offset);
-    return Clamp32(RoundedDivide64(offset * toExt, fromExt) + toOrg);
-}
-
 int32_t ScaleAxis(int32_t value, int32_t fromExt, int32_t toExt) {
     const int64_t to = toExt < 0 ? -int64_t{toExt} : int64_t{toExt};
     const int64_t from = fromExt < 0 ? -int64_t{fromExt} : int64_t{fromExt};

@@ -302,4 +302,33 @@ class MeasuringDC final : public DeviceContext {
 // round(numerator / denominator), halves away from zero; denominator must not be 0.
 int64_t RoundedDivide(int64_t numerator, int64_t denominator);
 
+// Page arithmetic held inside 32 bits: a damaged file can carry any page size.
+inline int32_t Clamp32(int64_t v) {
+    return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+}
+
+// RoundedDivide in 64 bits; |numerator| must stay below 2^63.
+inline int64_t RoundedDivide64(int64_t numerator, int64_t denominator) {
+    const bool negative = (numerator < 0) != (denominator < 0);
+    const int64_t n = numerator < 0 ? -numerator : numerator;
+    const int64_t d = denominator < 0 ? -denominator : denominator;
+    int64_t q = n / d;
+    if (n % d >= d - n % d) ++q;  // remainder at least half of d
+    return negative ? -q : q;
+}
+
+// One axis of a mapping, from (fromOrg, fromExt) to (toExt, toOrg), as LogicalToDevice maps
+// it. A 32-bit difference of coordinates (below 2^32) times a 32-bit extent (at most 2^31)
+// stays below 2^63, so mapping never needs more than 64 bits.
+inline int32_t MapAxis(int32_t value, int32_t fromOrg, int32_t fromExt, int32_t toExt,
+                       int32_t toOrg) {
+    const int64_t offset = int64_t{value} - fromOrg;
+    // Equal extents (vector files at 1000 units an inch) need no division.
+    if (toExt == fromExt) return Clamp32(offset + toOrg);
+    if (toExt == -int64_t{fromExt}) return Clamp32(toOrg - offset);
+    // Thousandths of an inch, the extent of every page: a divisor the compiler knows.
+    if (fromExt == 1000) return Clamp32(RoundedDivide64(offset * toExt, 1000) + toOrg);
+    return Clamp32(RoundedDivide64(offset * toExt, fromExt) + toOrg);
+}
+
 }  // namespace tarnwick

@@ -13,10 +13,6 @@ namespace {
 // The drawing's own constant, so that the angle agrees with where the sectors are drawn.
 constexpr double kPi = 3.1415926535898;
 
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 bool Exists(const MazeDocument& doc, const CellRef& cell) {
     const CellLattice* l = doc.Lattice(cell.lattice);
     return l && l->InBounds(cell.column, cell.row);

@@ -40,11 +40,6 @@ Size Positive(Size s) {
     return {std::abs(s.cx), std::abs(s.cy)};
 }
 
-// Page arithmetic held inside 32 bits: a damaged file can carry any page size.
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // The cells of a drawing as one run of primitives on their context.
 class PrimitiveRun {
   public:

@@ -14,12 +14,6 @@ constexpr double kTwoPi = 6.2831853071796;
 constexpr int64_t kReferencePixelsPerInch = 96;
 constexpr int64_t kLogicalPerInch = 1000;
 
-int32_t Clamp32(int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 }  // namespace
 
 Size RingPageExtent(int32_t pageWidth, int32_t pageHeight) {
