@@ -727,6 +727,10 @@ void VectorDC::Writer::Text(std::string_view utf8, double x, double baseline, in
 
 namespace {
 
+uint32_t ColourWord(Color c) {
+    return uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue;
+}
+
 // Records of 32-bit words handed to a thread of their own in blocks, a few blocks in flight
 // at most, so the side that writes them runs ahead by a bounded amount. The thread plays
 // each block with the function given; what it throws comes back from Close.
@@ -753,6 +757,11 @@ class BlockPipe {
             block_->push_back(static_cast<uint32_t>(p.x));
             block_->push_back(static_cast<uint32_t>(p.y));
         }
+    }
+    // A stroke's colour and width; its dotted bit goes in the record's head.
+    void PutStroke(const StrokeStyle& style) {
+        block_->push_back(ColourWord(style.color));
+        block_->push_back(static_cast<uint32_t>(style.width));
     }
     void PutReal(double v) {
         const uint64_t bits = std::bit_cast<uint64_t>(v);
@@ -845,6 +854,13 @@ struct Reader {
             into[i] = {static_cast<int32_t>(words[at]), static_cast<int32_t>(words[at + 1])};
         return into;
     }
+    StrokeStyle Stroke(bool dotted) {
+        StrokeStyle s;
+        s.color = Colour();
+        s.width = static_cast<int32_t>(Word());
+        s.dotted = dotted;
+        return s;
+    }
     double Real() {
         const uint64_t bits = uint64_t{words[at]} << 32 | words[at + 1];
         at += 2;
@@ -868,10 +884,6 @@ struct Reader {
     }
 };
 
-uint32_t ColourWord(Color c) {
-    return uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue;
-}
-
 // A sink that makes another one's calls on a thread of its own: the text of the file is made
 // and written while the walls go on being matched.
 class SinkPipe final : public VectorSink {
@@ -887,8 +899,7 @@ class SinkPipe final : public VectorSink {
     }
     void Stroke(std::span<const Point> points, const StrokeStyle& style) override {
         pipe_.Block().push_back(kStroke | uint32_t{style.dotted} << 8);
-        pipe_.Block().push_back(ColourWord(style.color));
-        pipe_.Block().push_back(static_cast<uint32_t>(style.width));
+        pipe_.PutStroke(style);
         pipe_.PutPoints(points);
         pipe_.Next();
     }
@@ -921,10 +932,7 @@ class SinkPipe final : public VectorSink {
                     break;
                 }
                 case kStroke: {
-                    StrokeStyle s;
-                    s.color = r.Colour();
-                    s.width = static_cast<int32_t>(r.Word());
-                    s.dotted = head >> 8 & 1;
+                    const StrokeStyle s = r.Stroke(head >> 8 & 1);
                     sink_.Stroke(r.Points(points_), s);
                     break;
                 }
@@ -1021,10 +1029,7 @@ class VectorDC::Queue {
             const uint32_t head = r.Word();
             switch (head & 0xFF) {
                 case kPolygon: {
-                    StrokeStyle s;
-                    s.color = r.Colour();
-                    s.width = static_cast<int32_t>(r.Word());
-                    s.dotted = head >> 10 & 1;
+                    const StrokeStyle s = r.Stroke(head >> 10 & 1);
                     const Color fill = r.Colour();
                     const bool pen = head >> 8 & 1;
                     const std::span<const Point> points = r.Points(points_);
@@ -1033,10 +1038,7 @@ class VectorDC::Queue {
                     break;
                 }
                 case kPolyline: {
-                    StrokeStyle s;
-                    s.color = r.Colour();
-                    s.width = static_cast<int32_t>(r.Word());
-                    s.dotted = head >> 10 & 1;
+                    const StrokeStyle s = r.Stroke(head >> 10 & 1);
                     const std::span<const Point> points = r.Points(points_);
                     writer_.Polyline(points, s, walls());
                     break;
@@ -1124,8 +1126,7 @@ void VectorDC::Polygon(std::span<const Point> points) {
     auto& b = pipe.Block();
     b.push_back(Queue::kPolygon | uint32_t{!noPen} << 8 | uint32_t{fill} << 9 |
                 uint32_t{style.dotted} << 10);
-    b.push_back(ColourWord(style.color));
-    b.push_back(static_cast<uint32_t>(style.width));
+    pipe.PutStroke(style);
     b.push_back(ColourWord(brush.color));
     pipe.PutPoints(points_);
     pipe.Next();
@@ -1144,8 +1145,7 @@ void VectorDC::Polyline(std::span<const Point> points) {
     BlockPipe& pipe = queue_->pipe();
     auto& b = pipe.Block();
     b.push_back(Queue::kPolyline | uint32_t{style.dotted} << 10);
-    b.push_back(ColourWord(style.color));
-    b.push_back(static_cast<uint32_t>(style.width));
+    pipe.PutStroke(style);
     pipe.PutPoints(points_);
     pipe.Next();
 }
