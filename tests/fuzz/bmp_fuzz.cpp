@@ -1,13 +1,13 @@
 // libFuzzer harness: hostile BMP bytes through LoadedBitmap loading, every pixel read back, and the
 // picture applied as a mask onto a small Box template. A failed load must leave the LoadedBitmap
 // empty.
-#include <QGuiApplication>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "fuzz_check.h"
+#include "fuzz_gui.h"
 #include "imaging/loaded_bitmap.h"
 #include "model/maze_document.h"
 #include "model/settings_store.h"
@@ -18,12 +18,7 @@ using namespace tarnwick;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     (void)argc, (void)argv;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int qtArgc = 1;
-    static char name[] = "bmp_fuzz";
-    static char* qtArgv[] = {name, nullptr};
-    static QGuiApplication app(qtArgc, qtArgv);
-    ProcessRunState().firstDocument = false;
+    StartOffscreenGui("bmp_fuzz");
     return 0;
 }
 

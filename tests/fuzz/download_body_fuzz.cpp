@@ -3,7 +3,6 @@
 // opened as a template and applied as a mask. A body that does not load changes neither the
 // open document nor the template.
 #include <unistd.h>
-#include <QGuiApplication>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "fuzz_gui.h"
 #include "imaging/loaded_bitmap.h"
 #include "model/document_file.h"
 #include "model/maze_document.h"
@@ -40,12 +40,7 @@ void BoxTemplate(MazeDocument& doc) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     (void)argc, (void)argv;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int qtArgc = 1;
-    static char name[] = "download_body_fuzz";
-    static char* qtArgv[] = {name, nullptr};
-    static QGuiApplication app(qtArgc, qtArgv);
-    ProcessRunState().firstDocument = false;
+    StartOffscreenGui("download_body_fuzz");
     const char* tmp = std::getenv("TMPDIR");
     path = std::string(tmp && *tmp ? tmp : "/tmp") + "/download_body_fuzz." +
            std::to_string(::getpid()) + ".TMP";

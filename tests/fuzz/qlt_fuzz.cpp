@@ -2,7 +2,6 @@
 // what loaded (make, solve, clear, save and reload, screen and paper drawing, the metafile,
 // a mask). A failed load must leave the open document byte for byte as it was, and a saved
 // document must load back to the same bytes.
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "fuzz_gui.h"
 #include "imaging/loaded_bitmap.h"
 #include "model/document_file.h"
 #include "model/maze_document.h"
@@ -117,12 +117,7 @@ void SaveAndReload(MazeDocument& doc, MemorySettingsStore& store) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     (void)argc, (void)argv;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int qtArgc = 1;
-    static char name[] = "qlt_fuzz";
-    static char* qtArgv[] = {name, nullptr};
-    static QGuiApplication app(qtArgc, qtArgv);
-    ProcessRunState().firstDocument = false;
+    StartOffscreenGui("qlt_fuzz");
     return 0;
 }
 
