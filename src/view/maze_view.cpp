@@ -308,7 +308,7 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
                     const bool gone = cell.state & (CellState::Erased | CellState::Hidden);
                     if (gone && !onScreen) continue;
                     if (corners[k])
-                        PaintPolygonCell(*target, *corners[k], cell, c, r, CellDrawMode::Full);
+                        PaintPolygonCell(*target, l, corners[k], cell, c, r, CellDrawMode::Full);
                     else
                         DrawPolygonCell(target, c, r, k, CellDrawMode::Full, drawTarget);
                 }
@@ -432,39 +432,27 @@ void MazeView::DrawPolygonCell(DeviceContext* dc, int column, int row, int latti
     if (!BorrowScratch(dc)) return;
 
     ReadSteps();
-    if (const Corners* corners = CornersOf(lattice, *l)) {
-        PaintPolygonCell(*dc, *corners, cell, column, row, mode);
-    } else {
-        // More sides than a passage word holds, or offsets beyond any style's: no table.
-        if (outlinePoints.size() < static_cast<size_t>(n) + 1) outlinePoints.resize(n + 1);
-        const int originX = Origin(column, stepX), originY = Origin(row, stepY);
-        for (int v = 0; v <= n; ++v) {
-            const auto p = l->VertexAt(v, stepX, stepY, originX, originY);
-            outlinePoints[v] = {p.x, p.y};
-        }
-        const std::span<const Point> outline(outlinePoints.data(), static_cast<size_t>(n));
-        PaintCell(
-            *dc, cell, mode, [outline] { return outline; },
-            [&](DeviceContext& target) {
-                for (int s = 1; s <= n; ++s) {
-                    if (cell.IsOpen(s)) continue;
-                    const std::array<Point, 2> wall{outlinePoints[s - 1], outlinePoints[s]};
-                    target.Polygon(wall);
-                }
-            });
-    }
+    PaintPolygonCell(*dc, *l, CornersOf(lattice, *l), cell, column, row, mode);
     if (borrowed) ReleaseScratch(dc);
 }
 
-void MazeView::PaintPolygonCell(DeviceContext& dc, const Corners& corners, const MazeCell& cell,
-                                int column, int row, CellDrawMode mode) {
-    const int n = corners.sides;
+void MazeView::PaintPolygonCell(DeviceContext& dc, const CellLattice& l, const Corners* corners,
+                                const MazeCell& cell, int column, int row, CellDrawMode mode) {
+    const int n = l.sideCount;
     if (outlinePoints.size() < static_cast<size_t>(n) + 1) outlinePoints.resize(n + 1);
     const int originX = Origin(column, stepX), originY = Origin(row, stepY);
     Point* points = outlinePoints.data();
-    for (int v = 0; v <= n; ++v) {
-        points[v] = {Clamp32(int64_t{originX} + corners.dx[v]),
-                     Clamp32(int64_t{originY} + corners.dy[v])};
+    if (corners) {
+        for (int v = 0; v <= n; ++v) {
+            points[v] = {Clamp32(int64_t{originX} + corners->dx[v]),
+                         Clamp32(int64_t{originY} + corners->dy[v])};
+        }
+    } else {
+        // More sides than a passage word holds, or offsets beyond any style's: no table.
+        for (int v = 0; v <= n; ++v) {
+            const auto p = l.VertexAt(v, stepX, stepY, originX, originY);
+            points[v] = {p.x, p.y};
+        }
     }
     const std::span<const Point> outline(points, static_cast<size_t>(n));
     PaintCell(

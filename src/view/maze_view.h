@@ -204,9 +204,11 @@ class MazeView {
     // The corners of lattice k at the current steps; nullptr when its sides or offsets do not
     // fit.
     const Corners* CornersOf(int k, const CellLattice& l);
-    // A cell of a polygon lattice that is drawn (in bounds, not left out) with the steps read.
-    void PaintPolygonCell(DeviceContext& dc, const Corners& corners, const MazeCell& cell,
-                          int column, int row, CellDrawMode mode);
+    // A cell of a polygon lattice that is drawn (in bounds, not left out, its sides within
+    // the shape) with the steps read: its corners from the table, or from the lattice when
+    // there is none.
+    void PaintPolygonCell(DeviceContext& dc, const CellLattice& l, const Corners* corners,
+                          const MazeCell& cell, int column, int row, CellDrawMode mode);
     void DrawStartDot(DeviceContext& dc, Point p);
 
     MazeDocument& doc_;
