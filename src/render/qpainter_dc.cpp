@@ -94,6 +94,13 @@ QPainterDC::Stroke QPainterDC::PreparePen() {
                                                                            : Stroke::Wide;
 }
 
+void QPainterDC::PrepareBrush(const Brush& brush) {
+    if (brush == brushKey_) return;
+    brushKey_ = brush;
+    brush_ = QBrush(ToQColor(brush.color));
+    brushPixel_ = brush_.color().rgba();
+}
+
 void QPainterDC::BeginRun() {
     run_ = Run{FindDirect(), RasterFastPath()};
 }
@@ -271,11 +278,7 @@ void QPainterDC::Polygon(std::span<const Point> points) {
     const Brush& brush = CurrentBrush();
     const bool filled =
         brush.style != BrushStyle::Null && points.size() >= 3 && points_.size() >= 3;
-    if (filled && !(brush == brushKey_)) {
-        brushKey_ = brush;
-        brush_ = QBrush(ToQColor(brush.color));
-        brushPixel_ = brush_.color().rgba();
-    }
+    if (filled) PrepareBrush(brush);
     const bool oneDot = points_.size() == 1;
 
     if (stroke == Stroke::Thin || stroke == Stroke::None) {
@@ -334,11 +337,7 @@ void QPainterDC::FillRegion(const PolygonRegion& region, const Brush& brush) {
     if (region.Empty() || brush.style == BrushStyle::Null) return;
     MapPoints(region.Points(), true);
     if (points_.size() < 3) return;
-    if (!(brush == brushKey_)) {
-        brushKey_ = brush;
-        brush_ = QBrush(ToQColor(brush.color));
-        brushPixel_ = brush_.color().rgba();
-    }
+    PrepareBrush(brush);
     UsePen(noPen_);
     UseBrush(brush_);
     painter_.drawPolygon(points_.data(), static_cast<int>(points_.size()), Qt::OddEvenFill);

@@ -61,6 +61,8 @@ class QPainterDC final : public DeviceContext {
     // Brings the cached QPen up to date with the current pen and the mapping and says how
     // lines are drawn; sets nothing on the painter.
     Stroke PreparePen();
+    // The Qt brush and fill pixel of brush, made again only when it changes.
+    void PrepareBrush(const Brush& brush);
     bool RasterFastPath() const;
     void UsePen(const QPen& pen);
     void UseBrush(const QBrush& brush);
