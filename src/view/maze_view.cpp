@@ -272,7 +272,7 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
         if (first.IsRing()) LayoutRings();
         outlinePoints.assign(16, Point{});
         ReadSteps();
-        wallPen = Pen{PenStyle::Solid, doc_.penWidth, kBlack};
+        wallPen = Pen{PenStyle::Solid, WallPenWidth(), kBlack};
         if (onScreen) {
             ComputeExtents(ExtentSteps::WholePixels);
             OnPrepareDC(*target);
@@ -381,7 +381,7 @@ void MazeView::PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode m
     if (!erased && cell.passages == 0) {
         dc.Polygon(outline());
     } else if (doc_.erasedVisible && mode != CellDrawMode::Full) {
-        dc.SelectPen(Pen{PenStyle::Solid, doc_.penWidth, kWhite});
+        dc.SelectPen(Pen{PenStyle::Solid, WallPenWidth(), kWhite});
         dc.Polygon(outline());
         dc.SelectPen(wallPen);
     } else if (cell.state != 0) {

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -170,6 +171,10 @@ class MazeView {
     int32_t stepY = 0;
     int32_t stepX = 0;
     Pen wallPen{PenStyle::Solid, 0, kBlack};
+    // The walls' width when it is not the document's penWidth (a legible pen for small cells,
+    // see legible_pen.h); the document's own setting stays as it is.
+    std::optional<int32_t> wallPenWidth;
+    int32_t WallPenWidth() const { return wallPenWidth.value_or(doc_.penWidth); }
     Point printOffset;
     Size backBitmapPixels;
     Size pageExtent;
