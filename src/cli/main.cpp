@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_io.h"
 #include "cli/cli.h"
 #include "cli/commands.h"
 
@@ -61,6 +62,8 @@ bool AsksForHelp(const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarnwick::TakeDashAsStandardOutput(true);
+    tarnwick::RemoveTemporaryFilesOnSignals();
     if (argc < 2) {
         PrintUsage(stderr, nullptr);
         return tarnwick::cli::kUsage;

@@ -1,12 +1,8 @@
 #include "cli/output_formats.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 
 #include "cli/cli.h"
 
@@ -75,40 +71,9 @@ OutputTarget RequireOutput(const std::string& command, const std::optional<std::
     return target;
 }
 
-namespace {
-
-// Removes the temporary file however the write ends.
-struct TemporaryFile {
-    std::string path;
-    ~TemporaryFile() {
-        if (!path.empty()) ::unlink(path.c_str());
-    }
-};
-
-}  // namespace
-
 void WriteOutput(MazeDocument& doc, const OutputTarget& target, const OutputOptions& options) {
-    if (!target.ToStdout()) {
-        target.format->write(doc, target.path, options);
-        return;
-    }
-    const char* dir = std::getenv("TMPDIR");
-    std::string name =
-        std::string(dir && *dir ? dir : "/tmp") + "/tarnwick-cli-XXXXXX" + target.format->extension;
-    const int suffix = static_cast<int>(std::string(target.format->extension).size());
-    const int fd = ::mkstemps(name.data(), suffix);
-    if (fd < 0) throw InputError("standard output", "cannot make a temporary file");
-    ::close(fd);
-    TemporaryFile temporary{name};
-    target.format->write(doc, name, options);
-    std::FILE* in = std::fopen(name.c_str(), "rb");
-    if (!in) throw InputError(name, "cannot read back the temporary file");
-    char buffer[1 << 16];
-    bool ok = true;
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
-        ok = ok && std::fwrite(buffer, 1, n, stdout) == n;
-    std::fclose(in);
-    if (!ok || std::fflush(stdout) != 0) throw InputError("standard output", "cannot write");
+    // "-" reaches the writers as standard output (main asks for that), streamed as it is made.
+    target.format->write(doc, target.path, options);
 }
 
 }  // namespace tarnwick::cli

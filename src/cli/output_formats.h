@@ -60,8 +60,8 @@ inline constexpr const char* kFormatOption = "--format";
 OutputTarget RequireOutput(const std::string& command, const std::optional<std::string>& out,
                            const std::optional<std::string>& format);
 
-// Writes through the target's format; standard output gets the bytes of a temporary file
-// written first, so every format can go there.
+// Writes through the target's format; standard output is written as a stream, with no copy
+// of the output anywhere else.
 void WriteOutput(MazeDocument& doc, const OutputTarget& target, const OutputOptions& options);
 
 void WriteQlt(MazeDocument& doc, const std::string& path, const OutputOptions& options);

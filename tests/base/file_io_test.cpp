@@ -1,10 +1,19 @@
 #include "base/file_io.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <thread>
+
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -157,6 +166,149 @@ TEST_F(FileIo, AtomicFileRefusesReadOnlyFilesAndWritesThroughLinks) {
     }
     EXPECT_FALSE(fs::exists(Path("never")));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "sub"), {}), 2);
+}
+
+
+// A target that is not a regular file is the destination itself: written in place, never
+// replaced by a new file, whether named directly or through a link.
+TEST_F(FileIo, DevicesAndFifosAreWrittenInPlace) {
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    fs::create_symlink(dir_ / "fifo", dir_ / "fifo-link");
+    for (const char* name : {"fifo", "fifo-link"}) {
+        SCOPED_TRACE(name);
+        std::string got;
+        std::thread reader([&] {
+            std::ifstream in(Path("fifo"), std::ios::binary);
+            got.assign(std::istreambuf_iterator<char>(in), {});
+        });
+        const Status written = WriteWholeFile(Path(name), std::vector<uint8_t>{'a', 'b', 'c'});
+        reader.join();
+        EXPECT_TRUE(written.ok()) << written.message();
+        EXPECT_EQ(got, "abc");
+        struct stat st {};
+        ASSERT_EQ(::lstat(Path("fifo").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    }
+
+    // A socket cannot be opened as a file: refused, and still a socket.
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = Path("sock");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_FALSE(WriteWholeFile(socketPath, std::vector<uint8_t>{1}).ok());
+    EXPECT_TRUE(fs::is_socket(socketPath));
+    ::close(s);
+
+    // A character device behind a link, as root can make one: /dev/null's numbers.
+    if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+    ASSERT_EQ(::mknod(Path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    fs::create_symlink(dir_ / "null", dir_ / "x.png");
+    EXPECT_TRUE(AtomicFile::Check(Path("x.png")).ok());
+    EXPECT_TRUE(WriteWholeFile(Path("x.png"), std::vector<uint8_t>(100000, 7)).ok());
+    struct stat st {};
+    ASSERT_EQ(::lstat(Path("null").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(st.st_rdev, makedev(1, 3));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "x.png"));
+}
+
+// Replacing a file gives the new one the old owner and group where the writer may (root).
+TEST_F(FileIo, ReplacingKeepsTheOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
+    const std::string target = Path("owned.bin");
+    ASSERT_TRUE(WriteWholeFile(target, std::vector<uint8_t>{1}).ok());
+    ASSERT_EQ(::chown(target.c_str(), 4321, 8765), 0);
+    ::chmod(target.c_str(), 0664);
+    ASSERT_TRUE(WriteWholeFile(target, std::vector<uint8_t>{2, 3}).ok());
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
+}
+
+// Check refuses what Open would, before any work, and creates nothing.
+TEST_F(FileIo, CheckRefusesWhatOpenWouldWithoutMakingAFile) {
+    fs::create_directories(dir_ / "sub");
+    { std::ofstream(Path("ro")) << "old"; }
+    ::chmod(Path("ro").c_str(), 0444);
+    { std::ofstream(Path("plain")) << "x"; }
+    struct Case {
+        std::string path;
+        int errorNumber;  // 0: accepted
+    };
+    const Case cases[] = {
+        {Path("new.png"), 0},           {Path("sub/new.png"), 0},
+        {Path("no/such/new.png"), ENOENT}, {Path("plain/new.png"), ENOTDIR},
+        {Path("sub"), EISDIR},          {Path("ro"), EACCES},
+        {"", ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        int number = 0;
+        const Status checked = AtomicFile::Check(c.path, &number);
+        EXPECT_EQ(checked.ok(), c.errorNumber == 0) << checked.message();
+        EXPECT_EQ(number, c.errorNumber);
+    }
+    EXPECT_EQ(Entries(), 3u);
+}
+
+// A signal in the middle of a write removes the temporary file, then ends the process as the
+// signal would; the old file stays.
+TEST_F(FileIo, ASignalDuringAWriteLeavesNoTemporaryFile) {
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(number);
+        const std::string target = Path("kept.bin");
+        ASSERT_TRUE(WriteWholeFile(target, std::vector<uint8_t>{4}).ok());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RemoveTemporaryFilesOnSignals();
+            AtomicFile file;
+            if (!file.Open(target).ok()) ::_exit(3);
+            file.Write("partial", 7);
+            ::raise(number);
+            ::_exit(4);  // not reached
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), number);
+        EXPECT_EQ(Entries(), 1u) << "only the old file";
+        std::vector<uint8_t> back;
+        ASSERT_TRUE(ReadWholeFile(target, 100, back).ok());
+        EXPECT_EQ(back, std::vector<uint8_t>{4});
+    }
+}
+
+// "-" is a file name like any other until a program asks for it to mean standard output.
+TEST_F(FileIo, DashIsStandardOutputOnlyWhenAskedFor) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    ASSERT_TRUE(WriteWholeFile("-", std::vector<uint8_t>{'d'}).ok());
+    EXPECT_TRUE(fs::exists(dir_ / "-"));
+    fs::remove(dir_ / "-");
+
+    // Standard output pointed at a file of our own for the rest of this test.
+    const int saved = ::dup(STDOUT_FILENO);
+    const int out = ::open(Path("captured").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(out, 0);
+    ::dup2(out, STDOUT_FILENO);
+    TakeDashAsStandardOutput(true);
+    const Status written = WriteWholeFile("-", std::vector<uint8_t>{'o', 'k'});
+    TakeDashAsStandardOutput(false);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    ::close(out);
+    fs::current_path(before);
+    EXPECT_TRUE(written.ok()) << written.message();
+    EXPECT_FALSE(fs::exists(dir_ / "-"));
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(ReadWholeFile(Path("captured"), 100, back).ok());
+    EXPECT_EQ(back, (std::vector<uint8_t>{'o', 'k'}));
 }
 
 }  // namespace
