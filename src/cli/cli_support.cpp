@@ -74,7 +74,7 @@ class TerminalProgress : public DocumentViews {
         Show(false);
     }
     // Drawing: rows done of rows.
-    void Rows(int done, int rows) {
+    void DrawingRows(int done, int rows) override {
         if (rows <= 0) return;
         counted_ = static_cast<uint64_t>(done);
         expected_ = static_cast<uint64_t>(rows);
@@ -178,8 +178,6 @@ std::vector<int64_t> ParseIntegerList(const std::string& option, const std::stri
 Session::Session() {
     if (::isatty(STDERR_FILENO)) {
         auto terminal = std::make_unique<TerminalProgress>(&docView_);
-        TerminalProgress* shown = terminal.get();
-        MazeView::SetDrawProgress([shown](int done, int rows) { shown->Rows(done, rows); });
         progress = std::move(terminal);
     }
     doc = std::make_unique<MazeDocument>(store, progress.get());
@@ -187,9 +185,7 @@ Session::Session() {
     docView_ = doc.get();
 }
 
-Session::~Session() {
-    if (progress) MazeView::SetDrawProgress(nullptr);
-}
+Session::~Session() = default;
 
 void Session::Stage(const std::string& what) {
     if (auto* p = dynamic_cast<TerminalProgress*>(progress.get())) p->SetStage(what);

@@ -212,7 +212,7 @@ int RunMake(const Arguments& args) {
     store.WriteInt("size", "CircularPercentRad", static_cast<int>(ringPercent));
     doc.ResetDocument(true);
     doc.seed = seed;
-    MazeRandom::Seed(static_cast<uint32_t>(seed));
+    doc.random.Seed(static_cast<uint32_t>(seed));
     if (const Status laid = doc.LayoutLattices(); !laid.ok()) throw InputError("", laid.message());
     if (CellLattice* first = doc.Lattice(0)) {
         first->ringCells = ringCells;

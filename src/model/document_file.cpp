@@ -11,7 +11,6 @@
 #include "base/file_io.h"
 #include "model/archive.h"
 #include "model/maze_document.h"
-#include "model/maze_random.h"
 
 namespace tarnwick {
 namespace {
@@ -173,8 +172,9 @@ void MazeDocument::Serialize(Archive& ar) {
 }
 
 std::unique_ptr<MazeDocument> MazeDocument::MakeFresh() const {
-    auto fresh = std::make_unique<MazeDocument>(settings, views, clock_, installPath);
-    fresh->run_ = run_;
+    auto fresh = std::make_unique<MazeDocument>(settings, nullptr, clock_, installPath);
+    fresh->ownRun_ = *run_;
+    fresh->run_ = &fresh->ownRun_;
     // Values a reset does not read again stay the open document's.
     fresh->erasedVisible = erasedVisible;
     fresh->growthWeights = growthWeights;
@@ -185,6 +185,7 @@ std::unique_ptr<MazeDocument> MazeDocument::MakeFresh() const {
 void MazeDocument::TakeOver(MazeDocument&& other) {
     static_cast<MazeSettings&>(*this) = std::move(static_cast<MazeSettings&>(other));
     static_cast<MazeState&>(*this) = std::move(static_cast<MazeState&>(other));
+    *run_ = *other.run_;
     // The moved-from lattices are gone; other must not count them.
     other.latticeCount = 0;
     UpdateAllViews();
@@ -197,7 +198,6 @@ std::vector<uint8_t> SaveDocumentToBytes(MazeDocument& doc) {
 }
 
 Status LoadDocumentFromBytes(MazeDocument& doc, std::span<const uint8_t> data) {
-    const uint32_t generator = MazeRandom::State();
     // Parsing throws; the load's result is a status.
     try {
         std::unique_ptr<MazeDocument> fresh = doc.MakeFresh();
@@ -206,10 +206,8 @@ Status LoadDocumentFromBytes(MazeDocument& doc, std::span<const uint8_t> data) {
         doc.TakeOver(std::move(*fresh));
         return Status::OK();
     } catch (const ArchiveError& e) {
-        MazeRandom::Seed(generator);
         return e.outOfMemory ? Status::OutOfMemory(e.what()) : Status::Corruption(e.what());
     } catch (const std::bad_alloc&) {
-        MazeRandom::Seed(generator);
         return Status::OutOfMemory();
     }
 }

@@ -12,11 +12,9 @@
 //   nested event loop inside a document operation. While it runs, commands and imports that
 //   would change the document are refused or queued by the application, never run inside it.
 //
-// One document has one DocumentViews. A document shown in several views (the maze window and
-// the panel) is given a DocumentViewList, or an application object that fans out itself.
+// One document has one DocumentViews; a document shown in several views is given an
+// application object that fans out itself.
 #pragma once
-
-#include <vector>
 
 namespace tarnwick {
 
@@ -36,33 +34,13 @@ class DocumentViews {
     // The animation's pause between two steps.
     virtual void AnimationPause(int milliseconds) { (void)milliseconds; }
     virtual void ActivateFirstView() {}
+    // A drawing for paper or a file has drawn done of its rows.
+    virtual void DrawingRows(int done, int rows) { (void)done, (void)rows; }
     // Runs the Maze Setup sheet on the given page; true when it ended with OK.
     virtual bool RunSetupSheet(MazeDocument& doc, int page) {
         (void)doc, (void)page;
         return false;
     }
-};
-
-// Several views of one document. Updates, changed cells and the wait cursor go to every view
-// in the order added; the pause, the first view's activation and the Maze Setup sheet are the
-// application's, asked of the first view only, so a second view never pauses the growth twice
-// or opens a second sheet. The views are not owned and must outlive the list or be removed.
-class DocumentViewList final : public DocumentViews {
-  public:
-    void Add(DocumentViews& view);
-    void Remove(DocumentViews& view);
-    bool Empty() const { return views_.empty(); }
-
-    void UpdateAllViews() override;
-    void DrawChangedCell(int column, int row, int lattice) override;
-    void BeginWaitCursor() override;
-    void EndWaitCursor() override;
-    void AnimationPause(int milliseconds) override;
-    void ActivateFirstView() override;
-    bool RunSetupSheet(MazeDocument& doc, int page) override;
-
-  private:
-    std::vector<DocumentViews*> views_;
 };
 
 }  // namespace tarnwick

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <limits>
 
-#include "model/maze_random.h"
 
 namespace tarnwick {
 namespace {
@@ -41,7 +40,7 @@ MazeDocument::MazeDocument(SettingsStore& store, DocumentViews* v, Clock clock,
     : settings(store), views(v), clock_(std::move(clock)) {
     if (!clock_) clock_ = [] { return static_cast<int32_t>(std::time(nullptr)); };
     seed = clock_();
-    MazeRandom::Seed(static_cast<uint32_t>(seed));
+    random.Seed(static_cast<uint32_t>(seed));
     installPath = settings.ReadText("install", "path", startupDirectory);
     ReadSettingsAtConstruction();
 }
@@ -107,7 +106,7 @@ bool MazeDocument::ResetDocument(bool skipSetup) {
     DeleteLattices();
     ringTable.reset();
     seed = clock_();
-    MazeRandom::Seed(static_cast<uint32_t>(seed));
+    random.Seed(static_cast<uint32_t>(seed));
     ResetMargins();
     stepMultiplierX = 1;
     stepMultiplierY = 1;

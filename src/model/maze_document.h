@@ -20,6 +20,7 @@
 #include "model/frontier_list.h"
 #include "model/lattice.h"
 #include "model/maze_cell.h"
+#include "model/maze_random.h"
 #include "model/run_state.h"
 #include "model/settings_store.h"
 #include "model/style_tables.h"
@@ -42,6 +43,8 @@ struct MazeSettings {
     // CENTER, N, NE, E, SE, S, SW, W, NW, RELATIVE
     std::array<int32_t, 10> growthWeights{0, 1, 1, 1, 1, 1, 1, 1, 1, 0};
     std::string installPath;
+
+    friend bool operator==(const MazeSettings&, const MazeSettings&) = default;
 };
 
 namespace MarkFlag {
@@ -60,13 +63,9 @@ struct Neighbour {
 inline constexpr int32_t kDefaultLeftMargin = 0;
 inline constexpr int32_t kDefaultTopMargin = 100;
 
-// The document's state apart from its settings and its hooks: everything a load takes over.
-// Add a member here, not in MazeDocument, so that taking over a loaded document moves it too.
-struct MazeState {
-    // Lattices: index 0 to latticeCount - 1 in use.
-    std::array<std::unique_ptr<CellLattice>, kMaxLattices> lattices;
-    int32_t latticeCount = 0;
-    FrontierList frontier;
+// The document's values apart from its settings, its cells and its hooks: plain values that
+// a command copies to put the document back as it was.
+struct MazeFields {
     bool redrawNeeded = false;
 
     int32_t extraColumns = 0;
@@ -81,6 +80,8 @@ struct MazeState {
     bool mazeMade = false;
     int32_t templateMode = 1;
     int32_t seed = 0;
+    // The growth's generator, seeded from seed by every Make Maze that starts a growth.
+    MazeRandom random;
 
     int32_t leftMargin = kDefaultLeftMargin;
     int32_t topMargin = kDefaultTopMargin;
@@ -93,6 +94,18 @@ struct MazeState {
 
     // Mirror of "Ads" "VISIBLE", read at every reset, for the application's panel.
     int32_t panelVisible = 0;
+
+    friend bool operator==(const MazeFields&, const MazeFields&) = default;
+};
+
+// The document's state apart from its settings and its hooks: everything a load takes over.
+// Add a member here (or to MazeFields), not in MazeDocument, so that taking over a loaded
+// document moves it too.
+struct MazeState : MazeFields {
+    // Lattices: index 0 to latticeCount - 1 in use.
+    std::array<std::unique_ptr<CellLattice>, kMaxLattices> lattices;
+    int32_t latticeCount = 0;
+    FrontierList frontier;
 };
 
 class Archive;
@@ -148,9 +161,10 @@ class MazeDocument : public MazeSettings, public MazeState {
 
     // Loading reads a file into a fresh document and hands it over only when the whole
     // file was read, so a damaged file leaves the open document as it was.
-    // MakeFresh: a new document with this one's settings store, views, clock and run state.
-    // TakeOver: moves in other's settings and state (MazeSettings and MazeState); the store,
-    // views, clock and run state stay this document's own. Updates the views.
+    // MakeFresh: a new document with this one's settings store, clock and a copy of its run
+    // state, and no views, so that reading into it shows nothing and moves no focus.
+    // TakeOver: moves in other's settings, state and run state; the store, views and clock stay
+    // this document's own. Updates the views once.
     std::unique_ptr<MazeDocument> MakeFresh() const;
     void TakeOver(MazeDocument&& other);
 
@@ -161,9 +175,6 @@ class MazeDocument : public MazeSettings, public MazeState {
 
     // Growth helpers; candidates is indexed by side 1..n, element 0 holds the count.
     using Candidates = std::array<int32_t, kMaxSides + 1>;
-    int ExpandFrontier(int column, int row, int lattice, Candidates& candidates);
-    int MazeNeighbours(int column, int row, int lattice, Candidates& candidates);
-    int ChooseSide(const Candidates& candidates, int lattice);
     bool CanStartAt(int column, int row, int lattice) const;
 
     const StyleInfo* Style() const { return FindStyle(style); }
@@ -212,6 +223,8 @@ class MazeDocument : public MazeSettings, public MazeState {
 
     Clock clock_;
     RunState* run_ = &ProcessRunState();
+    // A fresh document's copy of its origin's run state, handed back by TakeOver.
+    RunState ownRun_;
 };
 
 }  // namespace tarnwick

@@ -18,28 +18,6 @@ constexpr int kCorridorPauseMs = 7;
 // The generator's state repeats after 2^32 draws, two draws per start try.
 constexpr int64_t kStartTriesPerPeriod = int64_t{1} << 31;
 
-// The document's own neighbour lookup, for the growth helpers called one at a time.
-struct DocLookup {
-    const MazeDocument& doc;
-    int Sides(int lattice) const {
-        const CellLattice* l = doc.Lattice(lattice);
-        return l ? std::min<int>(l->sideCount, kMaxSides) : 0;
-    }
-    MazeCell* Across(int column, int row, int lattice, int side, CellRef& to, int& toSide) const {
-        const MazeDocument::Across a = doc.CellAcross(column, row, lattice, side);
-        if (!a.inside) return nullptr;
-        to = a.cell;
-        toSide = a.toSide;
-        return &doc.lattices[to.lattice]->CellAt(to.column, to.row);
-    }
-    void AddFrontier(MazeDocument& d, const CellRef& r) const {
-        d.AddFrontier(r.column, r.row, r.lattice);
-    }
-    void RemoveFrontier(MazeDocument& d, const CellRef& r) const {
-        d.RemoveFrontier(r.column, r.row, r.lattice);
-    }
-};
-
 // The growth's lookup: the lattices and links resolved once.
 // Every cell it hands out lies inside its lattice, so the frontier's fast path applies.
 struct GridLookup {
@@ -54,8 +32,8 @@ struct GridLookup {
     }
 };
 
-// ExpandFrontier, MazeNeighbours and ChooseSide over either lookup; the growth runs
-// them on a CellGrid, which answers as the document does.
+// Claims the untouched cells around a cell; candidates marks the sides that lead to a
+// frontier cell. Runs on a CellGrid, which answers as the document does.
 template <class Lookup>
 int Expand(MazeDocument& doc, const Lookup& look, int column, int row, int lattice,
            MazeDocument::Candidates& candidates) {
@@ -105,12 +83,12 @@ inline int SmallRemainder(int draw, int d) {
     return draw - static_cast<int>(q) * d;
 }
 
-int Choose(const MazeDocument::Candidates& candidates, int n) {
+int Choose(MazeRandom& random, const MazeDocument::Candidates& candidates, int n) {
     int total = 0;
     for (int s = 1; s <= n; ++s)
         if (candidates[s] != 0) ++total;
     if (total <= 0) return 0;
-    int r = SmallRemainder(MazeRandom::Draw(), total);
+    int r = SmallRemainder(random.Draw(), total);
     for (int s = 1; s <= n; ++s) {
         if (candidates[s] != 0 && --r < 0) return s;
     }
@@ -132,18 +110,6 @@ bool MazeDocument::CanStartAt(int column, int row, int lattice) const {
     return cell.passages == 0 && (cell.state & CellState::Untouchable) == 0;
 }
 
-int MazeDocument::ExpandFrontier(int column, int row, int lattice, Candidates& candidates) {
-    return Expand(*this, DocLookup{*this}, column, row, lattice, candidates);
-}
-
-int MazeDocument::MazeNeighbours(int column, int row, int lattice, Candidates& candidates) {
-    return Neighbours(DocLookup{*this}, column, row, lattice, candidates);
-}
-
-int MazeDocument::ChooseSide(const Candidates& candidates, int lattice) {
-    return Choose(candidates, DocLookup{*this}.Sides(lattice));
-}
-
 void MazeDocument::CreateMaze() {
     templateMode = 0;
     mazeMade = true;
@@ -163,7 +129,7 @@ void MazeDocument::CreateMaze() {
         return;
     }
     if (frontier.Empty()) {
-        MazeRandom::Seed(static_cast<uint32_t>(seed));
+        random.Seed(static_cast<uint32_t>(seed));
         redrawNeeded = true;
 
         if (growColumn == -1 && growRow == -1) {
@@ -183,8 +149,8 @@ void MazeDocument::CreateMaze() {
             }
             int64_t tries = 0;
             do {
-                growColumn = MazeRandom::Draw() % columns;
-                growRow = MazeRandom::Draw() % rows;
+                growColumn = random.Draw() % columns;
+                growRow = random.Draw() % rows;
             } while (!CanStartAt(growColumn, growRow, currentLattice) &&
                      ++tries < kStartTriesPerPeriod);
             if (!CanStartAt(growColumn, growRow, currentLattice)) {
@@ -203,7 +169,7 @@ void MazeDocument::CreateMaze() {
         const int count = Expand(*this, grid, growColumn, growRow, currentLattice, candidates);
         if (count != 0) {
             const CellRef start{growColumn, growRow, currentLattice};
-            const int side = Choose(candidates, grid.Sides(start.lattice));
+            const int side = Choose(random, candidates, grid.Sides(start.lattice));
             CellRef next;
             int toSide = 0;
             MazeCell* cell =
@@ -236,7 +202,7 @@ void MazeDocument::GrowMaze() {
     size_t stuckTurns = 0;
     while (!frontier.Empty() && latticeCount != 0) {
         // A 32-bit remainder where the length allows: the same value, far cheaper.
-        const unsigned draw = static_cast<unsigned>(MazeRandom::Draw());
+        const unsigned draw = static_cast<unsigned>(random.Draw());
         const size_t i = frontier.Size() <= UINT32_MAX
                              ? draw % static_cast<uint32_t>(frontier.Size())
                              : draw % frontier.Size();
@@ -245,7 +211,7 @@ void MazeDocument::GrowMaze() {
         growColumn = f.column;
         growRow = f.row;
         Neighbours(grid, f.column, f.row, f.lattice, candidates);
-        int side = Choose(candidates, grid.Sides(f.lattice));
+        int side = Choose(random, candidates, grid.Sides(f.lattice));
         if (side == 0) {
             if (++stuckTurns > 1000 + 100 * frontier.Size()) break;
             continue;
@@ -265,7 +231,7 @@ void MazeDocument::GrowMaze() {
         entrySide = side;
 
         while (candidates[0] > 0) {
-            side = Choose(candidates, grid.Sides(currentLattice));
+            side = Choose(random, candidates, grid.Sides(currentLattice));
             if (side == 0) break;
             const CellRef cur{growColumn, growRow, currentLattice};
             MazeCell* n = grid.Across(cur.column, cur.row, cur.lattice, side, next, toSide);

@@ -53,7 +53,7 @@ bool RunSetupSheet(MazeDocument& doc, int startPage, SetupSheetHost& host) {
         doc.panelVisible = v.showPanel;
         doc.settings.WriteInt("Ads", "VISIBLE", v.showPanel);
         host.RestartPanelReloadTimer();
-        MazeRandom::Seed(static_cast<uint32_t>(doc.seed));
+        doc.random.Seed(static_cast<uint32_t>(doc.seed));
         for (int i = 0; i < 10; ++i)
             doc.settings.WriteInt("PROB", kWeightNames[i], doc.growthWeights[i]);
         // Counts of 0 ask for as many cells as fit: the zeros are stored, the document gets

@@ -50,7 +50,7 @@ QImage MakePicture(const PictureMaze& m) {
         }
         LayoutRings(doc, RingPageExtent(doc.pageWidth, doc.pageHeight), doc.captionReserve);
     }
-    MazeRandom::Seed(kPictureSeed);
+    doc.random.Seed(kPictureSeed);
     doc.CreateMaze();
     MazeView view(doc);
     view.OnInitialUpdate();
@@ -68,9 +68,7 @@ QImage StylePicture(int style) {
         if (m.style == style) wanted = &m;
     auto it = made.find(wanted->style);
     if (it != made.end()) return it->second;
-    const uint32_t generator = MazeRandom::State();
     QImage picture = MakePicture(*wanted);
-    MazeRandom::Seed(generator);
     made.emplace(wanted->style, picture);
     return picture;
 }

@@ -26,11 +26,6 @@ constexpr Pen kHiddenMarkPen{PenStyle::Dot, 0, {192, 192, 192}};
 // The constants of the ring drawing, exactly as the geometry was first laid out with them.
 constexpr double kPi = 3.1415926535898;
 
-MazeView::DrawProgress& DrawProgressHook() {
-    static MazeView::DrawProgress hook;
-    return hook;
-}
-
 int32_t ScreenPpi(const ViewWindow* window) {
     const int32_t ppi = window ? window->ScreenPixelsPerInch() : 96;
     return ppi > 0 ? ppi : 96;
@@ -255,10 +250,6 @@ Rect MazeView::CaptionRect() const {
             Clamp32(-int64_t{doc_.pageHeight})};
 }
 
-void MazeView::SetDrawProgress(DrawProgress progress) {
-    DrawProgressHook() = std::move(progress);
-}
-
 void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
     if (window_) window_->BeginWaitCursor();
     if (dc.IsPrinting()) drawTarget = DrawTarget::Page;
@@ -282,14 +273,15 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
         const bool ringLimits = doc_.ringTable.has_value() && first.IsRing();
         // No cell without a column, however many rows the document says it has.
         const int rows = ringLimits || doc_.columns > 0 ? doc_.rows : 0;
-        const DrawProgress* progress =
-            !onScreen && DrawProgressHook() ? &DrawProgressHook() : nullptr;
+        // A drawing for paper or a file tells the document's views its rows, so a long
+        // export can show its progress.
+        DocumentViews* progress = onScreen ? nullptr : doc_.views;
         std::array<const Corners*, kMaxLattices> corners{};
         for (int k = 0; k < doc_.latticeCount; ++k)
             if (!doc_.lattices[k]->IsRing()) corners[k] = CornersOf(k, *doc_.lattices[k]);
         PrimitiveRun run(*target);
         for (int r = 0; r < rows; ++r) {
-            if (progress) (*progress)(r, rows);
+            if (progress) progress->DrawingRows(r, rows);
             int limit = doc_.columns;
             if (ringLimits) {
                 const auto& table = *doc_.ringTable;

@@ -93,10 +93,6 @@ class MazeView {
 
     MazeDocument& Document() const { return doc_; }
 
-    // Told after each row of a drawing for paper or a file (rows done, rows), so a long
-    // export can show its progress; one for the whole program, empty by default.
-    using DrawProgress = std::function<void(int done, int rows)>;
-    static void SetDrawProgress(DrawProgress progress);
 
     // Window events.
     void OnInitialUpdate();

@@ -19,6 +19,7 @@
 #include "model/archive.h"
 #include "model/document_file.h"
 #include "model/maze_document.h"
+#include "model_test_support.h"
 
 namespace tarnwick {
 namespace {
@@ -393,13 +394,23 @@ TEST_F(DocumentFileTest, DamagedFilesFailCleanly) {
     open->leftMargin = 321;
     open->note = "kept";
     const Snapshot before = Take(*open);
+    // The views see nothing of a failed load (no update, no focus moved) and one update of a
+    // good one, after the new document is whole.
+    test::RecordingViews views;
+    open->SetViews(&views);
+    const uint32_t generator = open->random.State();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Status status = LoadDocumentFromBytes(*open, c.bytes);
         EXPECT_EQ(status.message(), "Unexpected file format.");
         EXPECT_EQ(Take(*open), before);
+        EXPECT_TRUE(views.calls.empty());
+        EXPECT_EQ(open->random.State(), generator);
     }
     EXPECT_TRUE(LoadDocumentFromBytes(*open, good).ok());
+    ASSERT_EQ(views.calls.size(), 1u);
+    EXPECT_EQ(views.calls[0].what, "update");
+    open->SetViews(nullptr);
 }
 
 // No document holds a style outside the seven; a BMP picture read as a document has style

@@ -59,15 +59,16 @@ TEST(Growth, SeedOneBoxTwoByOne) {
     EXPECT_EQ(doc.currentLattice, 0);
     EXPECT_EQ(doc.entrySide, 0);
     // Exactly three draws (41, 18467, 6334): the next one is the fourth of the sequence.
-    EXPECT_EQ(MazeRandom::Draw(), 26500);
+    EXPECT_EQ(doc.random.Draw(), 26500);
 }
 
 TEST(Growth, GeneratorSequence) {
-    MazeRandom::Seed(1);
-    for (int want : {41, 18467, 6334, 26500, 19169, 15724}) EXPECT_EQ(MazeRandom::Draw(), want);
-    MazeRandom::Seed(0xFFFFFFFFu);
+    MazeRandom random;
+    random.Seed(1);
+    for (int want : {41, 18467, 6334, 26500, 19169, 15724}) EXPECT_EQ(random.Draw(), want);
+    random.Seed(0xFFFFFFFFu);
     const uint32_t next = 0xFFFFFFFFu * 214013u + 2531011u;
-    EXPECT_EQ(MazeRandom::Draw(), int((next >> 16) & 0x7FFF));
+    EXPECT_EQ(random.Draw(), int((next >> 16) & 0x7FFF));
 }
 
 TEST(Growth, SameTemplateAndSeedGiveTheSameMaze) {
@@ -80,7 +81,7 @@ TEST(Growth, SameTemplateAndSeedGiveTheSameMaze) {
                 LayoutStyle(doc, style.style, 9, 7);
                 Speckle(doc, 3, 9);
                 doc.seed = seed;
-                MazeRandom::Seed(99 + run);
+                doc.random.Seed(99 + run);
                 doc.CreateMaze();
                 if (run == 0)
                     first = test::Snapshot(doc);
@@ -247,7 +248,7 @@ TEST(Growth, NoCellCanStartGrowsNothingAndEnds) {
         EXPECT_NE(Cell(doc, 5, 4, last).state & CellState::Stop, 0);
         for (int k = 0; k < doc.latticeCount; ++k)
             for (const MazeCell& m : doc.lattices[k]->cells) EXPECT_EQ(m.passages, 0);
-        EXPECT_EQ(MazeRandom::State(), 77u) << "seeded, and no draws made";
+        EXPECT_EQ(doc.random.State(), 77u) << "seeded, and no draws made";
     }
 }
 

@@ -14,6 +14,7 @@ namespace {
 class ReferenceGrowth {
 public:
     explicit ReferenceGrowth(MazeDocument& doc) : d(doc) {}
+    MazeRandom random;
 
     void CreateMaze() {
         d.templateMode = 0;
@@ -23,7 +24,7 @@ public:
         const CellRef stop{d.columns - 1, d.rows - 1, d.latticeCount - 1};
         if (!(d.markFlags & MarkFlag::StopUsed) && Inside(stop)) Cell(stop).state |= CellState::Stop;
         if (d.IsCircular() && !d.ringTable) return;
-        MazeRandom::Seed(static_cast<uint32_t>(d.seed));
+        random.Seed(static_cast<uint32_t>(d.seed));
         if (d.growColumn == -1 && d.growRow == -1) {
             bool any = false;
             if (d.columns > 0 && d.rows > 0)
@@ -31,8 +32,8 @@ public:
                     for (int c = 0; c < d.columns; ++c) any = any || CanStart({c, r, d.currentLattice});
             if (!any) return;
             do {
-                d.growColumn = MazeRandom::Draw() % d.columns;
-                d.growRow = MazeRandom::Draw() % d.rows;
+                d.growColumn = random.Draw() % d.columns;
+                d.growRow = random.Draw() % d.rows;
             } while (!CanStart(Current()));
         } else if (!CanStart(Current())) {
             return;
@@ -115,7 +116,7 @@ private:
         int total = 0;
         for (int s = 1; s <= Sides(lattice); ++s) total += cand[s] != 0;
         if (total <= 0) return 0;
-        int r = MazeRandom::Draw() % total;
+        int r = random.Draw() % total;
         for (int s = 1; s <= Sides(lattice); ++s)
             if (cand[s] != 0 && --r < 0) return s;
         return 0;
@@ -124,7 +125,7 @@ private:
         d.entrySide = 0;
         int cand[17] = {};
         while (!frontier.empty()) {
-            const size_t i = size_t(MazeRandom::Draw()) % frontier.size();
+            const size_t i = size_t(random.Draw()) % frontier.size();
             const CellRef f = frontier[i];
             d.currentLattice = f.lattice;
             d.growColumn = f.column;

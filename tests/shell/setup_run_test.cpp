@@ -103,7 +103,7 @@ TEST_F(SetupRunTest, OkAfterStartUpLaysOutWithoutAskingAndWritesInOrder) {
     EXPECT_EQ(host.questions, 0);
     EXPECT_EQ(doc->latticeCount, 1);
     EXPECT_EQ(doc->lattices[0]->columns, 10);
-    EXPECT_EQ(MazeRandom::State(), 99u);
+    EXPECT_EQ(doc->random.State(), 99u);
     EXPECT_EQ(host.timerRestarts, 1);
     const std::vector<std::string> expected = {
         "Ads/VISIBLE=0",
@@ -310,7 +310,7 @@ TEST_F(SetupRunTest, OkWithoutChangesStillWritesAndReseeds) {
     Run();
     EXPECT_EQ(host.questions, 0);
     EXPECT_EQ(store.writes.size(), 24u);
-    EXPECT_EQ(MazeRandom::State(), static_cast<uint32_t>(doc->seed));
+    EXPECT_EQ(doc->random.State(), static_cast<uint32_t>(doc->seed));
     EXPECT_EQ(doc->mazeMade, 1);
 }
 

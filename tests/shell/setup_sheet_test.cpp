@@ -119,8 +119,6 @@ TEST(SetupSheetTest, StylePageButtonsAndPictures) {
 }
 
 TEST(SetupSheetTest, PicturesAreSmallMazesOfEachStyle) {
-    const uint32_t generator = 12345;
-    MazeRandom::Seed(generator);
     std::vector<QImage> pictures;
     for (int style : {0, 1, 2, 3, 4, 5, 40}) {
         const QImage p = StylePicture(style);
@@ -134,7 +132,6 @@ TEST(SetupSheetTest, PicturesAreSmallMazesOfEachStyle) {
         pictures.push_back(p);
     }
     EXPECT_EQ(StylePicture(99), StylePicture(0));
-    EXPECT_EQ(MazeRandom::State(), generator) << "the user's random sequence is left alone";
 }
 
 TEST(SetupSheetTest, DimensionsPageShowsTheFieldsOfTheChosenStyle) {

@@ -1,0 +1,146 @@
+#include "edit/document_commands.h"
+
+#include "model/maze_document.h"
+#include "view/mask.h"
+#include "view/maze_view.h"
+#include "view/ring_layout.h"
+
+namespace tarnwick {
+
+Status RecordedCommand::Apply(MazeDocument& doc) {
+    Status status;
+    delta_ = DocumentDelta::Record(doc, [&] { status = operation_(doc); });
+    if (!status.ok()) {
+        delta_.Undo(doc);
+        delta_ = {};
+    }
+    return status;
+}
+
+void PrepareRingTable(MazeDocument& doc) {
+    if (!doc.IsCircular() || doc.latticeCount == 0 || doc.ringTable) return;
+    if (!doc.lattices[0]->IsRing()) return;
+    (void)LayoutRings(doc, RingPageExtent(doc.pageWidth, doc.pageHeight), doc.captionReserve);
+}
+
+std::unique_ptr<Command> MakeMazeCommand() {
+    return std::make_unique<RecordedCommand>("Make Maze", [](MazeDocument& doc) {
+        doc.CreateMaze();
+        return Status::OK();
+    });
+}
+
+std::unique_ptr<Command> SolveMazeCommand() {
+    return std::make_unique<RecordedCommand>("Solve Maze", [](MazeDocument& doc) {
+        doc.SolveMaze();
+        return Status::OK();
+    });
+}
+
+std::unique_ptr<Command> ClearMazeCommand() {
+    return std::make_unique<RecordedCommand>("Clear Maze", [](MazeDocument& doc) {
+        doc.ClearMaze();
+        return Status::OK();
+    });
+}
+
+std::unique_ptr<Command> GrowFromCommand(const CellRef& cell) {
+    return std::make_unique<RecordedCommand>("Grow From Selector", [cell](MazeDocument& doc) {
+        doc.growColumn = cell.column;
+        doc.growRow = cell.row;
+        doc.currentLattice = cell.lattice;
+        doc.CreateMaze();
+        return Status::OK();
+    });
+}
+
+std::unique_ptr<Command> ApplyMaskCommand(std::shared_ptr<const LoadedBitmap> picture,
+                                          std::string name) {
+    return std::make_unique<RecordedCommand>(std::move(name), [picture](MazeDocument& doc) {
+        MazeView view(doc);
+        return ApplyMask(view, *picture);
+    });
+}
+
+std::unique_ptr<Command> LayoutCommand(std::string name, RecordedCommand::Operation layout) {
+    return std::make_unique<RecordedCommand>(
+        std::move(name), [layout = std::move(layout)](MazeDocument& doc) {
+            Status status = layout(doc);
+            PrepareRingTable(doc);
+            return status;
+        });
+}
+
+bool CellEditCommand::Add(MazeDocument& doc, const CellRef& cell, int value) {
+    CellLattice* l = doc.Lattice(cell.lattice);
+    if (!l || !l->InBounds(cell.column, cell.row)) return false;
+    const uint32_t place = static_cast<uint32_t>(cell.lattice) << kLatticeShift |
+                           static_cast<uint32_t>(int64_t{cell.row} * l->columns + cell.column);
+    const int16_t before = l->CellAt(cell.column, cell.row).state;
+    doc.SetCellState(cell.column, cell.row, cell.lattice, value);
+    const int16_t after = l->CellAt(cell.column, cell.row).state;
+    if (auto it = seen_.find(place); it != seen_.end()) {
+        edits_[it->second].after = after;
+    } else {
+        seen_.emplace(place, edits_.size());
+        edits_.push_back({place, before, after});
+    }
+    change_ = {};
+    change_.cells.push_back(cell);
+    return true;
+}
+
+void CellEditCommand::AddMarkFlags(MazeDocument& doc, int32_t flags) {
+    if (!marksKnown_) {
+        marksBefore_ = doc.markFlags;
+        marksKnown_ = true;
+    }
+    doc.markFlags |= flags;
+    marksAfter_ = doc.markFlags;
+}
+
+Status CellEditCommand::Apply(MazeDocument& doc) {
+    if (!marksKnown_) marksBefore_ = marksAfter_ = doc.markFlags;
+    marksKnown_ = true;
+    change_ = {};
+    change_.cells.reserve(edits_.size());
+    for (const Edit& e : edits_) {
+        const int lattice = static_cast<int>(e.place >> kLatticeShift);
+        const CellLattice* l = doc.Lattice(lattice);
+        const uint32_t index = e.place & ((1u << kLatticeShift) - 1);
+        if (l) change_.cells.push_back({static_cast<int32_t>(index % l->columns),
+                                        static_cast<int32_t>(index / l->columns), lattice});
+    }
+    change_.marks = marksBefore_ != marksAfter_;
+    return Status::OK();
+}
+
+void CellEditCommand::Put(MazeDocument& doc, bool forward) {
+    change_ = {};
+    change_.cells.reserve(edits_.size());
+    for (const Edit& e : edits_) {
+        const int lattice = static_cast<int>(e.place >> kLatticeShift);
+        CellLattice* l = doc.Lattice(lattice);
+        const uint32_t index = e.place & ((1u << kLatticeShift) - 1);
+        if (!l || l->columns <= 0) continue;
+        const int column = static_cast<int>(index % l->columns);
+        const int row = static_cast<int>(index / l->columns);
+        doc.SetCellState(column, row, lattice, forward ? e.after : e.before);
+        change_.cells.push_back({column, row, lattice});
+    }
+    doc.markFlags = forward ? marksAfter_ : marksBefore_;
+    change_.marks = marksBefore_ != marksAfter_;
+}
+
+void CellEditCommand::Undo(MazeDocument& doc) { Put(doc, false); }
+
+void CellEditCommand::Redo(MazeDocument& doc) { Put(doc, true); }
+
+size_t CellEditCommand::BytesHeld() const {
+    return sizeof(*this) + name_.capacity() + edits_.capacity() * sizeof(Edit) +
+           change_.cells.capacity() * sizeof(CellRef) +
+           seen_.bucket_count() * sizeof(void*) +
+           seen_.size() * (sizeof(uint32_t) + sizeof(size_t) + 2 * sizeof(void*));
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,199 @@
+#include "edit/document_delta.h"
+
+#include <cstring>
+
+namespace tarnwick {
+namespace {
+
+uint32_t Word(const MazeCell& cell) {
+    uint32_t w;
+    std::memcpy(&w, &cell, sizeof w);
+    return w;
+}
+
+void Flip(MazeCell& cell, uint32_t bits) {
+    const uint32_t w = Word(cell) ^ bits;
+    std::memcpy(&cell, &w, sizeof w);
+}
+
+bool SameShape(const CellLattice* a, const CellLattice* b) {
+    return a && b && a->columns == b->columns && a->rows == b->rows &&
+           a->cells.size() == b->cells.size() && a->shape.data() == b->shape.data() &&
+           a->links == b->links;
+}
+
+template <class T>
+size_t VectorBytes(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+}
+
+size_t FieldBytes(const MazeFields& f) {
+    return (f.ringTable ? VectorBytes(*f.ringTable) : 0) + f.note.capacity();
+}
+
+std::vector<CellRef> FrontierOf(const MazeDocument& doc) { return doc.frontier.Items(); }
+
+void PutFrontier(MazeDocument& doc, const std::vector<CellRef>& items) {
+    doc.frontier.Clear();
+    for (const CellRef& r : items) doc.frontier.Add(r, doc.InUse());
+}
+
+bool MarksDiffer(const MazeFields& a, const MazeFields& b) {
+    return a.markFlags != b.markFlags || a.growColumn != b.growColumn || a.growRow != b.growRow ||
+           a.currentLattice != b.currentLattice;
+}
+
+}  // namespace
+
+std::unique_ptr<CellLattice> CloneLattice(const CellLattice& l) {
+    auto c = std::make_unique<CellLattice>(l.shape);
+    c->ringCells = l.ringCells;
+    c->innerRadiusFraction = l.innerRadiusFraction;
+    c->label = l.label;
+    c->defaultState = l.defaultState;
+    c->columns = l.columns;
+    c->rows = l.rows;
+    c->shapeKind = l.shapeKind;
+    c->sideCount = l.sideCount;
+    c->links = l.links;
+    c->cells = l.cells;
+    return c;
+}
+
+DocumentDelta DocumentDelta::Record(MazeDocument& doc, const std::function<void()>& change) {
+    DocumentDelta d;
+    d.settingsBefore_ = doc;
+    d.fieldsBefore_ = doc;
+    d.frontierBefore_ = FrontierOf(doc);
+    std::array<std::unique_ptr<CellLattice>, kMaxLattices> before;
+    const int32_t beforeCount = doc.latticeCount;
+    for (int k = 0; k < beforeCount; ++k) before[k] = CloneLattice(*doc.lattices[k]);
+
+    change();
+
+    d.settingsAfter_ = doc;
+    d.fieldsAfter_ = doc;
+    d.frontierAfter_ = FrontierOf(doc);
+    bool same = beforeCount == doc.latticeCount;
+    for (int k = 0; same && k < beforeCount; ++k)
+        same = SameShape(before[k].get(), doc.lattices[k].get());
+
+    DocumentChange& ch = d.change_;
+    if (!same) {
+        d.swapped_ = true;
+        d.held_ = std::move(before);
+        d.heldCount_ = beforeCount;
+        ch.layout = true;
+    } else {
+        d.lattices_.resize(static_cast<size_t>(beforeCount));
+        size_t changedCells = 0;
+        for (int k = 0; k < beforeCount; ++k) {
+            const CellLattice& was = *before[k];
+            const CellLattice& now = *doc.lattices[k];
+            LatticeDelta& ld = d.lattices_[k];
+            ld.before = {was.ringCells, was.innerRadiusFraction, was.defaultState,
+                         was.sideCount, was.shapeKind,          was.label};
+            ld.after = {now.ringCells, now.innerRadiusFraction, now.defaultState,
+                        now.sideCount, now.shapeKind,          now.label};
+            if (ld.before.ringCells != ld.after.ringCells ||
+                ld.before.innerRadiusFraction != ld.after.innerRadiusFraction ||
+                ld.before.sideCount != ld.after.sideCount ||
+                ld.before.shapeKind != ld.after.shapeKind)
+                ch.layout = true;
+            const size_t n = now.cells.size();
+            size_t changed = 0;
+            for (size_t i = 0; i < n; ++i) changed += Word(was.cells[i]) != Word(now.cells[i]);
+            changedCells += changed;
+            // A (place, difference) pair is two words: past half the cells one word per cell
+            // is smaller.
+            if (changed * 2 > n) {
+                ld.dense.resize(n);
+                for (size_t i = 0; i < n; ++i)
+                    ld.dense[i] = Word(was.cells[i]) ^ Word(now.cells[i]);
+                ch.allCells = true;
+            } else if (changed > 0) {
+                ld.sparse.reserve(changed);
+                for (size_t i = 0; i < n; ++i) {
+                    const uint32_t bits = Word(was.cells[i]) ^ Word(now.cells[i]);
+                    if (bits == 0) continue;
+                    ld.sparse.push_back({static_cast<uint32_t>(i), bits});
+                }
+            }
+            before[k].reset();
+        }
+        // A few cells are named; many are repainted as a whole.
+        constexpr size_t kNamedCells = 4096;
+        if (!ch.allCells && changedCells > kNamedCells) ch.allCells = true;
+    }
+    if (d.fieldsBefore_.templateMode != d.fieldsAfter_.templateMode ||
+        d.fieldsBefore_.mazeMade != d.fieldsAfter_.mazeMade)
+        ch.allCells = true;
+    if (d.fieldsBefore_.ringTable != d.fieldsAfter_.ringTable) ch.layout = true;
+    ch.marks = MarksDiffer(d.fieldsBefore_, d.fieldsAfter_);
+    ch.settings = !(d.settingsBefore_ == d.settingsAfter_);
+    d.NameCells(doc);
+    return d;
+}
+
+void DocumentDelta::NameCells(const MazeDocument& doc) {
+    DocumentChange& ch = change_;
+    ch.cells.clear();
+    if (ch.layout || ch.allCells) return;
+    for (size_t k = 0; k < lattices_.size() && k < size_t(doc.latticeCount); ++k) {
+        const int columns = doc.lattices[k]->columns;
+        if (columns <= 0) continue;
+        for (const CellDifference& c : lattices_[k].sparse)
+            ch.cells.push_back({static_cast<int32_t>(c.index % columns),
+                                static_cast<int32_t>(c.index / columns), static_cast<int32_t>(k)});
+    }
+}
+
+void DocumentDelta::Put(MazeDocument& doc, bool forward) {
+    if (swapped_) {
+        for (int k = 0; k < kMaxLattices; ++k) std::swap(doc.lattices[k], held_[k]);
+        std::swap(doc.latticeCount, heldCount_);
+    } else {
+        for (size_t k = 0; k < lattices_.size() && k < size_t(doc.latticeCount); ++k) {
+            CellLattice& l = *doc.lattices[k];
+            const LatticeDelta& ld = lattices_[k];
+            const LatticeValues& v = forward ? ld.after : ld.before;
+            l.ringCells = v.ringCells;
+            l.innerRadiusFraction = v.innerRadiusFraction;
+            l.defaultState = v.defaultState;
+            l.sideCount = v.sideCount;
+            l.shapeKind = v.shapeKind;
+            l.label = v.label;
+            if (!ld.dense.empty()) {
+                for (size_t i = 0; i < ld.dense.size(); ++i) Flip(l.cells[i], ld.dense[i]);
+            } else {
+                for (const CellDifference& c : ld.sparse) Flip(l.cells[c.index], c.bits);
+            }
+        }
+    }
+    static_cast<MazeSettings&>(doc) = forward ? settingsAfter_ : settingsBefore_;
+    // The panel's visibility is the user's preference, not the document's.
+    const int32_t panelVisible = doc.panelVisible;
+    static_cast<MazeFields&>(doc) = forward ? fieldsAfter_ : fieldsBefore_;
+    doc.panelVisible = panelVisible;
+    doc.redrawNeeded = true;
+    PutFrontier(doc, forward ? frontierAfter_ : frontierBefore_);
+    NameCells(doc);
+}
+
+void DocumentDelta::Undo(MazeDocument& doc) { Put(doc, false); }
+
+void DocumentDelta::Redo(MazeDocument& doc) { Put(doc, true); }
+
+size_t DocumentDelta::BytesHeld() const {
+    size_t bytes = sizeof(*this) + settingsBefore_.installPath.capacity() +
+                   settingsAfter_.installPath.capacity() + FieldBytes(fieldsBefore_) +
+                   FieldBytes(fieldsAfter_) + VectorBytes(frontierBefore_) +
+                   VectorBytes(frontierAfter_) + VectorBytes(lattices_) +
+                   change_.cells.capacity() * sizeof(CellRef);
+    for (const LatticeDelta& ld : lattices_) bytes += VectorBytes(ld.sparse) + VectorBytes(ld.dense);
+    for (int k = 0; k < heldCount_ && k < kMaxLattices; ++k)
+        if (held_[k]) bytes += sizeof(CellLattice) + VectorBytes(held_[k]->cells);
+    return bytes;
+}
+
+}  // namespace tarnwick
