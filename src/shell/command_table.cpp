@@ -33,7 +33,7 @@ constexpr CommandEntry kCommands[] = {
      &M::OnFilePrintPreview},
     {C::PrintSetup, File, "P&rint Setup...", "", "Change the printer and printing options",
      "Print Setup", &M::OnFilePrintSetup},
-    {C::Exit, File, "E&xit", "", "Quit the application; prompts to save documents", "Exit",
+    {C::Exit, File, "E&xit", "Ctrl+Q", "Quit the application; prompts to save documents", "Exit",
      &M::OnAppExit},
 
     {C::Undo, Edit, "&Undo\tCtrl+Z", "Alt+Backspace", "Undo the last action", "Undo", nullptr},

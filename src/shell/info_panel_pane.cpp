@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPointer>
 
 #include "imaging/loaded_bitmap.h"
@@ -22,6 +24,19 @@
 namespace tarnwick {
 namespace {
 
+// The web view draws through GL: a GL child from the start gives the main window a GL surface
+// when its native window is first made, so the view's first page never has it made again.
+// A platform without GL (offscreen) gets none; there the view cannot switch it either.
+void KeepGlSurface(QWidget* panel) {
+    QOpenGLContext probe;
+    if (!probe.create()) return;
+    auto* gl = new QOpenGLWidget(panel);
+    gl->setObjectName(QStringLiteral("glSurfaceKeeper"));
+    gl->setAttribute(Qt::WA_TransparentForMouseEvents);
+    gl->resize(0, 0);
+    gl->hide();
+}
+
 class InfoPanelPane final : public PanelPane, public InfoPanelHost {
   public:
     InfoPanelPane(DocumentSession& session, MainWindow& window)
@@ -29,6 +44,7 @@ class InfoPanelPane final : public PanelPane, public InfoPanelHost {
           window_(window),
           services_(OnlineSettings::Read(session.Document().settings)) {
         panel_ = new InfoPanel(*this, services_, session.Document().settings, HtmlFolder());
+        KeepGlSurface(panel_);
         window.Maze().View().captionText = VendorCaption(services_.settings());
         QObject::connect(&session, &DocumentSession::initialUpdate, panel_,
                          [this] { panel_->OnInitialUpdate(); });

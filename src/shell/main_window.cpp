@@ -123,6 +123,7 @@ MainWindow::MainWindow(DocumentSession& session, RecentFiles* recent, QWidget* p
         UpdateMinimumSize();
     });
     connect(&session_, &DocumentSession::titleChanged, this, &MainWindow::UpdateTitle);
+    connect(&session_, &DocumentSession::modifiedChanged, this, &MainWindow::setWindowModified);
     connect(&session_, &DocumentSession::activateFirstView, this, [this] { SetActivePane(0); });
     qApp->installEventFilter(this);
     UpdateTitle();
@@ -376,8 +377,10 @@ void MainWindow::UpdateMinimumSize() {
     setMinimumSize(session_.PanelVisible() ? QSize(600, 190) : QSize(0, 0));
 }
 
+// "[*]" is where the window shows its modified mark.
 void MainWindow::UpdateTitle() {
-    setWindowTitle(session_.Title() + QStringLiteral(" - Tarnwick"));
+    setWindowTitle(session_.Title() + QStringLiteral("[*] - Tarnwick"));
+    setWindowModified(session_.IsModified());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

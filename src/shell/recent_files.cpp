@@ -18,10 +18,18 @@ void RecentFiles::Add(const QString& path) {
     Remove(path);
     entries_.prepend(QFileInfo(path).absoluteFilePath());
     while (entries_.size() > kMaxEntries) entries_.removeLast();
+    Written();
 }
 
 void RecentFiles::Remove(const QString& path) {
     entries_.removeIf([&](const QString& e) { return SameFile(e, path); });
+    Written();
+}
+
+void RecentFiles::Written() {
+    if (!writeThrough_) return;
+    Save(*writeThrough_);
+    writeThrough_->sync();
 }
 
 void RecentFiles::Load(QSettings& settings) {

@@ -18,9 +18,15 @@ class RecentFiles {
 
     void Load(QSettings& settings);
     void Save(QSettings& settings) const;
+    // From now on every Add and Remove is written to settings at once, so a run that ends
+    // without its exit still keeps the list; null stops that. settings must outlive the list.
+    void WriteThrough(QSettings* settings) { writeThrough_ = settings; }
 
   private:
+    void Written();
+
     QStringList entries_;
+    QSettings* writeThrough_ = nullptr;
 };
 
 }  // namespace tarnwick

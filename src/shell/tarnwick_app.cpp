@@ -24,16 +24,19 @@ namespace {
 
 TarnwickApp* current = nullptr;
 
-// A window whose native window is made again (the panel's web view switches it to GL drawing
-// once its first page loads) comes back with its default placement; maximize it again.
+// A window whose native window is made again comes back with its default placement;
+// maximize it again. A window that was closed or hidden meanwhile stays so: its native window
+// goes when it closes, and showing it again would undo the close.
 class KeepMaximized final : public QObject {
   public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::WinIdChange) {
             auto* w = static_cast<QWidget*>(watched);
+            if (w->isHidden()) return false;
             QTimer::singleShot(0, w, [w] {
-                if (!(w->windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen)))
+                if (w->isVisible() &&
+                    !(w->windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen)))
                     w->showMaximized();
             });
         }
@@ -141,6 +144,7 @@ bool TarnwickApp::InitInstance(const QStringList& arguments) {
     }
 
     recent_.Load(store_->Settings());
+    recent_.WriteThrough(&store_->Settings());
     // The install path's default is where the program's own files are, wherever it is started.
     std::string installDefault = ResourceDirectory().toStdString();
     if (!installDefault.empty()) installDefault += '/';
@@ -175,6 +179,7 @@ bool TarnwickApp::InitInstance(const QStringList& arguments) {
 
 int TarnwickApp::ExitInstance(int exitCode) {
     if (store_) {
+        recent_.WriteThrough(nullptr);
         recent_.Save(store_->Settings());
         store_->Settings().sync();
     }

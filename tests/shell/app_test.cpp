@@ -92,5 +92,22 @@ TEST(RecentFilesTest, KeepsFourNewestFirstWithoutRepeats) {
     EXPECT_EQ(settings.value("Recent File List/File1").toString(), dir.filePath("c.qlt"));
 }
 
+// A run that never reaches its exit (killed, crashed) still keeps what it opened and saved.
+TEST(RecentFilesTest, WriteThroughKeepsEveryChangeOnDisk) {
+    QTemporaryDir dir;
+    const QString conf = dir.filePath("t.conf");
+    QSettings settings(conf, QSettings::IniFormat);
+    RecentFiles recent;
+    recent.WriteThrough(&settings);
+    recent.Add(dir.filePath("a.qlt"));
+    recent.Add(dir.filePath("b.qlt"));
+    EXPECT_EQ(QSettings(conf, QSettings::IniFormat).value("Recent File List/File1").toString(),
+              dir.filePath("b.qlt"));
+    recent.Remove(dir.filePath("b.qlt"));
+    QSettings reread(conf, QSettings::IniFormat);
+    EXPECT_EQ(reread.value("Recent File List/File1").toString(), dir.filePath("a.qlt"));
+    EXPECT_FALSE(reread.contains("Recent File List/File2"));
+}
+
 }  // namespace
 }  // namespace tarnwick::test

@@ -21,7 +21,21 @@ namespace C = CommandId;
 using MainWindowTest = ShellFixture;
 
 TEST_F(MainWindowTest, NewWindowIsUntitled) {
-    EXPECT_EQ(window->windowTitle(), "Untitled - Tarnwick");
+    EXPECT_EQ(ShownTitle(*window), "Untitled - Tarnwick");
+}
+
+// The title's mark follows every way the flag changes: a cell edit, a save, File New.
+TEST_F(MainWindowTest, TitleMarksAModifiedDocument) {
+    NewLaidOutDocument();
+    EXPECT_EQ(ShownTitle(*window), "Untitled - Tarnwick");
+    session->EditCell(0, 0, 0, 1);
+    EXPECT_EQ(ShownTitle(*window), "Untitled* - Tarnwick");
+    ASSERT_TRUE(session->SaveTo(Path("marked.qlt")).ok());
+    EXPECT_EQ(ShownTitle(*window), "marked.qlt - Tarnwick");
+    session->EditCell(0, 0, 0, 0);
+    EXPECT_EQ(ShownTitle(*window), "marked.qlt* - Tarnwick");
+    session->NewDocument();
+    EXPECT_EQ(ShownTitle(*window), "Untitled - Tarnwick");
 }
 
 // The panel asks for more than the whole height, then for a small row, then for less than
@@ -193,7 +207,7 @@ TEST_F(MainWindowTest, OpenDamagedFileKeepsTheMaze) {
     EXPECT_EQ(Cells(session->Document()), cells);
     EXPECT_EQ(session->Document().mazeMade, 1);
     EXPECT_EQ(session->Path(), QFileInfo(good).absoluteFilePath());
-    EXPECT_EQ(window->windowTitle(), "good.qlt - Tarnwick");
+    EXPECT_EQ(ShownTitle(*window), "good.qlt - Tarnwick");
 }
 
 TEST_F(MainWindowTest, OpenShowsTheMazeAndRemembersIt) {
@@ -208,7 +222,7 @@ TEST_F(MainWindowTest, OpenShowsTheMazeAndRemembersIt) {
     window->Dispatch(C::FileOpen);
     EXPECT_EQ(initial.count(), 1);
     EXPECT_EQ(Cells(session->Document()), cells);
-    EXPECT_EQ(window->windowTitle(), "grown.qlt - Tarnwick");
+    EXPECT_EQ(ShownTitle(*window), "grown.qlt - Tarnwick");
     ASSERT_FALSE(recent.Entries().isEmpty());
     EXPECT_EQ(recent.Entries().first(), QFileInfo(path).absoluteFilePath());
 }

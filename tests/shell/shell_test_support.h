@@ -18,6 +18,14 @@
 
 namespace tarnwick::test {
 
+// The title as the window manager shows it: the "[*]" placeholder becomes "*" while the
+// window is marked modified and goes otherwise.
+inline QString ShownTitle(const QWidget& window) {
+    QString title = window.windowTitle();
+    return title.replace(QStringLiteral("[*]"),
+                         window.isWindowModified() ? QStringLiteral("*") : QString());
+}
+
 class ShellFixture : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -11,6 +11,7 @@
 #include "shell/splash_screen.h"
 #include "shell/tarnwick_app.h"
 #include "shell_test_support.h"
+#include "shell_test_support.h"
 
 namespace tarnwick::test {
 namespace {
@@ -54,7 +55,7 @@ TEST(StartupTest, OpensTheDocumentOfTheCommandLine) {
     TarnwickApp app;
     ASSERT_TRUE(app.InitInstance({path, "--splash-ms", "0"}));
     ASSERT_NE(app.Window(), nullptr);
-    EXPECT_EQ(app.Window()->windowTitle(), "start.qlt - Tarnwick");
+    EXPECT_EQ(ShownTitle(*app.Window()), "start.qlt - Tarnwick");
     EXPECT_TRUE(app.Window()->windowState() & Qt::WindowMaximized);
     EXPECT_FALSE(app.splashShowing);
     EXPECT_GT(app.Session()->Document().latticeCount, 0);
@@ -81,7 +82,7 @@ TEST(StartupTest, NoDocumentStartsUntitledAndEmpty) {
     PanelOnLoopback();
     TarnwickApp app;
     ASSERT_TRUE(app.InitInstance({"--splash-ms", "0"}));
-    EXPECT_EQ(app.Window()->windowTitle(), "Untitled - Tarnwick");
+    EXPECT_EQ(ShownTitle(*app.Window()), "Untitled - Tarnwick");
     EXPECT_EQ(app.Session()->Document().latticeCount, 0);
     app.Window()->close();
     app.ExitInstance(0);

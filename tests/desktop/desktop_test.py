@@ -1,0 +1,405 @@
+#!/usr/bin/env python3
+"""The desktop program on a real X server: each case starts its own Xvfb, the openbox window
+manager and the real tarnwick binary in a temporary home, drives it with xdotool as a person
+would (keys, clicks, drags) and checks what a person would see or keep: the window, the files
+written, screenshot pixels. Every process it starts is ended on every path.
+
+    desktop_test.py --list               the case names
+    desktop_test.py CASE TARNWICK CLI    runs one case
+"""
+
+import os
+import select
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+
+MAIN_TITLE_SUFFIX = " - Tarnwick"
+SCREEN = (1280, 1024)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def poll(what, probe, timeout=20.0, interval=0.05):
+    """Calls probe until it returns something true; its value, or Failure after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def unused_loopback_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Desktop:
+    """Xvfb, openbox and one run of the program, in a temporary home."""
+
+    def __init__(self, tarnwick, cli, settings="", args=(), animate=False):
+        self.tarnwick = tarnwick
+        self.cli = cli
+        self.settings = settings
+        self.args = list(args)
+        self.animate = animate
+        self.procs = []
+        self.app = None
+        self.home = tempfile.mkdtemp(prefix="tarnwick-desktop-")
+        self.display = None
+
+    # --- lifetime -------------------------------------------------------------------------
+
+    def __enter__(self):
+        try:
+            self._start_x()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def _spawn(self, argv, env=None, log=None):
+        out = open(os.path.join(self.home, log), "wb") if log else subprocess.DEVNULL
+        p = subprocess.Popen(argv, env=env, stdout=out, stderr=subprocess.STDOUT,
+                             stdin=subprocess.DEVNULL, start_new_session=True)
+        self.procs.append(p)
+        return p
+
+    def _start_x(self):
+        read_fd, write_fd = os.pipe()
+        try:
+            xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                 "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                stdin=subprocess.DEVNULL, start_new_session=True)
+            self.procs.append(xvfb)
+            os.close(write_fd)
+            write_fd = -1
+            text = b""
+            deadline = time.monotonic() + 20
+            while not text.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                check(left > 0 and xvfb.poll() is None, "Xvfb did not start")
+                ready, _, _ = select.select([read_fd], [], [], left)
+                if ready:
+                    chunk = os.read(read_fd, 64)
+                    check(chunk, "Xvfb did not name its display")
+                    text += chunk
+        finally:
+            os.close(read_fd)
+            if write_fd >= 0:
+                os.close(write_fd)
+        self.display = ":" + text.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        # openbox runs its start-up command once it is fully set up, key bindings included;
+        # a key sent before that would be lost.
+        ready = os.path.join(self.home, "openbox-ready")
+        wm = self._spawn(["openbox", "--sm-disable", "--startup", "touch " + ready],
+                         env=self.env, log="openbox.log")
+        poll("the window manager", lambda: wm.poll() is None and os.path.exists(ready))
+
+    def close(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                try:
+                    os.killpg(p.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for p in reversed(self.procs):
+            try:
+                p.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                try:
+                    os.killpg(p.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                p.wait()
+            # The web engine's helpers are in the program's group and may outlive it.
+            try:
+                os.killpg(p.pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
+        self.procs = []
+        if os.environ.get("TARNWICK_DESKTOP_KEEP"):
+            print("kept", self.home)
+        else:
+            shutil.rmtree(self.home, ignore_errors=True)
+
+    # --- the program ------------------------------------------------------------------------
+
+    def path(self, name):
+        return os.path.join(self.home, name)
+
+    def config_path(self):
+        return os.path.join(self.home, "config", "Tarnwick", "Tarnwick.conf")
+
+    def start(self):
+        os.makedirs(os.path.dirname(self.config_path()), exist_ok=True)
+        with open(self.config_path(), "w") as f:
+            # Nothing of a run leaves the machine: the vendor server is a closed local port.
+            f.write("[Online]\nServer=http://127.0.0.1:%d/\nPingHosts=127.0.0.1\n"
+                    % unused_loopback_port())
+            f.write("[size]\nanimate=%d\n" % (1 if self.animate else 0))
+            f.write(self.settings)
+        env = dict(self.env, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                   TARNWICK_SPLASH_MS="50", XDG_RUNTIME_DIR=self.home)
+        if os.geteuid() == 0:
+            # As root the web engine only starts without its sandbox.
+            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        self.app = self._spawn([self.tarnwick] + self.args, env=env, log="tarnwick.log")
+        self.window = poll("the main window", lambda: self.find_window(MAIN_TITLE_SUFFIX),
+                           timeout=30)
+        self.wait_mapped(self.window)
+        return self.window
+
+    def log(self):
+        try:
+            with open(self.path("tarnwick.log"), "rb") as f:
+                return f.read().decode(errors="replace")[-3000:]
+        except OSError:
+            return ""
+
+    def cli_run(self, *args):
+        subprocess.run([self.cli] + list(args), check=True, stdout=subprocess.DEVNULL,
+                       timeout=60)
+
+    def wait_exit(self, timeout=15):
+        try:
+            return self.app.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end")
+
+    def running(self):
+        return self.app.poll() is None
+
+    # --- X --------------------------------------------------------------------------------
+
+    def x(self, argv, check_rc=True):
+        r = subprocess.run(argv, env=self.env, stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, timeout=20)
+        if check_rc and r.returncode != 0:
+            raise Failure("%s failed" % " ".join(argv))
+        return r.stdout
+
+    def xdotool(self, *args, check_rc=True):
+        return self.x(["xdotool"] + [str(a) for a in args], check_rc).decode()
+
+    def visible_windows(self, name_regex):
+        out = self.xdotool("search", "--onlyvisible", "--name", name_regex, check_rc=False)
+        return [w for w in out.split() if w]
+
+    def window_name(self, window):
+        return self.xdotool("getwindowname", window, check_rc=False).strip()
+
+    def find_window(self, suffix):
+        for w in self.visible_windows(".*"):
+            if self.window_name(w).endswith(suffix):
+                return w
+        return None
+
+    def find_exact(self, title):
+        for w in self.visible_windows(".*"):
+            if self.window_name(w) == title:
+                return w
+        return None
+
+    def wait_mapped(self, window):
+        poll("the window to be mapped",
+             lambda: b"IsViewable" in self.x(["xwininfo", "-id", window], check_rc=False))
+
+    def geometry(self, window):
+        out = self.xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return (int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"]))
+
+    def wm_state(self, window):
+        return self.x(["xprop", "-id", window, "_NET_WM_STATE"], check_rc=False).decode()
+
+    def focus(self, window=None):
+        window = window or self.window
+        self.xdotool("windowactivate", "--sync", window, check_rc=False)
+        poll("focus", lambda: self.xdotool("getactivewindow", check_rc=False).strip() == window)
+
+    def key(self, *keys, window=None):
+        self.focus(window)
+        for k in keys:
+            self.xdotool("key", "--clearmodifiers", k)
+
+    def click(self, x, y, button=1):
+        self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("click", button)
+
+    def screenshot(self, name="shot.png"):
+        target = self.path(name)
+        self.x(["import", "-display", self.display, "-window", "root", target])
+        return target
+
+    def pixels(self, x, y, w, h):
+        """Rows of (r, g, b) of a screen rectangle, read through ImageMagick."""
+        out = self.x(["import", "-display", self.display, "-window", "root", "-crop",
+                      "%dx%d+%d+%d" % (w, h, x, y), "-depth", "8", "rgb:-"])
+        check(len(out) == w * h * 3, "the screenshot has the wrong size")
+        return [[tuple(out[(r * w + c) * 3:(r * w + c) * 3 + 3]) for c in range(w)]
+                for r in range(h)]
+
+    def modal(self, title="Tarnwick", timeout=10):
+        return poll("the %r dialog" % title, lambda: self.find_exact(title), timeout=timeout)
+
+    def settings_value(self, group, key):
+        current = None
+        with open(self.config_path()) as f:
+            for line in f:
+                line = line.strip()
+                if line.startswith("[") and line.endswith("]"):
+                    current = urllib.parse.unquote(line[1:-1])
+                elif current == group and line.startswith(key + "="):
+                    return line.split("=", 1)[1]
+        return None
+
+
+# --- the cases ---------------------------------------------------------------------------------
+
+def small_template(d, name="small.qlt", extra=()):
+    """A template of 6 x 5 box cells, not grown, that fills part of the page."""
+    target = d.path(name)
+    d.cli_run("make", "--style", "box", "--cells", "6x5", "--seed", "1", "-o", d.path("made.qlt"))
+    d.cli_run("clear", d.path("made.qlt"), "-o", target, *extra)
+    return target
+
+
+def case_starts_maximized(d):
+    w = d.start()
+    check(d.window_name(w) == "Untitled" + MAIN_TITLE_SUFFIX, "title: " + d.window_name(w))
+    poll("the maximized state", lambda: "MAXIMIZED_VERT" in d.wm_state(w)
+         and "MAXIMIZED_HORZ" in d.wm_state(w))
+    _, _, width, height = d.geometry(w)
+    check(width >= SCREEN[0] - 10 and height >= SCREEN[1] - 80,
+          "not maximized: %dx%d" % (width, height))
+
+
+def close_button(d):
+    info = d.x(["xwininfo", "-id", d.window]).decode()
+    values = {}
+    for line in info.splitlines():
+        if ":" in line:
+            k, v = line.split(":", 1)
+            values[k.strip()] = v.strip()
+    x, y = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
+    width = int(values["Width"])
+    # openbox's title bar lies above the client; its close button is the rightmost one.
+    d.click(x + width - 10, max(2, y // 2))
+
+
+QUIT_WAYS = {
+    "close_button": close_button,
+    "alt_f4": lambda d: d.key("alt+F4"),
+    "file_exit": lambda d: d.key("alt+f", "x"),
+    "ctrl_q": lambda d: d.key("ctrl+q"),
+}
+
+
+def quit_case(way):
+    def run(d):
+        path = small_template(d)
+        d.args = [path]
+        d.start()
+        QUIT_WAYS[way](d)
+        check(d.wait_exit() == 0, "the program did not end cleanly")
+        # Written on open, and again with the exit's settings.
+        check(d.settings_value("Recent File List", "File1") == path,
+              "the recent-file list was not kept")
+    return run
+
+
+def make_modified(d):
+    """Opens a small template and blackens a cell of it with the Blacken tool."""
+    path = small_template(d)
+    d.args = [path]
+    w = d.start()
+    with open(path, "rb") as f:
+        original = f.read()
+    d.key("alt+b")
+    x, y, width, height = d.geometry(w)
+    # The template sits at the page's top left; its cells are at least a fifth of an inch.
+    d.click(x + 120, y + 140)
+    poll("the modified marker", lambda: d.window_name(w) == "small.qlt*" + MAIN_TITLE_SUFFIX,
+         timeout=5)
+    return path, original
+
+
+def case_asks_to_save_modified(d):
+    path, original = make_modified(d)
+    d.key("ctrl+q")
+    box = d.modal()
+    d.key("Escape", window=box)  # Cancel
+    poll("the question to go", lambda: d.find_exact("Tarnwick") is None, timeout=5)
+    time.sleep(0.5)  # a close that went through would end the program within this
+    check(d.running(), "Cancel ended the program")
+    check(d.find_window(MAIN_TITLE_SUFFIX), "Cancel hid the window")
+    close_button(d)
+    box = d.modal()
+    d.key("alt+n", window=box)
+    check(d.wait_exit() == 0, "No did not end the program")
+    with open(path, "rb") as f:
+        check(f.read() == original, "No changed the file")
+
+
+CASES = {
+    "starts_maximized": case_starts_maximized,
+    "asks_to_save_modified": case_asks_to_save_modified,
+}
+for _way in QUIT_WAYS:
+    CASES["ends_on_" + _way] = quit_case(_way)
+
+
+def main(argv):
+    if len(argv) == 2 and argv[1] == "--list":
+        print(";".join(sorted(CASES)))
+        return 0
+    if len(argv) != 4 or argv[1] not in CASES:
+        print(__doc__, file=sys.stderr)
+        return 2
+    for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import"):
+        if not shutil.which(tool):
+            print("missing %s: run scripts/install-deps" % tool, file=sys.stderr)
+            return 1
+    name, tarnwick, cli = argv[1], argv[2], argv[3]
+    with Desktop(tarnwick, cli) as d:
+        try:
+            CASES[name](d)
+        except Failure as e:
+            print("FAIL %s: %s" % (name, e), file=sys.stderr)
+            if os.environ.get("TARNWICK_DESKTOP_KEEP"):
+                d.screenshot("failure.png")
+            if d.app is not None:
+                print("--- program output ---\n" + d.log(), file=sys.stderr)
+            return 1
+    print("ok", name)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
