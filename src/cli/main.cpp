@@ -23,7 +23,9 @@ struct Command {
 constexpr Command kCommands[] = {
     {"make", tarnwick::cli::RunMake,
      "make   [--style S] [--cells CxR] [--page WxH] [--scale N] [--fit | --no-fit]\n"
-     "              [--seed N] [--start C,R[,L]] [--mask FILE.bmp] [--solve]\n"
+     "              [--seed N] [--start C,R[,L]] [--solve]\n"
+     "              [--mask FILE [--mask-invert] [--mask-dark N] [--mask-bright N]\n"
+     "                           [--mask-fit stretch|keep]]\n"
      "              [--ring-cells N] [--ring-percent P] [--pen N]\n"
      "              [--start-mark C,R[,L] | --hidden-start-mark C,R[,L]]\n"
      "              [--stop-mark C,R[,L] | --hidden-stop-mark C,R[,L]]\n"
@@ -41,6 +43,8 @@ constexpr const char* kNotes =
     "   or 0-5, 40.\n"
     "CELLS: C,R or C1,R1,C2,R2 (a rectangle of cells), each followed by ,L for lattice L.\n"
     "OUT: .qlt, .png, .svg, .pdf, .bmp or .emf; - writes to standard output in --format F.\n"
+    "FILE: a BMP, PNG, JPEG, GIF, WebP, TIFF or SVG picture; below brightness (R+G+B) N of\n"
+    "   --mask-dark (default 70) a cell is blackened, above --mask-bright (702) erased.\n"
     "Lengths are thousandths of an inch.\n";
 
 void PrintUsage(std::FILE* to, const Command* only) {

@@ -25,7 +25,7 @@ const std::vector<OptionSpec> kMakeOptions = {
     {"--page", true},       {"--scale", true},
     {"--fit", false},       {"--no-fit", false},
     {"--seed", true},       {"--start", true},
-    {"--mask", true},       {"--solve", false},
+    {"--solve", false},
     {"--ring-cells", true}, {"--ring-percent", true},
     {"--pen", true},        {"-o", true},
     {"--format", true},     {"--dpi", true},
@@ -33,6 +33,9 @@ const std::vector<OptionSpec> kMakeOptions = {
     {"--stop-mark", true},  {"--hidden-stop-mark", true},
     {"--blacken", true},    {"--erase", true},
     kBitmapOptionSpecs[0],  kBitmapOptionSpecs[1],
+    kMaskOptionSpecs[0],    kMaskOptionSpecs[1],
+    kMaskOptionSpecs[2],    kMaskOptionSpecs[3],
+    kMaskOptionSpecs[4],
 };
 
 // A cell, C,R[,L], or a rectangle of cells, C1,R1,C2,R2[,L], as the command line gives it.
@@ -193,7 +196,7 @@ int RunMake(const Arguments& args) {
     if (CellsAfterLayout(s) > kMaxMazeCells)
         throw UsageError("the maze would have more than " + std::to_string(kMaxMazeCells) +
                          " cells");
-    const std::unique_ptr<LoadedBitmap> mask = LoadMaskOption(a, s.style);
+    const MaskOptions maskOptions = ReadMaskOptions(a);
 
     // As a confirmed Maze Setup: the values go into the settings, the document is reset and
     // laid out from them, then lattice 0 takes the ring values.
@@ -235,7 +238,7 @@ int RunMake(const Arguments& args) {
         SetSpan(doc, m.at, m.kind->state | (m.hidden ? CellState::Hidden : 0));
         doc.markFlags |= m.kind->usedFlag;
     }
-    ApplyMaskOption(doc, mask.get(), a.Value("--mask").value_or(""));
+    ApplyMaskOption(doc, a, maskOptions);
     for (const Mark& m : marks) {
         const CellLattice& l = *doc.Lattice(static_cast<int>(m.at.lattice));
         if (!(l.CellAt(static_cast<int>(m.at.c1), static_cast<int>(m.at.r1)).state & m.kind->state))

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "render/image_export.h"
+#include "render/mask_picture_reader.h"
 #include "view/mask.h"
 #include "view/maze_view.h"
 
@@ -88,22 +89,40 @@ void WarnSmallCells(MazeDocument& doc, const OutputTarget& out, const OutputOpti
                  dpi);
 }
 
-std::unique_ptr<LoadedBitmap> LoadMaskOption(const ParsedArguments& a, int style) {
-    const std::optional<std::string> path = a.Value("--mask");
-    if (!path) return nullptr;
-    if (style == CellStyle::Circular) throw UsageError(kMaskCircularRefusal);
-    RefuseFolder(*path);
-    auto mask = std::make_unique<LoadedBitmap>();
-    if (const Status loaded = mask->LoadFromFile(*path); !loaded.ok())
-        throw InputError(*path, MaskLoadError(*path, loaded));
-    return mask;
+MaskOptions ReadMaskOptions(const ParsedArguments& a) {
+    MaskOptions options;
+    if (!a.Has("--mask")) {
+        for (const OptionSpec& spec : kMaskOptionSpecs)
+            if (a.Has(spec.name)) throw UsageError(std::string(spec.name) + " needs --mask");
+        return options;
+    }
+    options.invert = a.Has("--mask-invert");
+    if (auto v = a.Value("--mask-dark"))
+        options.darkBelow = static_cast<int>(ParseInteger("--mask-dark", *v, 0, 765));
+    if (auto v = a.Value("--mask-bright"))
+        options.brightAbove = static_cast<int>(ParseInteger("--mask-bright", *v, 0, 765));
+    if (auto v = a.Value("--mask-fit")) {
+        if (*v == "stretch")
+            options.fit = MaskFit::Stretch;
+        else if (*v == "keep")
+            options.fit = MaskFit::KeepProportions;
+        else
+            throw UsageError("--mask-fit takes stretch or keep, not \"" + *v + "\"");
+    }
+    if (const Status checked = options.Check(); !checked.ok())
+        throw UsageError(checked.message() + " (--mask-dark " + std::to_string(options.darkBelow) +
+                         ", --mask-bright " + std::to_string(options.brightAbove) + ")");
+    const std::string path = *a.Value("--mask");
+    RefuseFolder(path);
+    return options;
 }
 
-void ApplyMaskOption(MazeDocument& doc, const LoadedBitmap* mask, const std::string& path) {
-    if (!mask) return;
+void ApplyMaskOption(MazeDocument& doc, const ParsedArguments& a, const MaskOptions& options) {
+    const std::optional<std::string> path = a.Value("--mask");
+    if (!path) return;
     MazeView view(doc);
-    const Status status = ApplyMask(view, *mask);
-    if (!status.ok()) throw InputError(path, status.message());
+    const Status status = ApplyMaskPictureFile(view, *path, options);
+    if (!status.ok()) throw InputError(*path, status.message());
 }
 
 }  // namespace tarnwick::cli

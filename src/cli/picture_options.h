@@ -1,4 +1,4 @@
-// The picture options of tarnwick-cli: --mask FILE.bmp for make, and the bitmap size of .bmp
+// The picture options of tarnwick-cli: --mask FILE with its options for make, and the bitmap size of .bmp
 // output, --bmp-size WxH or --screen-size.
 #pragma once
 
@@ -8,12 +8,15 @@
 
 #include "cli/cli.h"
 #include "cli/output_formats.h"
-#include "imaging/loaded_bitmap.h"
+#include "view/mask.h"
 
 namespace tarnwick::cli {
 
 inline const std::vector<OptionSpec> kBitmapOptionSpecs = {{"--bmp-size", true},
                                                            {"--screen-size", false}};
+inline const std::vector<OptionSpec> kMaskOptionSpecs = {
+    {"--mask", true}, {"--mask-invert", false}, {"--mask-dark", true},
+    {"--mask-bright", true}, {"--mask-fit", true}};
 
 // Reads --bmp-size and --screen-size into options. Throws UsageError when both are given,
 // for a size outside 1 to 65535 a side, or when the output is not a .bmp file.
@@ -34,11 +37,13 @@ void CheckDpiForPage(const MazeDocument& doc, const OutputTarget& out,
 // On stderr when the cells of a picture come out smaller than a pixel or a dot.
 void WarnSmallCells(MazeDocument& doc, const OutputTarget& out, const OutputOptions& options);
 
-// Loads the picture of --mask, or returns null without it. Throws UsageError for the
-// CIRCULAR style, InputError for a file that does not load as a BMP picture.
-std::unique_ptr<LoadedBitmap> LoadMaskOption(const ParsedArguments& a, int style);
+// Reads --mask-invert, --mask-dark N, --mask-bright N and --mask-fit stretch|keep (defaults:
+// today's rule). Throws UsageError for them without --mask, or for bounds that do not check.
+MaskOptions ReadMaskOptions(const ParsedArguments& a);
 
-// Lays the mask over the laid-out template as Apply BMP Mask does; nothing without a mask.
-void ApplyMaskOption(MazeDocument& doc, const LoadedBitmap* mask, const std::string& path);
+// Reads the picture of --mask (any format the window reads) and lays it over the laid-out
+// template as Apply Mask does; nothing without --mask. Throws InputError for a file that does
+// not load as a picture.
+void ApplyMaskOption(MazeDocument& doc, const ParsedArguments& a, const MaskOptions& options);
 
 }  // namespace tarnwick::cli

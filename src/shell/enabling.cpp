@@ -27,7 +27,9 @@ bool CommandEnabled(int id, const EnablingState& s, bool hasHandler) {
         case SolveMaze:
         case ClearMaze:
             return lattices && s.mazeMade;
+        // Masks from files reach the rings too; the gallery's BMP masks keep to the polygons.
         case ApplyMask:
+            return lattices && !s.mazeMade;
         case ShowMaskGallery:
             return lattices && !s.mazeMade && !s.circular;
         case Undo:

@@ -53,7 +53,7 @@ void MainWindow::OnSaveBmp() {
 }
 
 void MainWindow::OnApplyMask() {
-    if (ApplyBmpMask(maze_->View(), this)) session_.SetModified(true);
+    if (ApplyPictureMask(maze_->View(), this)) session_.SetModified(true);
 }
 
 void MainWindow::OnAppAbout() {

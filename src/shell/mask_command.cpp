@@ -1,28 +1,61 @@
 #include "shell/mask_command.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
+#include <memory>
 #include <string>
 
+#include "render/mask_picture_reader.h"
 #include "shell/file_dialogs.h"
-#include "view/mask.h"
+#include "shell/mask_options_dialog.h"
 #include "view/maze_view.h"
 
 namespace tarnwick {
 
-bool ApplyBmpMask(MazeView& view, QWidget* parent) {
-    if (view.Document().IsCircular()) return false;
-    const QString path =
-        AskOpenFileName(parent, QString::fromLatin1(kBmpFilter), QStringLiteral("bmp"));
-    if (path.isEmpty()) return false;
-    return ApplyBmpMaskFile(view, path, parent);
-}
+namespace {
 
-bool ApplyBmpMaskFile(MazeView& view, const QString& path, QWidget* parent) {
-    const Status status = ApplyMaskFile(view, path.toStdString());
+bool Report(QWidget* parent, const Status& status) {
     if (status.ok()) return true;
     QMessageBox::warning(parent, QStringLiteral("Tarnwick"),
                          QString::fromStdString(status.message()));
     return false;
+}
+
+}  // namespace
+
+QString MaskFileFilter() {
+    return QStringLiteral("Pictures (%1);;%2;;All files (*)")
+        .arg(QString::fromStdString(MaskPicturePatterns()), QString::fromLatin1(kBmpFilter));
+}
+
+MaskOptions& RememberedMaskOptions() {
+    static MaskOptions options;
+    return options;
+}
+
+bool ApplyPictureMask(MazeView& view, QWidget* parent) {
+    const QString path = AskOpenFileName(parent, MaskFileFilter(), QStringLiteral("bmp"));
+    if (path.isEmpty()) return false;
+    return ApplyPictureMaskFile(view, path, parent);
+}
+
+bool ApplyPictureMaskFile(MazeView& view, const QString& path, QWidget* parent) {
+    const std::string file = path.toStdString();
+    // Read first, so a file that is no picture is reported before any question.
+    std::unique_ptr<MaskPicture> picture;
+    if (!Report(parent, ReadMaskPicture(file, MaskRenderSize(view.Document()), MaskFit::Stretch,
+                                        &picture)))
+        return false;
+    MaskOptionsDialog dialog(RememberedMaskOptions(), QFileInfo(path).fileName(), parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const MaskOptions options = dialog.Values();
+    RememberedMaskOptions() = options;
+    // A drawing without pixels of its own is drawn again in its own proportions.
+    if (options.fit == MaskFit::KeepProportions &&
+        !Report(parent, ReadMaskPicture(file, MaskRenderSize(view.Document()), options.fit,
+                                        &picture)))
+        return false;
+    return Report(parent, ApplyMask(view, *picture, options));
 }
 
 }  // namespace tarnwick

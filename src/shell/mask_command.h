@@ -1,7 +1,9 @@
-// Apply BMP Mask: the user picks a BMP file and it is laid over the template (see
-// view/mask.h). A file that does not load, or a document the mask cannot apply to, is
-// reported and leaves every cell as it was.
+// Apply Mask: the user picks a picture (BMP, PNG, JPEG, GIF, WebP, TIFF, SVG), confirms the
+// mask options, and it is laid over the template (see view/mask.h). A file that does not load,
+// or options that do not check, are reported and leave every cell as it was.
 #pragma once
+
+#include "view/mask.h"
 
 class QString;
 class QWidget;
@@ -10,11 +12,18 @@ namespace tarnwick {
 
 class MazeView;
 
-// Does nothing for the CIRCULAR style. True when the mask changed the template (the caller
-// then marks the document modified; the view has been updated).
-bool ApplyBmpMask(MazeView& view, QWidget* parent);
+// The file dialog's filters: pictures of every readable type first, then BMP alone, then all.
+QString MaskFileFilter();
 
-// The same for a chosen path, without the file dialog (also the gallery's import).
-bool ApplyBmpMaskFile(MazeView& view, const QString& path, QWidget* parent);
+// True when the mask changed the template (the caller then marks the document modified; the
+// view has been updated).
+bool ApplyPictureMask(MazeView& view, QWidget* parent);
+
+// The same for a chosen path, without the file dialog (a picture dropped on the window): asks
+// for the options, reads the picture and applies it.
+bool ApplyPictureMaskFile(MazeView& view, const QString& path, QWidget* parent);
+
+// The options last confirmed in this run (today's rule until then).
+MaskOptions& RememberedMaskOptions();
 
 }  // namespace tarnwick

@@ -1,10 +1,11 @@
-// Masks: a BMP picture laid over the template, stretched so that it covers the maze exactly.
-// Each cell is decided by the pixel under its centre: dark pixels blacken the cell, bright
-// ones erase it, the rest leave it alone. A decision replaces the cell's whole state word,
-// START and STOP marks included.
+// Masks: a picture laid over the template, stretched so that it covers the maze exactly (or,
+// by choice, kept in its proportions and centred). Each cell is decided by the pixel under its
+// centre: dark pixels blacken the cell, bright ones erase it, the rest (and transparent pixels)
+// leave it alone. A decision replaces the cell's whole state word, START and STOP marks
+// included. With the default options a BMP gives exactly the cells it always gave.
 //
-// The CIRCULAR style has no cell centres to stretch the picture over, so it is refused and
-// nothing changes.
+// On the CIRCULAR style the picture covers the square around the outer ring and each ring cell
+// takes the colour at its centre.
 #pragma once
 
 #include <optional>
@@ -13,6 +14,7 @@
 #include "base/status.h"
 #include "imaging/bmp_format.h"
 #include "imaging/loaded_bitmap.h"
+#include "view/mask_picture.h"
 #include "view/maze_view.h"
 
 namespace tarnwick {
@@ -28,6 +30,26 @@ inline constexpr const char* kMaskCircularRefusal = "A mask cannot be applied to
 // invalid colour (all bits set) counts as white.
 std::optional<int> MaskStateFor(Rgb pixel);
 
+// How the picture is laid over the maze.
+enum class MaskFit {
+    Stretch,          // covers the maze exactly, each axis on its own
+    KeepProportions,  // as large as fits, centred; cells beyond the picture are left alone
+};
+
+struct MaskOptions {
+    bool invert = false;  // dark pixels erase, bright ones blacken
+    int darkBelow = kMaskDarkBelow;
+    int brightAbove = kMaskBrightAbove;
+    MaskFit fit = MaskFit::Stretch;
+
+    // Both bounds within 0 to 765, and no brightness both dark and bright.
+    Status Check() const;
+    friend bool operator==(const MaskOptions&, const MaskOptions&) = default;
+};
+
+// MaskStateFor with the options' bounds and inversion.
+std::optional<int> MaskStateFor(Rgb pixel, const MaskOptions& options);
+
 // The pixel column (or row) of `extent` pixels sampled for a centre at `centre` when the
 // centres span [low, high]: the centres at low sample 0, those at high sample extent - 1.
 // With no span (one column, or one row) the middle of the picture is sampled.
@@ -38,6 +60,15 @@ int MaskPixelFor(int extent, double centre, double low, double high);
 // SetCellState, then updates the document's views. Changes nothing, and says why, for a CIRCULAR
 // document, a document without lattices or an empty picture.
 Status ApplyMask(MazeView& view, const LoadedBitmap& picture);
+
+// Any picture with options. The CIRCULAR style is masked too (the ring geometry is laid out
+// when the view has none). Changes nothing, and says why, for options that do not check, a
+// document without cells or an empty picture.
+Status ApplyMask(MazeView& view, const MaskPicture& picture, const MaskOptions& options);
+
+// The size at which a picture without pixels of its own (SVG) is drawn for this document:
+// two pixels a cell each way, within 16 to 4096 a side.
+ImageSize MaskRenderSize(const MazeDocument& doc);
 
 // Apply BMP Mask on a chosen file: refuses the CIRCULAR style before reading anything, then
 // loads the file and applies it. A file that does not load changes no cell; the status says

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -155,7 +156,7 @@ TEST_F(PictureCliTest, RenderSizesTheBitmap) {
     EXPECT_EQ(U32(ReadBytes(Path("r.emf")), 0), 1u);
 }
 
-// A mask that does not load, or one for the CIRCULAR style, stops make before anything is
+// A mask that does not load, or mask options that do not check, stop make before anything is
 // written; so do bitmap options that do not fit the output.
 TEST_F(PictureCliTest, BadMasksAndOptionsWriteNothing) {
     QImage big(64, 64, QImage::Format_RGB32);
@@ -177,12 +178,12 @@ TEST_F(PictureCliTest, BadMasksAndOptionsWriteNothing) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("nowhere.bmp"), std::string::npos) << missing.err;
 
-    const CliRun circular =
-        Cli({"make", "--style", "circular", "--mask", "whole.bmp", "-o", "c.emf"});
-    EXPECT_EQ(circular.status, 2);
-    EXPECT_NE(circular.err.find(kMaskCircularRefusal), std::string::npos) << circular.err;
-
     const std::vector<std::vector<std::string>> usage = {
+        {"make", "--mask-invert", "-o", "m.qlt"},
+        {"make", "--mask", "whole.bmp", "--mask-dark", "800", "-o", "m.qlt"},
+        {"make", "--mask", "whole.bmp", "--mask-dark", "400", "--mask-bright", "300", "-o",
+         "m.qlt"},
+        {"make", "--mask", "whole.bmp", "--mask-fit", "squash", "-o", "m.qlt"},
         {"make", "--bmp-size", "200x100", "-o", "m.emf"},
         {"make", "--screen-size", "-o", "m.png"},
         {"make", "--bmp-size", "200x100", "--screen-size", "-o", "m.bmp"},
@@ -197,6 +198,98 @@ TEST_F(PictureCliTest, BadMasksAndOptionsWriteNothing) {
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.err.find("missing/m.bmp"), std::string::npos) << unwritable.err;
     EXPECT_EQ(Names(), before);
+}
+
+}  // namespace
+}  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+// The cell states of a document made by the CLI.
+std::vector<int> StatesOf(const std::string& path) {
+    MemorySettingsStore store;
+    MazeDocument doc(store);
+    EXPECT_TRUE(LoadDocument(doc, path).ok()) << path;
+    std::vector<int> states;
+    for (int k = 0; k < doc.latticeCount; ++k)
+        for (const MazeCell& c : doc.lattices[k]->cells) states.push_back(c.state);
+    return states;
+}
+
+// One picture in every format, written by Qt's writers and by ImageMagick: each masks the
+// template exactly as its BMP does. Bands wide enough that JPEG's blur decides no cell.
+TEST_F(PictureCliTest, EveryPictureFormatMasksAsItsBmpDoes) {
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(qRgb(255, 255, 255));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (x < 24) image.setPixel(x, y, qRgb(0, 0, 0));
+            else if (x < 40) image.setPixel(x, y, qRgb(128, 128, 128));
+    ASSERT_TRUE(image.save(QString::fromStdString(Path("p.bmp")), "BMP"));
+    std::vector<std::string> pictures = {"p.bmp"};
+    for (const char* format : {"png", "jpg", "webp", "tiff"}) {
+        const std::string name = std::string("qt.") + format;
+        ASSERT_TRUE(image.save(QString::fromStdString(Path(name)), nullptr, 100)) << format;
+        pictures.push_back(name);
+    }
+    // The band edges of the SVG fall on cell edges: 24/60 and 40/60 of the width.
+    std::ofstream(Path("p.svg"))
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='60' height='40'>"
+           "<rect width='60' height='40' fill='white'/><rect width='24' height='40'/>"
+           "<rect x='24' width='16' height='40' fill='rgb(128,128,128)'/></svg>";
+    pictures.push_back("p.svg");
+    if (std::system("command -v convert >/dev/null 2>&1") == 0) {
+        for (const char* format : {"gif", "png", "tiff"}) {
+            const std::string name = std::string("im.") + format;
+            const std::string command =
+                "convert '" + Path("p.bmp") + "' '" + Path(name) + "' >/dev/null 2>&1";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            pictures.push_back(name);
+        }
+    }
+    const std::vector<std::string> make = {"make", "--cells", "30x20", "--seed", "3", "--mask"};
+    std::vector<int> reference;
+    for (const std::string& picture : pictures) {
+        SCOPED_TRACE(picture);
+        const CliRun r = Cli(With(With(make, {picture}), {"-o", picture + ".qlt"}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<int> states = StatesOf(Path(picture + ".qlt"));
+        if (reference.empty()) {
+            reference = states;
+            EXPECT_GT(std::count(states.begin(), states.end(), CellState::Blackened), 100);
+        } else {
+            EXPECT_EQ(states, reference);
+        }
+    }
+}
+
+// The options change the cells as the window's dialog does; a transparent PNG leaves the
+// cells under it, and a CIRCULAR maze takes a mask.
+TEST_F(PictureCliTest, MaskOptionsTransparencyAndRings) {
+    QImage black(4, 4, QImage::Format_ARGB32);
+    black.fill(qRgba(0, 0, 0, 255));
+    for (int y = 0; y < 4; ++y) black.setPixel(0, y, qRgba(0, 0, 0, 0));
+    ASSERT_TRUE(black.save(QString::fromStdString(Path("b.png"))));
+    const std::vector<std::string> make = {"make", "--cells", "8x8", "--seed", "1",
+                                           "--mask", "b.png"};
+    ASSERT_EQ(Cli(With(make, {"--start", "7,7", "-o", "plain.qlt"})).status, 0);
+    ASSERT_EQ(Cli(With(make, {"--start", "7,7", "--mask-invert", "-o", "inv.qlt"})).status, 0);
+    MemorySettingsStore store;
+    MazeDocument plain(store), inverted(store);
+    ASSERT_TRUE(LoadDocument(plain, Path("plain.qlt")).ok());
+    ASSERT_TRUE(LoadDocument(inverted, Path("inv.qlt")).ok());
+    for (int r = 0; r < 8; ++r) {
+        // The transparent column keeps its cells open to the growth; the rest is decided.
+        EXPECT_EQ(plain.lattices[0]->CellAt(0, r).state & CellState::Blackened, 0) << r;
+        EXPECT_EQ(plain.lattices[0]->CellAt(4, r).state, CellState::Blackened) << r;
+        EXPECT_EQ(inverted.lattices[0]->CellAt(4, r).state & CellState::Erased, CellState::Erased);
+    }
+    const CliRun rings = Cli({"make", "--style", "circular", "--mask", "b.png", "--mask-fit",
+                              "keep", "--seed", "1", "-o", "c.qlt"});
+    ASSERT_EQ(rings.status, 0) << rings.err;
+    const std::vector<int> states = StatesOf(Path("c.qlt"));
+    EXPECT_GT(std::count(states.begin(), states.end(), CellState::Blackened), 10);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(EnablingRules, FollowLatticesMazeMadeAndStyle) {
         {"no lattices", {0, false, false}, "-----------ee-e"},
         {"template", {3, false, false}, "eeeeeee--eeeeee"},
         {"maze made", {3, true, false}, "-----eeee--eeee"},
-        {"circular template", {1, false, true}, "eeeeeee----eeee"},
+        {"circular template", {1, false, true}, "eeeeeee--e-eeee"},
     };
     for (const Case& c : cases) {
         for (size_t i = 0; i < std::size(kRuled); ++i) {
@@ -88,10 +88,11 @@ TEST_F(MainWindowEnabling, ActionsFollowMakeSolveAndClear) {
     for (int id : {C::Undo, C::Cut, C::Paste}) EXPECT_FALSE(window->Action(id)->isEnabled());
 }
 
-TEST_F(MainWindowEnabling, CircularStyleKeepsMasksDisabled) {
+// Masks from files reach the rings; the gallery's do not.
+TEST_F(MainWindowEnabling, CircularStyleKeepsTheMaskGalleryDisabled) {
     store->WriteInt("size", "type", 40);
     NewLaidOutDocument();
-    EXPECT_FALSE(window->Action(C::ApplyMask)->isEnabled());
+    EXPECT_TRUE(window->Action(C::ApplyMask)->isEnabled());
     EXPECT_FALSE(window->Action(C::ShowMaskGallery)->isEnabled());
     EXPECT_TRUE(window->Action(C::Blacken)->isEnabled());
 }

@@ -12,11 +12,13 @@
 
 #include "model/document_file.h"
 #include "shell/about_dialog.h"
+#include "shell/mask_options_dialog.h"
 #include "shell/bitmap_setup_dialog.h"
 #include "shell/clickable_label.h"
 #include "shell/command_ids.h"
 #include "shell/document_session.h"
 #include "shell/main_window.h"
+#include "shell/mask_options_dialog.h"
 #include "shell/maze_widget.h"
 #include "shell/modal_driver.h"
 #include "shell/picture_test_support.h"
@@ -98,6 +100,7 @@ TEST_F(ExportCommands, ApplyMaskMarksTheDocumentModified) {
     session->SetModified(false);
     driver.Then<QFileDialog>(
         [this](QFileDialog* dialog) { TypeFileName(dialog, folder.Path("white.bmp")); });
+    driver.Then<MaskOptionsDialog>([](MaskOptionsDialog* dialog) { dialog->accept(); });
     window->Dispatch(CommandId::ApplyMask);
     EXPECT_TRUE(driver.Done());
     EXPECT_TRUE(session->IsModified());

@@ -324,3 +324,167 @@ TEST(Mask, DocumentWithoutLatticesIsRefusedWhateverItsCounts) {
 
 }  // namespace
 }  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+using exporttest::LaidOutDoc;
+
+// A picture held as 0xAARRGGBB pixels; alpha 0 is see-through.
+class ArgbPicture final : public MaskPicture {
+  public:
+    ArgbPicture(int width, int height, uint32_t fill)
+        : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fill) {}
+    void Set(int x, int y, uint32_t argb) { pixels_[static_cast<size_t>(y) * width_ + x] = argb; }
+    ImageSize Size() const override { return {width_, height_}; }
+    std::optional<Rgb> PixelAt(int x, int y) const override {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) return kInvalidColor;
+        const uint32_t p = pixels_[static_cast<size_t>(y) * width_ + x];
+        if ((p >> 24) == 0) return std::nullopt;
+        return p & 0xFFFFFF;
+    }
+
+  private:
+    int width_, height_;
+    std::vector<uint32_t> pixels_;
+};
+
+constexpr int B = CellState::Blackened, E = CellState::Erased;
+
+TEST(MaskOptions, BoundsAndInversionDecideEachBrightness) {
+    struct Case {
+        const char* name;
+        MaskOptions options;
+        int brightness;  // of a grey pixel, split over the three channels
+        std::optional<int> state;
+    };
+    auto opts = [](bool invert, int dark, int bright) {
+        MaskOptions o;
+        o.invert = invert;
+        o.darkBelow = dark;
+        o.brightAbove = bright;
+        return o;
+    };
+    const Case cases[] = {
+        {"default dark", {}, 69, B},
+        {"default middle", {}, 70, std::nullopt},
+        {"default bright", {}, 703, E},
+        {"inverted dark erases", opts(true, 70, 702), 0, E},
+        {"inverted bright blackens", opts(true, 70, 702), 765, B},
+        {"inverted middle stays", opts(true, 70, 702), 384, std::nullopt},
+        {"raised dark bound", opts(false, 400, 702), 399, B},
+        {"lowered bright bound", opts(false, 70, 300), 301, E},
+        {"no dark at 0", opts(false, 0, 765), 0, std::nullopt},
+        {"no bright at 765", opts(false, 0, 765), 765, std::nullopt},
+        {"touching bounds", opts(false, 384, 383), 384, E},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.options.Check().ok());
+        const int v = c.brightness;
+        const Rgb pixel = MakeRgb(v / 3 + (v % 3 > 0), v / 3 + (v % 3 > 1), v / 3);
+        EXPECT_EQ(MaskStateFor(pixel, c.options), c.state);
+    }
+    for (auto [dark, bright] : {std::pair{-1, 702}, {70, 766}, {400, 300}, {766, 765}}) {
+        SCOPED_TRACE(std::to_string(dark) + " " + std::to_string(bright));
+        LaidOutDoc d(CellStyle::Box, 3, 3);
+        const std::vector<int> before = d.States();
+        MazeView view(*d.doc);
+        EXPECT_FALSE(ApplyMask(view, ArgbPicture(1, 1, 0xFF000000), opts(false, dark, bright)).ok());
+        EXPECT_EQ(d.States(), before);
+    }
+}
+
+// A picture through the interface gives what the BMP path gives, cell for cell, and leaves
+// the cells under its transparent pixels alone.
+TEST(MaskOptions, TransparentPixelsKeepTheirCells) {
+    LaidOutDoc d(CellStyle::Box, 4, 2);
+    d.doc->SetCellState(0, 0, 0, CellState::Start);
+    d.doc->SetCellState(3, 1, 0, CellState::Stop);
+    // Over four columns the centres sample pixel columns 0, 0, 2 and 3.
+    ArgbPicture picture(4, 2, 0xFF000000);
+    picture.Set(0, 0, 0x00000000);
+    picture.Set(3, 1, 0x00FFFFFF);
+    picture.Set(2, 1, 0xFFFFFFFF);
+    MazeView view(*d.doc);
+    ASSERT_TRUE(ApplyMask(view, picture, MaskOptions{}).ok());
+    const CellLattice& l = *d.doc->lattices[0];
+    EXPECT_EQ(l.CellAt(0, 0).state, CellState::Start);
+    EXPECT_EQ(l.CellAt(1, 0).state, 0);
+    EXPECT_EQ(l.CellAt(3, 1).state, CellState::Stop);
+    EXPECT_EQ(l.CellAt(2, 1).state, E);
+    EXPECT_EQ(l.CellAt(2, 0).state, B);
+    EXPECT_EQ(l.CellAt(1, 1).state, B);
+}
+
+// A square picture over a maze three times as wide as high: kept in proportion it covers the
+// middle third, centred, and the cells beside it stay; stretched it covers everything.
+TEST(MaskOptions, KeepProportionsCentresThePictureAndLeavesTheRest) {
+    for (const MaskFit fit : {MaskFit::Stretch, MaskFit::KeepProportions}) {
+        SCOPED_TRACE(fit == MaskFit::Stretch ? "stretch" : "keep");
+        LaidOutDoc d(CellStyle::Box, 9, 3);
+        MaskOptions options;
+        options.fit = fit;
+        MazeView view(*d.doc);
+        ASSERT_TRUE(ApplyMask(view, ArgbPicture(6, 6, 0xFF000000), options).ok());
+        for (int c = 0; c < 9; ++c)
+            for (int r = 0; r < 3; ++r) {
+                const bool covered = fit == MaskFit::Stretch || (c >= 3 && c < 6);
+                EXPECT_EQ(d.doc->lattices[0]->CellAt(c, r).state, covered ? B : 0)
+                    << c << "," << r;
+            }
+    }
+}
+
+// Every ring cell takes the colour at its centre: a picture black on its left half and white
+// on its right splits the rings down the middle (angles run clockwise from the top).
+TEST(MaskOptions, RingCellsTakeTheColourAtTheirCentre) {
+    auto d = test::ViewDoc::Circular(8, 0.2, 6000, 6000);
+    MazeView view(*d->doc);
+    view.LayoutRings();
+    ASSERT_TRUE(d->doc->ringTable.has_value());
+    ArgbPicture picture(10, 10, 0xFFFFFFFF);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 5; ++x) picture.Set(x, y, 0xFF000000);
+    ASSERT_TRUE(ApplyMask(view, picture, MaskOptions{}).ok());
+    const auto& table = *d->doc->ringTable;
+    int checked = 0;
+    for (size_t r = 0; r < table.size() && static_cast<int>(r) < d->doc->rows; ++r) {
+        const double da = 360.0 / table[r];
+        for (int c = 0; c < table[r]; ++c) {
+            const double angle = (c + 0.5) * da;
+            if (std::abs(angle - 180) < 1e-9 || angle < 1e-9) continue;  // on the split
+            const int want = angle > 180 ? B : E;
+            EXPECT_EQ(d->doc->lattices[0]->CellAt(c, static_cast<int>(r)).state, want)
+                << "ring " << r << " cell " << c;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
+
+    // A picture kept in proportion that is twice as wide as high leaves the top and bottom
+    // of the circle as they were.
+    auto tall = test::ViewDoc::Circular(8, 0.2, 6000, 6000);
+    MazeView tallView(*tall->doc);
+    tallView.LayoutRings();
+    MaskOptions keep;
+    keep.fit = MaskFit::KeepProportions;
+    ASSERT_TRUE(ApplyMask(tallView, ArgbPicture(20, 10, 0xFF000000), keep).ok());
+    const auto& rings = *tall->doc->ringTable;
+    const int outer = static_cast<int>(std::min<size_t>(rings.size(), tall->doc->rows)) - 1;
+    ASSERT_GT(outer, 1);
+    EXPECT_EQ(tall->doc->lattices[0]->CellAt(0, outer).state, 0);  // straight up
+    EXPECT_EQ(tall->doc->lattices[0]->CellAt(0, 0).state, B);      // near the centre
+}
+
+TEST(MaskOptions, SvgDrawingSizeFollowsTheCells) {
+    LaidOutDoc wide(CellStyle::Box, 20, 3);
+    ASSERT_GE(wide.doc->columns, 8);
+    EXPECT_EQ(MaskRenderSize(*wide.doc), (ImageSize{2 * wide.doc->columns, 16}));
+    LaidOutDoc huge(CellStyle::Box, 4, 4);
+    huge.doc->columns = 100000;
+    EXPECT_EQ(MaskRenderSize(*huge.doc).width, 4096);
+}
+
+}  // namespace
+}  // namespace tarnwick
