@@ -23,42 +23,55 @@ class UsageError : public std::runtime_error {
 };
 
 // An input that cannot be used (damaged, unreadable) or an output that cannot be written;
-// main prints it as "tarnwick-cli: FILE: message" and exits with kBadInput. The message is
-// the program's own ("Unexpected file format.", "X was not found."); a leading "cannot
-// write FILE: " loses its repeated FILE. An empty FILE: "tarnwick-cli: message".
+// main prints it as "tarnwick-cli: FILE: reason" and exits with kBadInput. The reason is the
+// system's (errno text, "not a regular file") or the program's ("Unexpected file format.");
+// a writer's "cannot write FILE: " before it is dropped, so FILE is named once. An empty
+// FILE: "tarnwick-cli: reason"; "-" is shown as standard output.
 class InputError : public std::runtime_error {
   public:
     InputError(const std::string& file, const std::string& message)
         : std::runtime_error(Shown(file, message)) {}
 
   private:
-    static std::string Shown(const std::string& file, std::string message) {
-        if (file.empty()) return "tarnwick-cli: " + message;
-        const std::string named = " " + file + ": ";
-        if (message.rfind("cannot ", 0) == 0)
-            if (const size_t at = message.find(named); at != std::string::npos)
-                message.replace(at, named.size(), ": ");
-        return "tarnwick-cli: " + file + ": " + message;
-    }
+    static std::string Shown(const std::string& file, std::string message);
 };
 
+// The system's text for an errno value, as InputError shows it.
+std::string ErrnoReason(int number);
+
+// One option of a command: its name, whether it takes a value, and its line in the help.
+// A command's help is made from its table, so an option added to the table is documented.
 struct OptionSpec {
     std::string name;  // with its dashes: "--style", "-o"
     bool takesValue;
+    std::string value;  // the value's name in the help: "CxR"
+    std::string help;   // what it does, with its default
+    bool repeatable = false;
 };
 
-// Options by name (a flag maps to ""), and the positional arguments in order.
+// Options by name (a flag maps to one ""), every value in the order given, and the
+// positional arguments in order.
 struct ParsedArguments {
-    std::map<std::string, std::string> options;
+    std::map<std::string, std::vector<std::string>> options;
     std::vector<std::string> positional;
 
     bool Has(const std::string& name) const { return options.count(name) != 0; }
+    // The option's value (the last one of a repeatable option).
     std::optional<std::string> Value(const std::string& name) const;
+    std::vector<std::string> Values(const std::string& name) const;
 };
 
-// Throws UsageError for an option not in specs, one given twice, or a value missing.
+// "--opt value", "--opt=value" and "--" (all that follows is positional). Throws UsageError
+// for an option not in specs, one given twice that is not repeatable, a value missing, or a
+// value given to a flag.
 ParsedArguments ParseArguments(const std::vector<std::string>& args,
                                const std::vector<OptionSpec>& specs);
+
+// Every message of the program goes to stderr through these: "tarnwick-cli: " before it, and
+// on a terminal a line of its own after a progress line.
+void PrintMessage(const std::string& text);
+// "tarnwick-cli: warning: text".
+void Warn(const std::string& text);
 
 // Whole-string integer in [low, high], else UsageError naming the option.
 int64_t ParseInteger(const std::string& option, const std::string& text, int64_t low, int64_t high);
@@ -105,10 +118,14 @@ void MarkAsMade(MazeDocument& doc);
 // After a solve: a warning on stderr when no open path joins START and STOP.
 void WarnUnjoinedMarks(const MazeDocument& doc);
 
-// Throws InputError "X is a folder." when path names a folder.
+// Throws InputError "PATH: Is a directory" when path names a folder.
 void RefuseFolder(const std::string& path);
 
-// Loads a .qlt file; throws InputError with the program's message (a folder says so).
+// Throws InputError with the system's reason unless path is a regular file we can open.
+void RequireReadable(const std::string& path);
+
+// Loads a .qlt file; throws InputError with the system's reason for a file that cannot be
+// read and the program's message for one that is not a document.
 void LoadInput(MazeDocument& doc, const std::string& path);
 
 // The style names of the command line (any case), and their numbers.

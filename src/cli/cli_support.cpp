@@ -1,12 +1,15 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <vector>
 
+#include "base/file_io.h"
 #include "cli/cli.h"
 #include "model/document_file.h"
 #include "view/maze_view.h"
@@ -29,6 +32,9 @@ constexpr StyleNameEntry kStyleNames[] = {
     {"quad-triangle", CellStyle::QuadTriangle},
     {"circular", CellStyle::Circular},
 };
+
+// A progress line is on the terminal without its end of line: a message starts below it.
+bool progressLineOpen = false;
 
 // Shows on a terminal what a long growth, solve or drawing is doing, redrawn at most five
 // times a second. The model reports a changed cell only while animation is on, which is the
@@ -83,6 +89,7 @@ class TerminalProgress : public DocumentViews {
     void Finish() {
         if (shown_) std::fprintf(stderr, "\r%s: 100 %%, done          \n", stage_.c_str());
         shown_ = false;
+        progressLineOpen = false;
         expected_ = 0;
     }
 
@@ -97,6 +104,7 @@ class TerminalProgress : public DocumentViews {
             expected_ ? static_cast<int>(std::min<uint64_t>(99, counted_ * 100 / expected_)) : 0;
         std::fprintf(stderr, "\r%s: %d %%", stage_.c_str(), percent);
         std::fflush(stderr);
+        progressLineOpen = true;
     }
 
     const MazeDocument* const* doc_;
@@ -110,32 +118,75 @@ class TerminalProgress : public DocumentViews {
 
 }  // namespace
 
+std::string ErrnoReason(int number) {
+    return std::strerror(number);
+}
+
+std::string InputError::Shown(const std::string& file, std::string message) {
+    const std::string shown = file == kStandardOutputName ? "standard output" : file;
+    if (shown.empty()) return "tarnwick-cli: " + message;
+    for (const char* verb : {"cannot write ", "cannot open ", "cannot read "})
+        if (const std::string named = verb + shown + ": "; message.rfind(named, 0) == 0)
+            message.erase(0, named.size());
+    if (message == shown + " is not a regular file") message = "not a regular file";
+    return "tarnwick-cli: " + shown + ": " + message;
+}
+
+void PrintMessage(const std::string& text) {
+    if (progressLineOpen) std::fputc('\n', stderr);
+    progressLineOpen = false;
+    std::fprintf(stderr, "tarnwick-cli: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+void Warn(const std::string& text) {
+    PrintMessage("warning: " + text);
+}
+
 std::optional<std::string> ParsedArguments::Value(const std::string& name) const {
     auto it = options.find(name);
-    if (it == options.end()) return std::nullopt;
-    return it->second;
+    if (it == options.end() || it->second.empty()) return std::nullopt;
+    return it->second.back();
+}
+
+std::vector<std::string> ParsedArguments::Values(const std::string& name) const {
+    auto it = options.find(name);
+    return it == options.end() ? std::vector<std::string>{} : it->second;
 }
 
 ParsedArguments ParseArguments(const std::vector<std::string>& args,
                                const std::vector<OptionSpec>& specs) {
     ParsedArguments parsed;
+    bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a.size() < 2 || a[0] != '-') {
+        if (optionsEnded || a.size() < 2 || a[0] != '-') {
             parsed.positional.push_back(a);
             continue;
         }
-        const OptionSpec* known = nullptr;
-        for (const OptionSpec& s : specs)
-            if (s.name == a) known = &s;
-        if (!known) throw UsageError("unknown option " + a);
-        if (parsed.Has(a)) throw UsageError(a + " is given twice");
-        if (!known->takesValue) {
-            parsed.options[a] = "";
+        if (a == "--") {
+            optionsEnded = true;
             continue;
         }
-        if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-        parsed.options[a] = args[++i];
+        const size_t equals = a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos;
+        const std::string name = a.substr(0, equals);
+        const OptionSpec* known = nullptr;
+        for (const OptionSpec& s : specs)
+            if (s.name == name) known = &s;
+        if (!known) throw UsageError("unknown option " + name);
+        if (parsed.Has(name) && !known->repeatable) throw UsageError(name + " is given twice");
+        std::vector<std::string>& values = parsed.options[name];
+        if (!known->takesValue) {
+            if (equals != std::string::npos) throw UsageError(name + " takes no value");
+            values.emplace_back();
+            continue;
+        }
+        if (equals != std::string::npos) {
+            values.push_back(a.substr(equals + 1));
+            continue;
+        }
+        if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
+        values.push_back(args[++i]);
     }
     return parsed;
 }
@@ -211,11 +262,9 @@ void PrepareRings(MazeDocument& doc, bool asUsage) {
         throw UsageError(
             "the ring values give too many cells to lay out; choose fewer --ring-cells, a "
             "larger --ring-percent or a smaller --page");
-    if (g.result == RingLayoutResult::NoRings)
-        std::fputs("tarnwick-cli: the ring values give no rings\n", stderr);
+    if (g.result == RingLayoutResult::NoRings) Warn("the ring values give no rings");
     else if (g.result == RingLayoutResult::TooLarge)
-        std::fputs("tarnwick-cli: the ring values give too many cells; no rings laid out\n",
-                   stderr);
+        Warn("the ring values give too many cells; no rings laid out");
 }
 
 uint64_t UsableCells(const MazeDocument& doc) {
@@ -246,18 +295,24 @@ void WarnUnjoinedMarks(const MazeDocument& doc) {
             if ((start != stop) && cell.passages == 0) closed = true;
         }
     }
-    if (starts == 0 || stops == 0 || closed)
-        std::fputs("tarnwick-cli: warning: no path joins START and STOP\n", stderr);
+    if (starts == 0 || stops == 0 || closed) Warn("no path joins START and STOP");
 }
 
 void RefuseFolder(const std::string& path) {
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
-        throw InputError(path, path + " is a folder.");
+    if (std::filesystem::is_directory(path, ignored)) throw InputError(path, ErrnoReason(EISDIR));
+}
+
+void RequireReadable(const std::string& path) {
+    RefuseFolder(path);
+    ReadOnlyFile file;
+    int number = 0;
+    if (const Status opened = file.Open(path, &number); !opened.ok())
+        throw InputError(path, number == EISDIR ? "not a regular file" : ErrnoReason(number));
 }
 
 void LoadInput(MazeDocument& doc, const std::string& path) {
-    RefuseFolder(path);
+    RequireReadable(path);
     const Status status = LoadDocument(doc, path);
     if (!status.ok()) throw InputError(path, status.message());
 }

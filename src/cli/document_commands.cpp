@@ -11,19 +11,19 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/output_formats.h"
+#include "cli/picture_options.h"
 
 namespace tarnwick::cli {
 namespace {
-
-const std::vector<OptionSpec> kInOutOptions = {{"-o", true}, {"--format", true}};
 
 struct InOut {
     std::string in;
     OutputTarget out;
 };
 
-InOut ParseInOut(const char* command, const Arguments& args) {
-    const ParsedArguments a = ParseArguments(args, kInOutOptions);
+InOut ParseInOut(const char* command, const Arguments& args,
+                 const std::vector<OptionSpec>& options) {
+    const ParsedArguments a = ParseArguments(args, options);
     if (a.positional.size() != 1)
         throw UsageError(std::string(command) + " needs exactly one input file");
     return {a.positional[0], RequireOutput(command, a.Value("-o"), a.Value("--format"))};
@@ -56,12 +56,14 @@ void AppendJsonString(std::string& json, const std::string& text) {
 
 // Loads IN, lays out its rings, runs the command on it and writes OUT.
 template <class Command>
-int RunOnLoadedDocument(const char* name, const Arguments& args, Command command) {
-    const InOut io = ParseInOut(name, args);
+int RunOnLoadedDocument(const char* name, const Arguments& args,
+                        const std::vector<OptionSpec>& options, Command command) {
+    const InOut io = ParseInOut(name, args, options);
     Session session;
     MazeDocument& doc = *session.doc;
     LoadInput(doc, io.in);
     PrepareRings(doc);
+    CheckPageForOutput(doc, io.out, OutputOptions{}, io.in);
     command(session, doc, io);
     session.Stage("writing the output");
     WriteOutput(doc, io.out, OutputOptions{});
@@ -71,12 +73,25 @@ int RunOnLoadedDocument(const char* name, const Arguments& args, Command command
 
 }  // namespace
 
+const std::vector<OptionSpec>& SolveOptions() {
+    static const std::vector<OptionSpec> options = {kOutputOptionSpec, kFormatOptionSpec};
+    return options;
+}
+
+const std::vector<OptionSpec>& ClearOptions() {
+    static const std::vector<OptionSpec> options = {kOutputOptionSpec, kFormatOptionSpec};
+    return options;
+}
+
+const std::vector<OptionSpec>& InfoOptions() {
+    static const std::vector<OptionSpec> options;
+    return options;
+}
+
 int RunSolve(const Arguments& args) {
     return RunOnLoadedDocument(
-        "solve", args, [](Session& session, MazeDocument& doc, const InOut& io) {
-            if (!HasPassages(doc))
-                std::fprintf(stderr, "tarnwick-cli: %s holds no maze; nothing to solve\n",
-                             io.in.c_str());
+        "solve", args, SolveOptions(), [](Session& session, MazeDocument& doc, const InOut& io) {
+            if (!HasPassages(doc)) Warn(io.in + " holds no maze; nothing to solve");
             // As Make Maze on a loaded maze that grows nothing: the pictures shade what the
             // solve closes. Nothing of it is saved.
             MarkAsMade(doc);
@@ -87,12 +102,12 @@ int RunSolve(const Arguments& args) {
 }
 
 int RunClear(const Arguments& args) {
-    return RunOnLoadedDocument("clear", args,
+    return RunOnLoadedDocument("clear", args, ClearOptions(),
                                [](Session&, MazeDocument& doc, const InOut&) { doc.ClearMaze(); });
 }
 
 int RunInfo(const Arguments& args) {
-    const ParsedArguments a = ParseArguments(args, {});
+    const ParsedArguments a = ParseArguments(args, InfoOptions());
     if (a.positional.size() != 1) throw UsageError("info needs exactly one input file");
     Session session;
     MazeDocument& doc = *session.doc;

@@ -1,10 +1,11 @@
-// tarnwick-cli: makes, solves, clears and describes maze documents from the command line.
+// tarnwick-cli: makes, solves, clears, draws and describes maze documents from the command
+// line.
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
-#include <string_view>
 
 #include "base/file_io.h"
 #include "cli/cli.h"
@@ -12,55 +13,51 @@
 
 namespace {
 
-using tarnwick::cli::Arguments;
-
-struct Command {
-    const char* name;
-    int (*run)(const Arguments&);
-    const char* usage;  // the lines after "usage: tarnwick-cli "
-};
-
-constexpr Command kCommands[] = {
-    {"make", tarnwick::cli::RunMake,
-     "make   [--style S] [--cells CxR] [--page WxH] [--scale N] [--fit | --no-fit]\n"
-     "              [--seed N] [--start C,R[,L]] [--solve]\n"
-     "              [--mask FILE [--mask-invert] [--mask-dark N] [--mask-bright N]\n"
-     "                           [--mask-fit stretch|keep]]\n"
-     "              [--ring-cells N] [--ring-percent P] [--pen N]\n"
-     "              [--start-mark C,R[,L] | --hidden-start-mark C,R[,L]]\n"
-     "              [--stop-mark C,R[,L] | --hidden-stop-mark C,R[,L]]\n"
-     "              [--blacken CELLS] [--erase CELLS]\n"
-     "              [--bmp-size WxH | --screen-size] [--dpi N] -o OUT [--format F]\n"},
-    {"solve", tarnwick::cli::RunSolve, "solve  IN.qlt -o OUT [--format F]\n"},
-    {"clear", tarnwick::cli::RunClear, "clear  IN.qlt -o OUT [--format F]\n"},
-    {"info", tarnwick::cli::RunInfo, "info   IN.qlt\n"},
-    {"render", tarnwick::cli::RunRender,
-     "render IN.qlt -o OUT [--format F] [--made] [--bmp-size WxH | --screen-size] [--dpi N]\n"},
-};
-
-constexpr const char* kNotes =
-    "S: box, hex, octagon-box, triangular, trapezoid-box, quad-triangle, circular (any case),\n"
-    "   or 0-5, 40.\n"
-    "CELLS: C,R or C1,R1,C2,R2 (a rectangle of cells), each followed by ,L for lattice L.\n"
-    "OUT: .qlt, .png, .svg, .pdf, .bmp or .emf; - writes to standard output in --format F.\n"
-    "FILE: a BMP, PNG, JPEG, GIF, WebP, TIFF or SVG picture; below brightness (R+G+B) N of\n"
-    "   --mask-dark (default 70) a cell is blackened, above --mask-bright (702) erased.\n"
-    "Lengths are thousandths of an inch.\n";
-
-void PrintUsage(std::FILE* to, const Command* only) {
-    bool first = true;
-    for (const Command& c : kCommands) {
-        if (only && &c != only) continue;
-        std::fprintf(to, "%s tarnwick-cli %s", first ? "usage:" : "      ", c.usage);
-        first = false;
-    }
-    std::fputs(kNotes, to);
-}
+using namespace tarnwick::cli;
 
 bool AsksForHelp(const Arguments& args) {
-    for (const std::string& a : args)
+    for (const std::string& a : args) {
+        if (a == "--") return false;
         if (a == "-h" || a == "--help") return true;
+    }
     return false;
+}
+
+int UsageFailure(const std::string& message, const std::string& command) {
+    PrintMessage(message);
+    std::fprintf(stderr, "Try 'tarnwick-cli %s--help'.\n",
+                 command.empty() ? "" : (command + " ").c_str());
+    return kUsage;
+}
+
+// What was written to standard output reached it, or the run fails: a full disk or a closed
+// pipe must not pass for success.
+int FlushStandardOutput(int code) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+    const int number = errno ? errno : EIO;
+    PrintMessage("standard output: " + std::string(std::strerror(number)));
+    return kBadInput;
+}
+
+int Print(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return FlushStandardOutput(kSuccess);
+}
+
+int Run(const CommandSpec& command, const Arguments& args) {
+    if (AsksForHelp(args)) return Print(CommandHelp(command));
+    try {
+        return FlushStandardOutput(command.run(args));
+    } catch (const UsageError& e) {
+        return UsageFailure(e.what(), command.name);
+    } catch (const InputError& e) {
+        // Already "tarnwick-cli: FILE: reason".
+        PrintMessage(std::string(e.what()).substr(std::strlen("tarnwick-cli: ")));
+        return kBadInput;
+    } catch (const std::bad_alloc&) {
+        PrintMessage("Out of memory.");
+        return kBadInput;
+    }
 }
 
 }  // namespace
@@ -68,41 +65,17 @@ bool AsksForHelp(const Arguments& args) {
 int main(int argc, char** argv) {
     tarnwick::TakeDashAsStandardOutput(true);
     tarnwick::RemoveTemporaryFilesOnSignals();
-    if (argc < 2) {
-        PrintUsage(stderr, nullptr);
-        return tarnwick::cli::kUsage;
-    }
-    const std::string_view name = argv[1];
-    if (name == "--help" || name == "-h") {
-        PrintUsage(stdout, nullptr);
-        return tarnwick::cli::kSuccess;
-    }
-    if (name == "--version") {
-        std::printf("tarnwick-cli %s\n", TARNWICK_VERSION);
-        return tarnwick::cli::kSuccess;
-    }
+    if (argc < 2) return UsageFailure("a command is needed: make, solve, clear, render or info", "");
+    const std::string name = argv[1];
     const Arguments args(argv + 2, argv + argc);
-    for (const Command& command : kCommands) {
-        if (name != command.name) continue;
-        if (AsksForHelp(args)) {
-            PrintUsage(stdout, &command);
-            return tarnwick::cli::kSuccess;
-        }
-        try {
-            return command.run(args);
-        } catch (const tarnwick::cli::UsageError& e) {
-            std::fprintf(stderr, "tarnwick-cli %s: %s\n", command.name, e.what());
-            PrintUsage(stderr, &command);
-            return tarnwick::cli::kUsage;
-        } catch (const tarnwick::cli::InputError& e) {
-            std::fprintf(stderr, "%s\n", e.what());
-            return tarnwick::cli::kBadInput;
-        } catch (const std::bad_alloc&) {
-            std::fputs("tarnwick-cli: Out of memory.\n", stderr);
-            return tarnwick::cli::kBadInput;
-        }
+    if (name == "--help" || name == "-h") return Print(ProgramHelp());
+    if (name == "--version") return Print("tarnwick-cli " TARNWICK_VERSION "\n");
+    if (name == "help") {
+        if (args.empty()) return Print(ProgramHelp());
+        const CommandSpec* command = args.size() == 1 ? FindCommand(args[0]) : nullptr;
+        if (!command) return UsageFailure("help takes one command name, such as make", "");
+        return Print(CommandHelp(*command));
     }
-    std::fprintf(stderr, "tarnwick-cli: unknown command \"%s\"\n", argv[1]);
-    PrintUsage(stderr, nullptr);
-    return tarnwick::cli::kUsage;
+    if (const CommandSpec* command = FindCommand(name)) return Run(*command, args);
+    return UsageFailure("unknown command \"" + name + "\"", "");
 }

@@ -8,7 +8,7 @@ namespace tarnwick::cli {
 
 // The size comes from the "BMPsize" settings (those of a fresh installation, 1024 x 768),
 // changed by the options as a confirmed Bitmap Setup would change them.
-void WriteBmp(MazeDocument& doc, const std::string& path, const OutputOptions& options) {
+BitmapSetup BitmapSetupFor(MazeDocument& doc, const OutputOptions& options) {
     BitmapSetup setup = ReadBitmapSetup(doc.settings);
     if (options.bmpScreenSize) setup.useScreenSize = 1;
     if (options.bmpWidth > 0 && options.bmpHeight > 0) {
@@ -16,6 +16,11 @@ void WriteBmp(MazeDocument& doc, const std::string& path, const OutputOptions& o
         setup.width = options.bmpWidth;
         setup.height = options.bmpHeight;
     }
+    return setup;
+}
+
+void WriteBmp(MazeDocument& doc, const std::string& path, const OutputOptions& options) {
+    const BitmapSetup setup = BitmapSetupFor(doc, options);
     WriteBitmapSetup(doc.settings, setup);
     EnsureGuiApplication();
     const Status status = ExportBmp(doc, path, setup);

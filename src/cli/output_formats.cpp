@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "base/file_io.h"
 #include "cli/cli.h"
 
 namespace tarnwick::cli {
@@ -38,7 +39,7 @@ std::string OutputExtensions() {
 const OutputFormat& RequireOutputFormat(const std::string& path) {
     const OutputFormat* format = FindOutputFormat(path);
     if (!format)
-        throw UsageError("cannot write " + path + ": the output's extension must be one of " +
+        throw UsageError("-o " + path + ": the extension must be one of " +
                          OutputExtensions());
     return *format;
 }
@@ -67,8 +68,13 @@ OutputTarget RequireOutput(const std::string& command, const std::optional<std::
     }
     if (format) throw UsageError("--format applies only to -o -; the extension of OUT says it");
     target.format = &RequireOutputFormat(target.path);
-    RefuseFolder(target.path);
+    RequireWritable(target.path);
     return target;
+}
+
+void RequireWritable(const std::string& path) {
+    int number = 0;
+    if (!AtomicFile::Check(path, &number).ok()) throw InputError(path, ErrnoReason(number));
 }
 
 void WriteOutput(MazeDocument& doc, const OutputTarget& target, const OutputOptions& options) {

@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "cli/cli.h"
 #include "model/maze_document.h"
+#include "render/bmp_export.h"
 
 namespace tarnwick::cli {
 
@@ -55,8 +57,17 @@ struct OutputTarget {
 inline constexpr const char* kOutputOption = "-o";
 inline constexpr const char* kFormatOption = "--format";
 
+inline const OptionSpec kOutputOptionSpec{
+    "-o", true, "OUT",
+    "the file to write; its extension picks the format: .qlt (the document), .png, .svg, .pdf "
+    "(the printed page), .bmp or .emf; - writes to standard output"};
+inline const OptionSpec kFormatOptionSpec{
+    "--format", true, "F", "with -o -: the format to write, one of qlt, png, svg, pdf, bmp, emf"};
+
 // Reads -o and --format; throws UsageError when -o is missing, its format unknown, or
-// --format is given with a file (whose extension already says it).
+// --format is given with a file (whose extension already says it), and InputError (with the
+// system's reason) for a file that cannot be written: a folder, a read-only file, a folder
+// to write in that is missing or not writable. All before any work.
 OutputTarget RequireOutput(const std::string& command, const std::optional<std::string>& out,
                            const std::optional<std::string>& format);
 
@@ -70,6 +81,12 @@ void WriteSvg(MazeDocument& doc, const std::string& path, const OutputOptions& o
 void WritePdf(MazeDocument& doc, const std::string& path, const OutputOptions& options);
 void WriteBmp(MazeDocument& doc, const std::string& path, const OutputOptions& options);
 void WriteEmf(MazeDocument& doc, const std::string& path, const OutputOptions& options);
+
+// The Bitmap Setup a .bmp is written with: the settings' values as the options change them.
+BitmapSetup BitmapSetupFor(MazeDocument& doc, const OutputOptions& options);
+
+// Throws InputError, with the system's reason, when path cannot be written.
+void RequireWritable(const std::string& path);
 
 // Fonts and painting need an application object; the command line has no display.
 void EnsureGuiApplication();

@@ -1,12 +1,21 @@
 // .qlt: the document file, exactly as the desktop program saves it.
+#include "base/file_io.h"
 #include "cli/cli.h"
 #include "cli/output_formats.h"
 #include "model/document_file.h"
 
 namespace tarnwick::cli {
 
+// The desktop program's save, with the system's reason for a failure in place of its
+// message boxes' texts.
 void WriteQlt(MazeDocument& doc, const std::string& path, const OutputOptions&) {
-    const Status status = SaveDocument(doc, path);
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = SaveDocumentToBytes(doc);
+    } catch (const std::runtime_error& e) {  // a document the format cannot hold
+        throw InputError(path, e.what());
+    }
+    const Status status = WriteWholeFile(path, bytes);
     if (!status.ok()) throw InputError(path, status.message());
 }
 

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "render/bmp_export.h"
 #include "render/image_export.h"
 #include "render/mask_picture_reader.h"
+#include "view/emf_export.h"
 #include "view/mask.h"
 #include "view/maze_view.h"
 
@@ -57,15 +59,51 @@ int MaxDpiForPage(const MazeDocument& doc) {
     return low;
 }
 
-void CheckDpiForPage(const MazeDocument& doc, const OutputTarget& out,
-                     const OutputOptions& options) {
-    if (!out.Is(".png")) return;
-    const int most = MaxDpiForPage(doc);
-    if (most == 0)
-        throw UsageError("the page " + std::to_string(doc.pageWidth) + "x" +
-                         std::to_string(doc.pageHeight) +
-                         " is too small for a picture; choose a larger --page");
-    if (options.dpi > most)
+namespace {
+
+// Why the format cannot draw the page, or "" when it can.
+std::string PageRefusal(MazeDocument& doc, const OutputTarget& out, const OutputOptions& options) {
+    if (doc.pageWidth <= 0 || doc.pageHeight <= 0) return "has no area";
+    if (out.Is(".pdf") && (doc.pageWidth >= kMaxPdfSide || doc.pageHeight >= kMaxPdfSide))
+        return "is larger than a PDF page can be (200 inches a side)";
+    if (out.Is(".svg") && (doc.pageWidth == INT32_MAX || doc.pageHeight == INT32_MAX))
+        return "is too large for an SVG picture";
+    if (out.Is(".emf") && !EmfFrameRect(doc)) return "is too large for a metafile";
+    if (out.Is(".png")) {
+        const int most = MaxDpiForPage(doc);
+        if (most == 0) return "is too small or too large for a PNG picture";
+        if (options.dpi > most && !options.dpiGiven)
+            return "is too large for a PNG picture at " + std::to_string(options.dpi) +
+                   " dpi (at most " + std::to_string(most) + " dpi)";
+    }
+    if (out.Is(".bmp") && doc.latticeCount > 0) {
+        MazeView view(doc);
+        view.OnInitialUpdate();
+        const Size pixels = BmpPixelSize(view, BitmapSetupFor(doc, options));
+        const int64_t w = pixels.cx, h = pixels.cy;
+        if (w < 1 || h < 1 || w * h > kMaxBmpPixels)
+            return "makes a bitmap of " + std::to_string(w) + "x" + std::to_string(h) +
+                   " pixels, more than a BMP picture can take (1 to " +
+                   std::to_string(kMaxBmpPixels) + " pixels)";
+    }
+    return "";
+}
+
+}  // namespace
+
+void CheckPageForOutput(MazeDocument& doc, const OutputTarget& out, const OutputOptions& options,
+                        const std::string& input) {
+    if (out.Is(".qlt")) return;
+    const std::string page =
+        "the page " + std::to_string(doc.pageWidth) + "x" + std::to_string(doc.pageHeight);
+    if (const std::string refusal = PageRefusal(doc, out, options); !refusal.empty()) {
+        if (!input.empty()) throw InputError(input, page + " " + refusal);
+        if (out.Is(".bmp") && (options.bmpWidth > 0 || options.bmpScreenSize))
+            throw UsageError(page + " " + refusal + "; choose a smaller --bmp-size");
+        throw UsageError(page + " " + refusal + "; choose another --page");
+    }
+    const int most = out.Is(".png") ? MaxDpiForPage(doc) : 0;
+    if (out.Is(".png") && options.dpi > most)
         throw UsageError("--dpi " + std::to_string(options.dpi) +
                          " is more than this page takes: " + "at most " + std::to_string(most) +
                          " dpi (" + std::to_string(kMaxPngPixels) + " pixels)");
@@ -83,10 +121,8 @@ void WarnSmallCells(MazeDocument& doc, const OutputTarget& out, const OutputOpti
     double cell = std::min(std::abs(view.stepX), std::abs(view.stepY));
     if (doc.IsCircular()) cell = view.ringThickness;
     if (cell <= 0 || cell * dpi / 1000 >= 1) return;
-    std::fprintf(stderr,
-                 "tarnwick-cli: warning: the cells come out smaller than a pixel at %d dpi; "
-                 "the picture will be mostly black. Choose a higher --dpi or a larger --page.\n",
-                 dpi);
+    Warn("the cells come out smaller than a pixel at " + std::to_string(dpi) +
+         " dpi; the picture will be mostly black. Choose a higher --dpi or a larger --page.");
 }
 
 MaskOptions ReadMaskOptions(const ParsedArguments& a) {
@@ -113,16 +149,15 @@ MaskOptions ReadMaskOptions(const ParsedArguments& a) {
         throw UsageError(checked.message() + " (--mask-dark " + std::to_string(options.darkBelow) +
                          ", --mask-bright " + std::to_string(options.brightAbove) + ")");
     const std::string path = *a.Value("--mask");
-    RefuseFolder(path);
+    RequireReadable(path);
     return options;
 }
 
-void ApplyMaskOption(MazeDocument& doc, const ParsedArguments& a, const MaskOptions& options) {
-    const std::optional<std::string> path = a.Value("--mask");
-    if (!path) return;
+void ApplyMaskOption(MazeDocument& doc, const std::string& path, const MaskOptions& options) {
+    if (path.empty()) return;
     MazeView view(doc);
-    const Status status = ApplyMaskPictureFile(view, *path, options);
-    if (!status.ok()) throw InputError(*path, status.message());
+    const Status status = ApplyMaskPictureFile(view, path, options);
+    if (!status.ok()) throw InputError(path, status.message());
 }
 
 }  // namespace tarnwick::cli

@@ -12,11 +12,27 @@
 
 namespace tarnwick::cli {
 
-inline const std::vector<OptionSpec> kBitmapOptionSpecs = {{"--bmp-size", true},
-                                                           {"--screen-size", false}};
+inline const std::vector<OptionSpec> kBitmapOptionSpecs = {
+    {"--bmp-size", true, "WxH",
+     ".bmp: the bitmap's size in pixels, 1 to 65535 a side, at most 67108864 pixels "
+     "(default: 1024x768)"},
+    {"--screen-size", false, "",
+     ".bmp: the size the picture has on a 96 dpi screen, in place of --bmp-size"}};
+inline const OptionSpec kDpiOptionSpec{
+    "--dpi", true, "N", ".png: the resolution in dots per inch, 1 to 2400 (default: 150)"};
 inline const std::vector<OptionSpec> kMaskOptionSpecs = {
-    {"--mask", true}, {"--mask-invert", false}, {"--mask-dark", true},
-    {"--mask-bright", true}, {"--mask-fit", true}};
+    {"--mask", true, "FILE",
+     "lay a picture (BMP, PNG, JPEG, GIF, WebP, TIFF or SVG) over the template as Apply Mask "
+     "does: cells under dark pixels are blackened, under light ones erased (default: none)"},
+    {"--mask-invert", false, "", "with --mask: light pixels blacken and dark ones erase"},
+    {"--mask-dark", true, "N",
+     "with --mask: a cell whose brightness (R+G+B, 0 to 765) is below N is blackened "
+     "(default: 70)"},
+    {"--mask-bright", true, "N",
+     "with --mask: a cell whose brightness is above N is erased (default: 702)"},
+    {"--mask-fit", true, "stretch|keep",
+     "with --mask: stretch the picture over the maze, or keep its proportions (default: "
+     "stretch)"}};
 
 // Reads --bmp-size and --screen-size into options. Throws UsageError when both are given,
 // for a size outside 1 to 65535 a side, or when the output is not a .bmp file.
@@ -30,9 +46,13 @@ void ReadDpiOption(const ParsedArguments& a, const OutputTarget& out, OutputOpti
 // when none does.
 int MaxDpiForPage(const MazeDocument& doc);
 
-// A --dpi the page cannot take is a usage error naming the highest it can.
-void CheckDpiForPage(const MazeDocument& doc, const OutputTarget& out,
-                     const OutputOptions& options);
+// A page the output's format cannot draw (no area, beyond the format's limits, a PNG or BMP
+// of more pixels than the writers make) is refused before any drawing: with input, the file
+// the page came from, as InputError naming it and its page; without, as a usage error (the
+// page came from the options). A --dpi the page cannot take is a usage error naming the
+// highest it can. Nothing for a .qlt, which holds any page.
+void CheckPageForOutput(MazeDocument& doc, const OutputTarget& out, const OutputOptions& options,
+                        const std::string& input = "");
 
 // On stderr when the cells of a picture come out smaller than a pixel or a dot.
 void WarnSmallCells(MazeDocument& doc, const OutputTarget& out, const OutputOptions& options);
@@ -42,8 +62,8 @@ void WarnSmallCells(MazeDocument& doc, const OutputTarget& out, const OutputOpti
 MaskOptions ReadMaskOptions(const ParsedArguments& a);
 
 // Reads the picture of --mask (any format the window reads) and lays it over the laid-out
-// template as Apply Mask does; nothing without --mask. Throws InputError for a file that does
+// template as Apply Mask does; nothing for an empty path. Throws InputError for a file that does
 // not load as a picture.
-void ApplyMaskOption(MazeDocument& doc, const ParsedArguments& a, const MaskOptions& options);
+void ApplyMaskOption(MazeDocument& doc, const std::string& path, const MaskOptions& options);
 
 }  // namespace tarnwick::cli

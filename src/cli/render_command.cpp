@@ -10,14 +10,24 @@
 namespace tarnwick::cli {
 namespace {
 
-const std::vector<OptionSpec> kRenderOptions = {{"-o", true},          {"--format", true},
-                                                {"--dpi", true},       {"--made", false},
-                                                kBitmapOptionSpecs[0], kBitmapOptionSpecs[1]};
-
 }  // namespace
 
+const std::vector<OptionSpec>& RenderOptions() {
+    static const std::vector<OptionSpec> options = {
+        kOutputOptionSpec,
+        kFormatOptionSpec,
+        kDpiOptionSpec,
+        {"--made", false, "",
+         "draw a stored maze as made, with the cells off its path shaded as after Make Maze "
+         "(default: as the stored template)"},
+        kBitmapOptionSpecs[0],
+        kBitmapOptionSpecs[1],
+    };
+    return options;
+}
+
 int RunRender(const Arguments& args) {
-    const ParsedArguments a = ParseArguments(args, kRenderOptions);
+    const ParsedArguments a = ParseArguments(args, RenderOptions());
     if (a.positional.size() != 1) throw UsageError("render needs exactly one input file");
     const OutputTarget out = RequireOutput("render", a.Value("-o"), a.Value("--format"));
     OutputOptions options;
@@ -28,7 +38,7 @@ int RunRender(const Arguments& args) {
     MazeDocument& doc = *session.doc;
     LoadInput(doc, a.positional[0]);
     PrepareRings(doc);
-    CheckDpiForPage(doc, out, options);
+    CheckPageForOutput(doc, out, options, a.positional[0]);
     // A stored maze loads as a template; --made draws it as the maze it holds.
     if (a.Has("--made")) MarkAsMade(doc);
     WarnSmallCells(doc, out, options);

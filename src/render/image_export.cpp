@@ -15,9 +15,6 @@ namespace tarnwick {
 
 namespace {
 
-// QPdfWriter and PDF readers stop at 200 inches a side.
-constexpr int64_t kMaxPdfSide = 200000;
-
 Status Fail(Status* status, std::string_view message) {
     Status failed = Status::InvalidArgument(message);
     if (status) *status = failed;

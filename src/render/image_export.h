@@ -18,6 +18,8 @@ namespace tarnwick {
 
 inline constexpr int kDefaultPngDpi = 150;
 inline constexpr int kMaxExportDpi = 2400;
+// PDF readers stop at 200 inches a side (thousandths of an inch).
+inline constexpr int64_t kMaxPdfSide = 200000;
 // Largest PNG made, in pixels.
 inline constexpr int64_t kMaxPngPixels = int64_t{1} << 26;
 

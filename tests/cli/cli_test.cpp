@@ -252,8 +252,7 @@ TEST_F(CliTest, UsageErrorsExitTwo) {
         for (const auto& a : args) shown += a + " ";
         SCOPED_TRACE(shown);
         const CliRun r = Cli(args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+        EXPECT_TRUE(IsUsageError(r, args.empty() || args[0] == "frobnicate" ? "" : args[0]));
         EXPECT_FALSE(fs::exists(Path("out.qlt")));
     }
 }

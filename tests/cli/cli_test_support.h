@@ -28,6 +28,18 @@ struct CliRun {
     std::string err;
 };
 
+// A usage error: exit 2 (command "" for none), one line that says what is wrong, then the way to the command's help.
+inline ::testing::AssertionResult IsUsageError(const CliRun& r, const std::string& command) {
+    const std::string tryLine =
+        "Try 'tarnwick-cli " + (command.empty() ? "" : command + " ") + "--help'.\n";
+    const size_t firstEnd = r.err.find('\n');
+    if (r.status != 2) return ::testing::AssertionFailure() << "exit " << r.status << ": " << r.err;
+    if (r.err.rfind("tarnwick-cli: ", 0) != 0 || firstEnd == std::string::npos ||
+        r.err.substr(firstEnd + 1) != tryLine)
+        return ::testing::AssertionFailure() << "not one line and \"" << tryLine << "\": " << r.err;
+    return ::testing::AssertionSuccess();
+}
+
 class CliFixture : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -70,8 +70,10 @@ TEST_F(ImageCliTest, BadResolutionsAndOutputsFailWithoutAPicture) {
         {{"render", "m.qlt", "-o", "x.png", "--dpi", "0"}, 2, "--dpi"},
         {{"render", "m.qlt", "-o", "x.png", "--dpi", "abc"}, 2, "--dpi"},
         {{"render", "m.qlt", "-o", "x.png", "--dpi", "2400"}, 2, "more than this page takes: at most"},
-        {{"render", "m.qlt", "-o", "no/such/dir/x.png"}, 1, "cannot write"},
-        {{"render", "m.qlt", "-o", "no/such/dir/x.pdf"}, 1, "cannot write"},
+        {{"render", "m.qlt", "-o", "no/such/dir/x.png"}, 1,
+         "tarnwick-cli: no/such/dir/x.png: No such file or directory\n"},
+        {{"render", "m.qlt", "-o", "no/such/dir/x.pdf"}, 1,
+         "tarnwick-cli: no/such/dir/x.pdf: No such file or directory\n"},
         {{"render", "missing.qlt", "-o", "x.png"}, 1, ""},
         {{"render", "-o", "x.png"}, 2, "input"},
     };

@@ -1,6 +1,8 @@
 // tarnwick-cli's manners and the options that came with them: usage errors that say what to
 // change, help and version, standard output for every format, marks and cells from the
 // command line, shading of stored mazes, warnings that leave the file right.
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -80,15 +82,24 @@ TEST_F(OptionsCliTest, UsageErrorsSayWhatToChange) {
         {{"make", "--start-mark", "1,1,0,0", "-o", "out.qlt"}, "wrong form"},
         {{"make", "--cells", "5x5", "--blacken", "0,0,9,9", "-o", "out.qlt"}, "is not a cell"},
         {{"make", "--erase", "1", "-o", "out.qlt"}, "wrong form"},
+        {{"make", "--start-mark", "1,1", "--hidden-stop-mark", "1,1", "-o", "out.qlt"},
+         "START and STOP cannot share the cell 1,1"},
+        {{"make", "--solve=yes", "-o", "out.qlt"}, "--solve takes no value"},
+        {{"make", "--bmp-size", "65535x65535", "-o", "out.bmp"}, "--bmp-size"},
+        {{"make", "--page", "250000x9999", "-o", "out.pdf"}, "PDF page"},
+        {{"make", "--count", "3", "-o", "out.png"}, "needs one %d"},
+        {{"make", "--count", "3", "-o", "out-%d-%d.png"}, "needs one %d"},
+        {{"make", "--count", "3", "-o", "out-%s.png"}, "only %d"},
+        {{"make", "--count", "3", "-o", "-", "--format", "png"}, "--count writes files"},
+        {{"make", "--count", "0", "-o", "m%d.png"}, "--count must be between 1"},
     };
     for (const Case& c : cases) {
         std::string shown;
         for (const auto& a : c.args) shown += a + " ";
         SCOPED_TRACE(shown);
         const CliRun r = Cli(c.args);
-        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(IsUsageError(r, c.args[0]));
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("usage:"), std::string::npos);
         for (const char* out : {"out.qlt", "out.png", "out.svg", "out.emf", "out.bmp"})
             EXPECT_FALSE(fs::exists(Path(out))) << out;
     }
@@ -104,8 +115,7 @@ TEST_F(OptionsCliTest, HelpVersionAndStyleNamesInAnyCase) {
             SCOPED_TRACE(std::string(command) + " " + flag);
             const CliRun help = Cli({command, flag});
             EXPECT_EQ(help.status, 0);
-            EXPECT_NE(help.out.find(std::string("usage: tarnwick-cli ") + command),
-                      std::string::npos)
+            EXPECT_EQ(help.out.rfind(std::string("Usage: tarnwick-cli ") + command, 0), 0u)
                 << help.out;
             EXPECT_TRUE(help.err.empty());
         }
@@ -120,6 +130,107 @@ TEST_F(OptionsCliTest, HelpVersionAndStyleNamesInAnyCase) {
         ASSERT_EQ(Cli({"make", "--style", name, "--seed", "4", "-o", "other.qlt"}).status, 0);
         EXPECT_EQ(ReadBytes(Path("other.qlt")), ReadBytes(Path("lower.qlt"))) << name;
     }
+}
+
+// The GNU forms of a command line: --opt=value, -- before a file that starts with a dash, the
+// repeatable edits, help by command, and the seed make picked shown so it can be given again.
+TEST_F(OptionsCliTest, CommandLinesInEveryUsualForm) {
+    ASSERT_EQ(Cli({"make", "--cells", "7x7", "--seed", "9", "-o", "spaced.qlt"}).status, 0);
+    ASSERT_EQ(Cli({"make", "--cells=7x7", "--seed=9", "-o", "equals.qlt"}).status, 0);
+    EXPECT_EQ(ReadBytes(Path("equals.qlt")), ReadBytes(Path("spaced.qlt")));
+    fs::copy_file(Path("spaced.qlt"), Path("-dash.qlt"));
+    const CliRun dashed = Cli({"info", "--", "-dash.qlt"});
+    EXPECT_EQ(dashed.status, 0) << dashed.err;
+    EXPECT_NE(dashed.out.find("\"seed\": 9,"), std::string::npos);
+
+    const CliRun edits = Cli({"make", "--cells", "7x7", "--seed", "9", "--blacken", "0,0",
+                              "--blacken", "2,2,3,3", "--erase=6,6", "--erase", "5,5", "-o",
+                              "edits.qlt"});
+    ASSERT_EQ(edits.status, 0) << edits.err;
+    const CliRun counted = Cli({"info", "edits.qlt"});
+    EXPECT_NE(counted.out.find("\"blackened\": 5,"), std::string::npos) << counted.out;
+    EXPECT_NE(counted.out.find("\"erased\": 2,"), std::string::npos) << counted.out;
+
+    for (const char* command : {"make", "solve", "clear", "render", "info"}) {
+        SCOPED_TRACE(command);
+        const CliRun viaHelp = Cli({"help", command});
+        EXPECT_EQ(viaHelp.status, 0);
+        EXPECT_EQ(viaHelp.out, Cli({command, "--help"}).out);
+    }
+    std::string help;  // the words of the help, wrapping aside
+    for (const char c : Cli({"make", "--help"}).out)
+        if (!std::isspace(static_cast<unsigned char>(c)) || (!help.empty() && help.back() != ' '))
+            help += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+    for (const char* shown : {"--count N", "(default: 10x10)", "(default: 7999x10499",
+                              "(default: 150)", "(default: 1024x768)", "(default: box)",
+                              "--blacken CELLS", "may be given many times"})
+        EXPECT_NE(help.find(shown), std::string::npos) << shown;
+    EXPECT_TRUE(IsUsageError(Cli({"help", "frobnicate"}), ""));
+
+    // Without --seed the seed is shown on stderr (stdout stays the picture's) and makes the
+    // same maze again.
+    const CliRun picked = Cli({"make", "--cells", "7x7", "-o", "picked.qlt"});
+    ASSERT_EQ(picked.status, 0);
+    ASSERT_EQ(picked.err.rfind("tarnwick-cli: seed ", 0), 0u) << picked.err;
+    const std::string seed = picked.err.substr(19, picked.err.size() - 20);
+    ASSERT_EQ(Cli({"make", "--cells", "7x7", "--seed", seed, "-o", "again.qlt"}).status, 0);
+    EXPECT_EQ(ReadBytes(Path("again.qlt")), ReadBytes(Path("picked.qlt")));
+}
+
+// Output that cannot be written is a failure, not a silent success.
+TEST_F(OptionsCliTest, StandardOutputThatCannotBeWrittenFails) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ASSERT_EQ(Cli({"make", "--seed", "1", "-o", "m.qlt"}).status, 0);
+    for (const std::string& args : {std::string("--help"), std::string("--version"),
+                                    std::string("make --help"), std::string("info m.qlt"),
+                                    std::string("make --seed 1 -o - --format svg")}) {
+        SCOPED_TRACE(args);
+        const std::string command = "cd '" + dir_.string() + "' && '" TARNWICK_CLI "' " + args +
+                                    " >/dev/full 2>'" + dir_.string() + "/err'";
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        EXPECT_NE(Slurp(dir_ / "err").find("tarnwick-cli: standard output: No space left on device"),
+                  std::string::npos)
+            << Slurp(dir_ / "err");
+    }
+}
+
+// A page that no picture can show is refused by every command that draws, naming the file
+// and its page; the .qlt, which holds any page, is still written.
+TEST_F(OptionsCliTest, PagesNoPictureCanShowAreRefusedNamingTheInput) {
+    { std::ofstream(Path("zeros.qlt"), std::ios::binary) << std::string(200, '\0'); }
+    MemorySettingsStore store;
+    MazeDocument wide(store);
+    wide.ResetDocument(true);
+    wide.LayoutLattices();
+    wide.pageWidth = 300000;
+    const Bytes wideBytes = SaveDocumentToBytes(wide);
+    { std::ofstream(Path("wide.qlt"), std::ios::binary).write(
+          reinterpret_cast<const char*>(wideBytes.data()), wideBytes.size()); }
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::string zeros = "tarnwick-cli: zeros.qlt: the page 0x0 has no area\n";
+    std::vector<Case> cases;
+    for (const char* command : {"render", "solve", "clear"})
+        for (const char* out : {"x.png", "x.svg", "x.pdf", "x.bmp", "x.emf"})
+            cases.push_back({{command, "zeros.qlt", "-o", out}, zeros});
+    cases.push_back({{"render", "wide.qlt", "-o", "x.pdf"},
+                     "tarnwick-cli: wide.qlt: the page 300000x10499 is larger than a PDF page "
+                     "can be (200 inches a side)\n"});
+    cases.push_back({{"render", "wide.qlt", "-o", "x.png"},
+                     "tarnwick-cli: wide.qlt: the page 300000x10499 is too large for a PNG "
+                     "picture at 150 dpi (at most 145 dpi)\n"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[3]);
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(fs::exists(Path(c.args[3])));
+    }
+    EXPECT_EQ(Cli({"render", "wide.qlt", "--dpi", "100", "-o", "x.png"}).status, 0);
+    EXPECT_EQ(Cli({"render", "zeros.qlt", "-o", "x.qlt"}).status, 0);
 }
 
 // -o - writes the same bytes the file would get, for every format.
@@ -296,7 +407,7 @@ TEST_F(OptionsCliTest, EveryFormatFollowsOneWriterRule) {
         fs::permissions(Path(ro), fs::perms::owner_read | fs::perms::group_read);
         const CliRun refused = Cli({"make", "--cells", "3x3", "--seed", "1", "-o", ro});
         EXPECT_EQ(refused.status, 1);
-        EXPECT_EQ(refused.err, "tarnwick-cli: " + ro + ": Access to " + ro + " was denied.\n");
+        EXPECT_EQ(refused.err, "tarnwick-cli: " + ro + ": Permission denied\n");
         EXPECT_EQ(Slurp(Path(ro)), "old");
 
         const std::string link = std::string("link.") + format;
@@ -316,22 +427,27 @@ TEST_F(OptionsCliTest, EveryFormatFollowsOneWriterRule) {
 // One voice: "tarnwick-cli: FILE: message", the program's own messages, no doubled phrases.
 TEST_F(OptionsCliTest, ErrorsSpeakWithOneVoice) {
     fs::create_directories(dir_ / "folder");
+    fs::create_directories(dir_ / "dir.png");
+    ::mkfifo(Path("fifo").c_str(), 0600);
     { std::ofstream(Path("junk.qlt")) << "not a maze at all, just some text"; }
     struct Case {
         std::vector<std::string> args;
         std::string err;
     };
     const Case cases[] = {
-        {{"info", "absent.qlt"}, "tarnwick-cli: absent.qlt: absent.qlt was not found.\n"},
+        {{"info", "absent.qlt"}, "tarnwick-cli: absent.qlt: No such file or directory\n"},
         {{"solve", "junk.qlt", "-o", "out.qlt"},
          "tarnwick-cli: junk.qlt: Unexpected file format.\n"},
-        {{"render", "folder", "-o", "out.png"}, "tarnwick-cli: folder: folder is a folder.\n"},
-        {{"make", "--mask", "folder", "-o", "out.qlt"},
-         "tarnwick-cli: folder: folder is a folder.\n"},
+        {{"render", "folder", "-o", "out.png"}, "tarnwick-cli: folder: Is a directory\n"},
+        {{"render", "fifo", "-o", "out.png"}, "tarnwick-cli: fifo: not a regular file\n"},
+        {{"make", "--mask", "folder", "-o", "out.qlt"}, "tarnwick-cli: folder: Is a directory\n"},
+        {{"make", "--seed", "1", "-o", "dir.png"}, "tarnwick-cli: dir.png: Is a directory\n"},
         {{"make", "--seed", "1", "-o", "no/such/dir/out.png"},
-         "tarnwick-cli: no/such/dir/out.png: cannot write: No such file or directory\n"},
+         "tarnwick-cli: no/such/dir/out.png: No such file or directory\n"},
         {{"make", "--seed", "1", "-o", "no/such/dir/out.qlt"},
-         "tarnwick-cli: no/such/dir/out.qlt: no/such/dir/out.qlt contains an incorrect path.\n"},
+         "tarnwick-cli: no/such/dir/out.qlt: No such file or directory\n"},
+        {{"make", "--seed", "1", "-o", "junk.qlt/out.qlt"},
+         "tarnwick-cli: junk.qlt/out.qlt: Not a directory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1]);
