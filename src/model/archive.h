@@ -79,8 +79,17 @@ class Archive {
     // Throws ArchiveError unless at least count bytes remain.
     void Require(uint64_t count) const;
 
+    // Storing: bytes already in little-endian order, appended as they are.
+    void WriteBytes(std::span<const uint8_t> bytes) {
+        output_.insert(output_.end(), bytes.begin(), bytes.end());
+    }
+    // Storing: room for count more bytes, so a large document grows its buffer once.
+    void Reserve(size_t count) { output_.reserve(output_.size() + count); }
+
     // Storing: everything written so far.
     const std::vector<uint8_t>& Bytes() const { return output_; }
+    // Storing: everything written so far, handed over without a copy; the archive is empty after.
+    std::vector<uint8_t> TakeBytes() { return std::move(output_); }
 
   private:
     void WriteLittleEndian(uint64_t v, int bytes);

@@ -3,6 +3,7 @@
 #include "model/document_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <new>
 #include <string>
@@ -46,9 +47,14 @@ void CellLattice::Serialize(Archive& ar, double version) {
         ar.WriteFloat64(innerRadiusFraction);
         ar.WriteInt32(ringCells);
         for (int i = 0; i < kReservedInts; ++i) ar.WriteInt32(0);
-        for (const MazeCell& cell : cells) {
-            ar.WriteInt16(cell.state);
-            ar.WriteUInt16(cell.passages);
+        if constexpr (std::endian::native == std::endian::little) {
+            // In memory the cells already are their file records.
+            ar.WriteBytes({reinterpret_cast<const uint8_t*>(cells.data()), cells.size() * kCellBytes});
+        } else {
+            for (const MazeCell& cell : cells) {
+                ar.WriteInt16(cell.state);
+                ar.WriteUInt16(cell.passages);
+            }
         }
         return;
     }
@@ -193,8 +199,15 @@ void MazeDocument::TakeOver(MazeDocument&& other) {
 
 std::vector<uint8_t> SaveDocumentToBytes(MazeDocument& doc) {
     Archive ar;
+    // The cells are nearly all of a document: one buffer of the right size, never copied.
+    uint64_t cellBytes = 0;
+    for (int k = 0; k < doc.latticeCount; ++k)
+        if (const CellLattice* l = doc.Lattice(k))
+            cellBytes += l->cells.size() * kCellBytes + l->label.size() + 128;
+    ar.Reserve(static_cast<size_t>(cellBytes) + 4096 + doc.note.size() +
+               (doc.ringTable ? doc.ringTable->size() * 4 : 0));
     doc.Serialize(ar);
-    return ar.Bytes();
+    return ar.TakeBytes();
 }
 
 Status LoadDocumentFromBytes(MazeDocument& doc, std::span<const uint8_t> data) {

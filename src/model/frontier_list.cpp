@@ -1,5 +1,7 @@
 #include "model/frontier_list.h"
 
+#include <new>
+
 namespace tarnwick {
 
 bool FrontierList::MakeIndex(int lattice, const CellLattice& cells) {
@@ -12,6 +14,7 @@ bool FrontierList::MakeIndex(int lattice, const CellLattice& cells) {
 }
 
 bool FrontierList::Bind(Lattices lattices) {
+    Unpack();
     bound_ = false;
     if (!indexed_ || linearOnly_) return false;
     for (size_t k = 0; k < lattices.size() && k < where_.size(); ++k) {
@@ -41,8 +44,64 @@ void FrontierList::DropIndex() {
     bound_ = false;
 }
 
+bool FrontierList::Pack(Lattices lattices) {
+    if (packed_) return true;
+    if (linearOnly_ || !trusted_ || !indexed_ || lattices.size() > size_t(kMaxLattices)) return false;
+    if (items_.size() > kPackedPositions) return false;
+    // Every cell with the frontier bit must be one of the list's: the growth tells a listed
+    // cell from a maze cell by that bit alone.
+    size_t marked = 0;
+    for (size_t k = 0; k < lattices.size(); ++k) {
+        CellLattice* l = lattices[k].get();
+        if (!l) return false;
+        for (const MazeCell& cell : l->cells) marked += cell.state & CellState::Frontier;
+        boundCells_[k] = l->cells.data();
+        boundColumns_[k] = static_cast<size_t>(l->columns);
+        boundSizes_[k] = l->cells.size();
+    }
+    if (marked != items_.size()) return false;
+    for (const CellRef& r : items_) {
+        // A trusted list holds only cells inside their lattices, each once.
+        const MazeCell& cell = PackedCell(r);
+        if (cell.passages != 0 || (cell.state & ~kKeptState) != 0) return false;
+    }
+    boundLattices_ = lattices.size();
+    for (size_t i = 0; i < items_.size(); ++i) Encode(PackedCell(items_[i]), i);
+    for (auto& w : where_) std::vector<int32_t>().swap(w);
+    bound_ = false;
+    packed_ = true;
+    return true;
+}
+
+void FrontierList::UnpackCells() {
+    packed_ = false;
+    for (const CellRef& r : items_) {
+        MazeCell& cell = PackedCell(r);
+        cell.passages = 0;
+        cell.state = static_cast<int16_t>(cell.state & kKeptState);
+    }
+    if (items_.empty()) return;
+    // The positions go back into an index, so the list stays O(1) after a fall-back.
+    try {
+        for (size_t k = 0; k < boundLattices_; ++k) {
+            where_[k].assign(boundSizes_[k], -1);
+            boundIndex_[k] = where_[k].data();
+        }
+        for (size_t i = 0; i < items_.size(); ++i)
+            BoundSlot(items_[i]) = static_cast<int32_t>(i);
+        bound_ = true;
+    } catch (const std::bad_alloc&) {
+        for (auto& w : where_) std::vector<int32_t>().swap(w);
+        indexed_ = false;
+        bound_ = false;
+    }
+}
+
 void FrontierList::Clear() {
-    items_.clear();
+    // No growth runs while a document clears its frontier; its cells may be gone already.
+    packed_ = false;
+    // A large growth's list would otherwise keep its room through the save that follows.
+    std::vector<CellRef>().swap(items_);
     trusted_ = true;
     DropIndex();
 }

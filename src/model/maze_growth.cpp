@@ -26,7 +26,10 @@ struct GridLookup {
     MazeCell* Across(int column, int row, int lattice, int side, CellRef& to, int& toSide) const {
         return grid.Across(column, row, lattice, side, to, toSide);
     }
-    void AddFrontier(MazeDocument& d, const CellRef& r) const { d.frontier.AddFast(r, d.InUse()); }
+    bool Packed(const MazeDocument& d) const { return d.frontier.Packed(); }
+    void AddFrontier(MazeDocument& d, const CellRef& r, MazeCell& cell) const {
+        d.frontier.AddPacked(r, cell, d.InUse());
+    }
     void RemoveFrontier(MazeDocument& d, const CellRef& r) const {
         d.frontier.RemoveFast(r, d.InUse());
     }
@@ -45,7 +48,7 @@ int Expand(MazeDocument& doc, const Lookup& look, int column, int row, int latti
         int toSide;
         MazeCell* cell = look.Across(column, row, lattice, s, to, toSide);
         if (!cell) continue;
-        if (cell->Claim()) look.AddFrontier(doc, to);
+        if (cell->Claim()) look.AddFrontier(doc, to, *cell);
         if (cell->state & CellState::Frontier) {
             candidates[s] = 1;
             ++count;
@@ -55,8 +58,9 @@ int Expand(MazeDocument& doc, const Lookup& look, int column, int row, int latti
     return count;
 }
 
+// packed: listed cells carry their position where their passages would be.
 template <class Lookup>
-int Neighbours(const Lookup& look, int column, int row, int lattice,
+int Neighbours(const Lookup& look, bool packed, int column, int row, int lattice,
                MazeDocument::Candidates& candidates) {
     int count = 0;
     const int n = look.Sides(lattice);
@@ -64,7 +68,8 @@ int Neighbours(const Lookup& look, int column, int row, int lattice,
         CellRef to;
         int toSide;
         const MazeCell* cell = look.Across(column, row, lattice, s, to, toSide);
-        candidates[s] = cell && cell->passages != 0;
+        candidates[s] =
+            cell && cell->passages != 0 && !(packed && (cell->state & CellState::Frontier));
         count += candidates[s];
     }
     candidates[0] = count;
@@ -98,8 +103,15 @@ int Choose(MazeRandom& random, const MazeDocument::Candidates& candidates, int n
 // The lattice-level OpenSide: a cell that leaves the frontier leaves its list.
 template <class Lookup>
 void Open(MazeDocument& doc, const Lookup& look, MazeCell& cell, int side, const CellRef& ref) {
+    if (look.Packed(doc) && (cell.state & CellState::Frontier)) doc.frontier.TakePacked(cell);
     if (cell.OpenSide(side)) look.RemoveFrontier(doc, ref);
 }
+
+// Gives the listed cells their words back however the growth is left.
+struct UnpackOnExit {
+    FrontierList& list;
+    ~UnpackOnExit() { list.Unpack(); }
+};
 
 }  // namespace
 
@@ -164,7 +176,9 @@ void MazeDocument::CreateMaze() {
 
         const CellGrid cells(*this);
         const GridLookup grid{cells};
-        frontier.Bind(InUse());
+        // Animation draws the cells as they change, so their words must stay their own.
+        if ((animate && views) || !frontier.Pack(InUse())) frontier.Bind(InUse());
+        const UnpackOnExit unpack{frontier};
         Candidates candidates{};
         const int count = Expand(*this, grid, growColumn, growRow, currentLattice, candidates);
         if (count != 0) {
@@ -183,6 +197,7 @@ void MazeDocument::CreateMaze() {
             Open(*this, grid, *cell, entrySide, next);
             Expand(*this, grid, growColumn, growRow, currentLattice, candidates);
             DrawIfAnimating(growColumn, growRow, currentLattice);
+            if (views) frontier.Unpack();
             UpdateAllViews();
         }
     }
@@ -194,8 +209,9 @@ void MazeDocument::GrowMaze() {
     entrySide = 0;
     const CellGrid cells(*this);
     const GridLookup grid{cells};
-    frontier.Bind(InUse());
     const bool drawing = animate && views;
+    if (drawing || !frontier.Pack(InUse())) frontier.Bind(InUse());
+    const UnpackOnExit unpack{frontier};
     Candidates candidates{};
     // Turns in a row that found a frontier cell with no maze neighbour. Sound link
     // tables never do this; damaged data could, and must not hang the growth.
@@ -210,7 +226,7 @@ void MazeDocument::GrowMaze() {
         currentLattice = f.lattice;
         growColumn = f.column;
         growRow = f.row;
-        Neighbours(grid, f.column, f.row, f.lattice, candidates);
+        Neighbours(grid, frontier.Packed(), f.column, f.row, f.lattice, candidates);
         int side = Choose(random, candidates, grid.Sides(f.lattice));
         if (side == 0) {
             if (++stuckTurns > 1000 + 100 * frontier.Size()) break;
@@ -218,8 +234,12 @@ void MazeDocument::GrowMaze() {
         }
         stuckTurns = 0;
         MazeCell& fc = cells.Cell(f.column, f.row, f.lattice);
-        fc.state &= ~CellState::Frontier;
-        frontier.RemoveAtFast(i, f, InUse());
+        if (frontier.Packed()) {
+            frontier.TakeAtPacked(i, fc);
+        } else {
+            fc.state &= ~CellState::Frontier;
+            frontier.RemoveAtFast(i, f, InUse());
+        }
 
         CellRef next;
         int toSide = 0;
@@ -250,6 +270,9 @@ void MazeDocument::GrowMaze() {
             Expand(*this, grid, growColumn, growRow, currentLattice, candidates);
         }
     }
+    frontier.Unpack();
+    // A finished growth needs no positions; the index is as large as the cells.
+    if (frontier.Empty()) frontier.Clear();
     if (views) views->EndWaitCursor();
     UpdateAllViews();
 }

@@ -1,8 +1,8 @@
 // Cells, lattices, the frontier list and the neighbour lookups of the document.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
-
 #include <random>
 
 #include "model/frontier_list.h"
@@ -220,6 +220,89 @@ TEST(FrontierList, IndexedFormMatchesLinearSearch) {
             }
             ASSERT_EQ(fast.Items(), slow.Items()) << "seed " << seed << " step " << step;
         }
+    }
+}
+
+// Positions kept in the cells themselves must give the plain list's order, past the 16 bits
+// of the passage word too, and hand every word back unchanged.
+TEST(FrontierList, PackedPositionsMatchThePlainList) {
+    DocFixture f;
+    Layout(*f.doc, CellStyle::Box, 400, 250);  // 100 000 cells: positions above 65535
+    MazeDocument& doc = *f.doc;
+    CellLattice& l = *doc.lattices[0];
+    FrontierList::Lattices lattices{doc.lattices.data(), 1};
+    std::mt19937 gen(7);
+    for (MazeCell& cell : l.cells) cell.state = std::array<int16_t, 4>{0, 0x10, 0x20, 0x50}[gen() % 4];
+    const std::vector<MazeCell> before = l.cells;
+
+    FrontierList packed, plain;
+    packed.Bind(lattices);
+    plain.SetLinearSearch(true);
+    for (int r = 0; r < l.rows; ++r)
+        for (int c = 0; c < l.columns; ++c)
+            if ((c * 7 + r) % 9 != 0) {  // a few cells stay out of the list
+                ASSERT_TRUE(l.CellAt(c, r).Claim());
+                packed.AddFast({c, r, 0}, lattices);
+                plain.Add({c, r, 0}, lattices);
+            }
+    ASSERT_GT(packed.Size(), 65536u);
+    ASSERT_TRUE(packed.Pack(lattices));
+    for (int step = 0; step < 60000; ++step) {
+        const size_t i = gen() % packed.Size();
+        const CellRef ref = packed[i];
+        MazeCell& cell = l.CellAt(ref.column, ref.row);
+        if (step % 2) {
+            packed.TakeAtPacked(i, cell);
+            plain.RemoveAt(i, lattices);
+        } else {
+            packed.TakePacked(cell);  // found from the cell alone
+            ASSERT_TRUE(plain.Remove(ref, lattices));
+        }
+        ASSERT_EQ(cell.state & CellState::Frontier, 0);
+        cell.state |= CellState::Frontier;  // back as it was, for the comparison below
+    }
+    ASSERT_EQ(packed.Items(), plain.Items());
+    packed.Unpack();
+    for (size_t k = 0; k < l.cells.size(); ++k) {
+        const int16_t claimed = (k % l.columns * 7 + k / l.columns) % 9 != 0 ? CellState::Frontier : 0;
+        ASSERT_EQ(l.cells[k].state, before[k].state | claimed) << k;
+        ASSERT_EQ(l.cells[k].passages, 0) << k;
+    }
+    // Unpacked, the list finds its cells through the index again.
+    const CellRef last = packed[packed.Size() - 1];
+    EXPECT_TRUE(packed.RemoveFast(last, lattices));
+    EXPECT_TRUE(plain.Remove(last, lattices));
+    EXPECT_EQ(packed.Items(), plain.Items());
+}
+
+TEST(FrontierList, PackRefusesCellsItCannotTellApart) {
+    struct Case {
+        const char* what;
+        MazeCell stray;  // cell (3, 3), not listed
+        MazeCell listed; // cell (1, 1) as claimed
+        bool packs;
+    };
+    const Case cases[] = {
+        {"sound template", {0, 0}, {CellState::Frontier, 0}, true},
+        {"marks stay", {CellState::Stop, 0}, {CellState::Frontier | CellState::Start, 0}, true},
+        {"frontier bit on an unlisted cell", {CellState::Frontier, 0}, {CellState::Frontier, 0}, false},
+        {"frontier bit with passages", {CellState::Frontier, 3}, {CellState::Frontier, 0}, false},
+        {"listed cell with an unknown state bit", {0, 0}, {CellState::Frontier | 0x100, 0}, false},
+    };
+    for (const Case& c : cases) {
+        DocFixture f;
+        Layout(*f.doc, CellStyle::Box, 5, 5);
+        MazeDocument& doc = *f.doc;
+        FrontierList::Lattices lattices{doc.lattices.data(), 1};
+        doc.lattices[0]->CellAt(3, 3) = c.stray;
+        doc.lattices[0]->CellAt(1, 1) = c.listed;
+        FrontierList list;
+        list.Bind(lattices);
+        list.AddFast({1, 1, 0}, lattices);
+        EXPECT_EQ(list.Pack(lattices), c.packs) << c.what;
+        list.Unpack();
+        EXPECT_EQ(doc.lattices[0]->CellAt(1, 1).state, c.listed.state) << c.what;
+        EXPECT_EQ(doc.lattices[0]->CellAt(1, 1).passages, c.listed.passages) << c.what;
     }
 }
 

@@ -219,5 +219,34 @@ TEST(ReferenceGrowth, MakeMazeGrowsTheReferenceMazes) {
     }
 }
 
+// Cells the growth cannot keep its positions in: state bits no tool writes (met halfway
+// through, so the growth changes its bookkeeping mid-way) and frontier bits left in a file
+// on cells no list holds. The mazes must not change.
+TEST(ReferenceGrowth, OddStateWordsGrowTheReferenceMazes) {
+    struct Odd {
+        const char* what;
+        int16_t bits;
+    };
+    const Odd odds[] = {{"state bit 0x100", 0x100},
+                        {"state bit 0x8000", static_cast<int16_t>(0x8000)},
+                        {"stray frontier bit", CellState::Frontier}};
+    for (const Odd& odd : odds) {
+        for (unsigned seed = 0; seed < 12; ++seed) {
+            test::DocFixture tuned, plain;
+            for (MazeDocument* doc : {tuned.doc.get(), plain.doc.get()}) {
+                Prepare(*doc, seed % 2 ? CellStyle::Hex : CellStyle::Box, seed);
+                CellLattice& l = *doc->lattices[0];
+                std::mt19937 gen(seed);
+                for (int n = 0; n < 3; ++n) l.cells[gen() % l.cells.size()].state |= odd.bits;
+            }
+            const std::string what = std::string(odd.what) + " seed " + std::to_string(seed);
+            tuned.doc->CreateMaze();
+            ReferenceGrowth ref(*plain.doc);
+            ref.CreateMaze();
+            ExpectSameState(*tuned.doc, *plain.doc, what);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarnwick
