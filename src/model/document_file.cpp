@@ -259,14 +259,86 @@ std::string WriteError(const std::string& path, int error) {
 
 }  // namespace
 
+namespace {
+
+// The bytes a document's records take, walked from their heads alone: the document record,
+// then each lattice record of the style with its cells, as the load reads them. Where a head
+// cannot be read or makes no sense the walk stops there, and the load then refuses what it
+// reads; a file with more bytes keeps the rest unread, as the load leaves them.
+uint64_t BytesTheRecordsTake(const ReadOnlyFile& file) {
+    const uint64_t size = static_cast<uint64_t>(file.Size());
+    std::vector<uint8_t> head;
+    // A little-endian field; false when the file ends before it.
+    auto read = [&](uint64_t at, size_t bytes, uint64_t& value) {
+        if (at + bytes > size || !file.ReadAt(static_cast<int64_t>(at), bytes, head) ||
+            head.size() != bytes)
+            return false;
+        value = 0;
+        for (size_t i = bytes; i-- > 0;) value = value << 8 | head[i];
+        return true;
+    };
+    // Past the end: the file is shorter than its heads say.
+    const uint64_t shortFile = size + 1;
+    // A text: one length byte, or 0xFF and a 16-bit length, or 0xFF 0xFFFF and a 32-bit one.
+    auto text = [&](uint64_t& at) {
+        uint64_t length = 0;
+        if (!read(at, 1, length)) return false;
+        at += 1;
+        if (length == 0xFF) {
+            if (!read(at, 2, length)) return false;
+            at += 2;
+            if (length == 0xFFFE) return true;  // not a text of this format: the load says so
+            if (length == 0xFFFF) {
+                if (!read(at, 4, length)) return false;
+                at += 4;
+            }
+        }
+        at += length;
+        return true;
+    };
+    uint64_t at = 8, value = 0;
+    if (!read(at, 4, value)) return shortFile;
+    const StyleInfo* info = FindStyle(static_cast<int32_t>(value));
+    at += 4;
+    if (!info) return at;
+    if (!text(at)) return shortFile;
+    at += 14 * 4;  // markFlags to seed
+    if (!read(at, 4, value)) return shortFile;
+    const int32_t ringCount = static_cast<int32_t>(value);
+    if (ringCount < 0) return at + 4;
+    at += 4 + uint64_t(ringCount) * 4 + kReservedInts * 4;
+    const int records = info->kind == ShapeKind::Polygon ? info->latticeCount : 1;
+    for (int k = 0; k < records; ++k) {
+        at += 8 + 4;  // version, defaultState
+        if (!text(at)) return shortFile;
+        uint64_t columns = 0, rows = 0, marker = 0;
+        if (!read(at + 8, 4, columns) || !read(at + 12, 4, rows) || !read(at + 16, 4, marker))
+            return shortFile;
+        if (static_cast<int32_t>(columns) < 0 || static_cast<int32_t>(rows) < 0) return at + 20;
+        at += 20 + (static_cast<int32_t>(marker) == kRingValuesMarker ? 12 : 0) + kReservedInts * 4;
+        at += columns * rows * kCellBytes;
+        if (at > size) return shortFile;
+    }
+    return at;
+}
+
+}  // namespace
+
 Status LoadDocument(MazeDocument& doc, const std::string& path) {
     std::vector<uint8_t> data;
     try {
         int error = 0;
-        const Status read = ReadWholeFile(path, kMaxFileBytes, data, &error);
-        if (!read.ok())
-            return read.IsNotFound() ? Status::NotFound(ReadError(path, error))
-                                     : Status::IOError(ReadError(path, error));
+        ReadOnlyFile file;
+        if (const Status opened = file.Open(path, &error); !opened.ok())
+            return opened.IsNotFound() ? Status::NotFound(ReadError(path, error))
+                                       : Status::IOError(ReadError(path, error));
+        // Only what the heads say the records take is read, so a large file of junk is refused
+        // at the cost of its first bytes; one shorter than its heads claim is damaged.
+        const uint64_t needed = BytesTheRecordsTake(file);
+        if (needed > static_cast<uint64_t>(file.Size())) return Status::Corruption(kUnexpectedFileFormat);
+        if (needed > static_cast<uint64_t>(kMaxFileBytes)) return Status::IOError(ReadError(path, EFBIG));
+        if (!file.ReadAt(0, static_cast<size_t>(needed), data, &error))
+            return Status::IOError(ReadError(path, error));
     } catch (const std::bad_alloc&) {
         return Status::OutOfMemory();
     }

@@ -580,5 +580,81 @@ TEST_F(DocumentFileOnDiskTest, SaveIntoMissingDirectoryFails) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+
+// A load from disk reads only the bytes the records' heads claim: it agrees with the load of
+// the same bytes in memory for whole, cut and padded files alike, and a huge file costs what
+// its heads say, not its size.
+TEST_F(DocumentFileOnDiskTest, ALoadReadsOnlyWhatTheRecordsTake) {
+    std::vector<Bytes> files;
+    for (int style : {CellStyle::Box, CellStyle::Hex, CellStyle::OctagonBox, CellStyle::Triangular,
+                      CellStyle::TrapezoidBox, CellStyle::QuadTriangle}) {
+        auto doc = MakeDoc(style, 3, 2);
+        doc->CreateMaze();
+        files.push_back(SaveDocumentToBytes(*doc));
+    }
+    auto circular = MakeDoc(CellStyle::Circular, 16, 4);
+    LayOutSmallRings(*circular);
+    circular->note = std::string(300, 'n');  // the 0xFF text form
+    files.push_back(SaveDocumentToBytes(*circular));
+    Bytes markerOne = files[0];
+    PutInt32(markerOne, 85 + 29, 1);  // no ring values: the record is 12 bytes shorter
+    markerOne.erase(markerOne.begin() + 85 + 33, markerOne.begin() + 85 + 45);
+    files.push_back(markerOne);
+    files.push_back(Bytes(200, 0));  // zeros: an empty Box document
+
+    const std::string path = (dir_ / "f.qlt").string();
+    auto loadBoth = [&](const Bytes& bytes, const char* what, size_t index) {
+        SCOPED_TRACE(std::string(what) + " " + std::to_string(index) + ", " +
+                     std::to_string(bytes.size()) + " bytes");
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        auto fromDisk = MakeDoc(CellStyle::Box, 1, 1);
+        auto fromMemory = MakeDoc(CellStyle::Box, 1, 1);
+        const Status disk = LoadDocument(*fromDisk, path);
+        const Status memory = LoadDocumentFromBytes(*fromMemory, bytes);
+        EXPECT_EQ(disk.ok(), memory.ok()) << disk.message() << " / " << memory.message();
+        if (disk.ok() && memory.ok()) {
+            EXPECT_EQ(Take(*fromDisk), Take(*fromMemory));
+        }
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        loadBoth(files[i], "whole", i);
+        Bytes padded = files[i];
+        padded.resize(padded.size() + 5000, 0xA5);
+        loadBoth(padded, "padded", i);
+        for (size_t cut = 0; cut < files[i].size(); cut += 1 + files[i].size() / 40)
+            loadBoth(Bytes(files[i].begin(), files[i].begin() + cut), "cut", i);
+    }
+
+    // Sparse 3 GB files: a small document with a long tail, and junk.
+    auto peakKilobytes = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
+    const long before = peakKilobytes();
+    const Bytes small = files[0];
+    struct Case {
+        Bytes head;
+        bool loads;
+    };
+    Bytes junk(64, 0x5A);
+    for (const Case& c : {Case{small, true}, Case{junk, false}}) {
+        {
+            std::ofstream(path, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(c.head.data()), std::streamsize(c.head.size()));
+        }
+        ASSERT_EQ(::truncate(path.c_str(), int64_t{3} << 30), 0);
+        auto doc = MakeDoc(CellStyle::Box, 1, 1);
+        const Status loaded = LoadDocument(*doc, path);
+        EXPECT_EQ(loaded.ok(), c.loads) << loaded.message();
+        if (!c.loads) {
+            EXPECT_EQ(loaded.message(), "Unexpected file format.");
+        }
+    }
+    EXPECT_LT(peakKilobytes() - before, 256 * 1024) << "kilobytes of peak memory";
+    fs::remove(path);
+}
+
 }  // namespace
 }  // namespace tarnwick
