@@ -5,8 +5,8 @@
 // - It may run inside a growth, a solve or a reset, while the document holds views of its
 //   own arrays (the frontier list, the lattices being walked). So it never calls back into
 //   the document to change it (no command, no load, no layout, no cell edit) and never
-//   processes queued events: a window repaints the changed cell synchronously, and the pause
-//   is a plain sleep.
+//   processes queued events: a window records the changed cell (or repaints it at once), and
+//   the pause is only recorded, never waited.
 // - Reading the document is allowed: the cell just changed, the page, the counts.
 // - RunSetupSheet is the one exception: it runs the Maze Setup sheet's modal loop, the only
 //   nested event loop inside a document operation. While it runs, commands and imports that

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QThread>
 
 namespace tarnwick {
 
@@ -23,7 +22,10 @@ DocumentSession::DocumentSession(SettingsStore& settings, std::string startupDir
                                  QObject* parent)
     : QObject(parent),
       doc_(std::make_unique<MazeDocument>(settings, this, MazeDocument::Clock{},
-                                          std::move(startupDirectory))) {}
+                                          std::move(startupDirectory))) {
+    // The replay's end shows the final document as a whole.
+    connect(&replay_, &AnimationReplay::finished, this, [this] { emit changed(); });
+}
 
 DocumentSession::~DocumentSession() {
     doc_->SetViews(nullptr);
@@ -79,13 +81,29 @@ Status DocumentSession::SaveTo(const QString& path) {
 }
 
 void DocumentSession::MakeMaze() {
-    Busy busy(*this);
-    doc_->CreateMaze();
+    RunAnimated(QStringLiteral("Making the maze"), &MazeDocument::CreateMaze);
 }
 
 void DocumentSession::SolveMaze() {
-    Busy busy(*this);
-    doc_->SolveMaze();
+    RunAnimated(QStringLiteral("Solving the maze"), &MazeDocument::SolveMaze);
+}
+
+void DocumentSession::RunAnimated(const QString& stage, void (MazeDocument::*op)()) {
+    if (IsBusy()) return;
+    if (!doc_->animate) {
+        Busy busy(*this);
+        (doc_.get()->*op)();
+        return;
+    }
+    AnimationReplay::Recording recording;
+    recording_ = &recording;
+    {
+        Busy busy(*this);
+        (doc_.get()->*op)();
+    }
+    recording_ = nullptr;
+    recording.freshPage = op == &MazeDocument::CreateMaze;
+    replay_.Start(std::move(recording), stage);
 }
 
 void DocumentSession::ClearMaze() {
@@ -116,7 +134,10 @@ void DocumentSession::UpdateAllViews() {
 }
 
 void DocumentSession::DrawChangedCell(int column, int row, int lattice) {
-    emit cellChanged(column, row, lattice);
+    if (recording_)
+        recording_->Add(column, row, lattice);
+    else
+        emit cellChanged(column, row, lattice);
 }
 
 void DocumentSession::BeginWaitCursor() {
@@ -130,10 +151,9 @@ void DocumentSession::EndWaitCursor() {
         QGuiApplication::restoreOverrideCursor();
 }
 
-// A plain sleep: the changed cell is already on the screen, and no queued event may run
-// inside a growth.
+// Never a wait: the pause is kept for the replay's pace.
 void DocumentSession::AnimationPause(int milliseconds) {
-    if (milliseconds > 0) QThread::msleep(static_cast<unsigned long>(milliseconds));
+    if (recording_) recording_->Pause(milliseconds);
 }
 
 void DocumentSession::ActivateFirstView() {

@@ -5,6 +5,12 @@
 //
 // Signals run synchronously, inside the model's growth, solve or reset: a slot draws or
 // records, never calls back into the document and never processes queued events.
+//
+// With animation on, Make Maze and Solve Maze run at once and record the cells they change;
+// the session's AnimationReplay then shows them on a timer. While it records or replays,
+// Replaying() is true: the views keep the picture they have and draw only the cells the
+// replay hands them, and every command is refused (IsBusy()). At its end changed() is
+// emitted and the views draw the final document.
 #pragma once
 
 #include <QObject>
@@ -14,6 +20,7 @@
 #include "model/document_file.h"
 #include "model/document_views.h"
 #include "model/maze_document.h"
+#include "shell/animation_replay.h"
 #include "shell/setup_sheet.h"
 
 class QWidget;
@@ -58,8 +65,12 @@ class DocumentSession final : public QObject, public DocumentViews {
     int EditCell(int column, int row, int lattice, int value);
 
     // True while a document operation runs (it may hold a nested event loop, the Maze Setup
-    // sheet's): commands that change the document are refused meanwhile.
-    bool IsBusy() const { return busy_ > 0; }
+    // sheet's) or an animation replays: commands that change the document are refused
+    // meanwhile.
+    bool IsBusy() const { return busy_ > 0 || replay_.Running(); }
+    // An animated operation records, or its replay runs.
+    bool Replaying() const { return recording_ != nullptr || replay_.Running(); }
+    AnimationReplay& Replay() { return replay_; }
 
     // Mirror of the "Ads" "VISIBLE" setting, read by every reset; the sheet sets it.
     bool PanelVisible() const { return doc_->panelVisible != 0; }
@@ -95,6 +106,8 @@ class DocumentSession final : public QObject, public DocumentViews {
 
   private:
     class Busy;
+    // Runs op; with animation on its changed cells are recorded and replayed as stage.
+    void RunAnimated(const QString& stage, void (MazeDocument::*op)());
 
     std::unique_ptr<MazeDocument> doc_;
     QString path_;
@@ -104,6 +117,8 @@ class DocumentSession final : public QObject, public DocumentViews {
     SetupSheetRunner runner_ = DefaultSetupSheetRunner();
     QWidget* dialogParent_ = nullptr;
     PanelPane* panel_ = nullptr;
+    AnimationReplay replay_;
+    AnimationReplay::Recording* recording_ = nullptr;
 };
 
 }  // namespace tarnwick

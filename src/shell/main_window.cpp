@@ -125,6 +125,14 @@ MainWindow::MainWindow(DocumentSession& session, RecentFiles* recent, QWidget* p
     connect(&session_, &DocumentSession::titleChanged, this, &MainWindow::UpdateTitle);
     connect(&session_, &DocumentSession::modifiedChanged, this, &MainWindow::setWindowModified);
     connect(&session_, &DocumentSession::activateFirstView, this, [this] { SetActivePane(0); });
+    connect(&session_.Replay(), &AnimationReplay::progress, this,
+            [this](const QString& stage, int percent) {
+                if (percent >= 100)
+                    statusBar()->clearMessage();
+                else
+                    statusBar()->showMessage(
+                        tr("%1: %2% (Esc shows the result at once)").arg(stage).arg(percent));
+            });
     qApp->installEventFilter(this);
     UpdateTitle();
     UpdateCommandUI();
@@ -384,6 +392,11 @@ void MainWindow::UpdateTitle() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && session_.Replay().Running() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        session_.Replay().Finish();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         // One key event is offered to several receivers; count it once.
@@ -397,6 +410,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A replay only shows what is done already: it ends at once, then the save question.
+    session_.Replay().Finish();
     if (session_.IsBusy() || !SaveModified()) {
         event->ignore();
         return;

@@ -38,13 +38,54 @@ MazeWidget::MazeWidget(DocumentSession& session, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(true);
     input_ = MakeToolInput(*this, session_);
-    connect(&session_, &DocumentSession::changed, this, [this] { view_.OnUpdate(); });
+    // While an animation replays, the picture is the one before it plus the cells replayed
+    // so far; the document's own updates wait for the replay's end.
+    connect(&session_, &DocumentSession::changed, this, [this] {
+        if (!session_.Replaying()) view_.OnUpdate();
+    });
+    session_.Replay().SetDrawer([this](std::span<const AnimationReplay::Cell> cells) {
+        DrawReplayed(cells);
+    });
+    connect(&session_.Replay(), &AnimationReplay::started, this, [this](bool freshPage) {
+        if (freshPage) StartFreshPage();
+    });
     connect(&session_, &DocumentSession::initialUpdate, this, &MazeWidget::OnInitialUpdate);
     connect(&session_, &DocumentSession::cellChanged, this,
             [this](int c, int r, int k) { DrawCellNow(c, r, k, CellDrawMode::Changed); });
 }
 
-MazeWidget::~MazeWidget() = default;
+MazeWidget::~MazeWidget() {
+    session_.Replay().SetDrawer(nullptr);
+}
+
+// A growth replays on a white page that keeps what the growth never touches: the blackened
+// and erased cells and the marks stay in sight while the maze grows around them.
+void MazeWidget::StartFreshPage() {
+    view_.OnUpdate();
+    MazeDocument& doc = session_.Document();
+    for (int k = 0; k < doc.latticeCount; ++k) {
+        const CellLattice* l = doc.Lattice(k);
+        if (!l) continue;
+        for (int r = 0; r < l->rows; ++r)
+            for (int c = 0; c < l->columns; ++c) {
+                const int16_t state = l->CellAt(c, r).state;
+                if (state & (CellState::Untouchable | CellState::Marks))
+                    view_.DrawCell(nullptr, c, r, k, CellDrawMode::Changed);
+            }
+    }
+    viewport()->update();
+}
+
+void MazeWidget::DrawReplayed(std::span<const AnimationReplay::Cell> cells) {
+    if (BackBuffer().isNull()) return;
+    QRect dirty;
+    for (const AnimationReplay::Cell& c : cells) {
+        view_.DrawCell(nullptr, c.column, c.row, c.lattice, CellDrawMode::Changed);
+        dirty |= CellRect(c.column, c.row, c.lattice);
+    }
+    dirty &= viewport()->rect();
+    if (!dirty.isEmpty()) viewport()->update(dirty);
+}
 
 void MazeWidget::OnInitialUpdate() {
     view_.OnInitialUpdate();
@@ -176,7 +217,7 @@ void MazeWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     MazeDocument& doc = session_.Document();
     const Point scroll = ScrollPosition();
-    if (cellRepaint_ && !BackBuffer().isNull()) {
+    if ((cellRepaint_ || session_.Replaying()) && !BackBuffer().isNull()) {
         painter.drawImage(event->rect().topLeft(), BackBuffer(),
                           event->rect().translated(scroll.x, scroll.y));
         return;
@@ -198,6 +239,13 @@ void MazeWidget::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateBars();
     view_.OnSize();
+}
+
+// A scroll bar that comes or goes resizes the viewport without resizing the widget; the ranges
+// follow the new client size.
+bool MazeWidget::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) UpdateBars();
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void MazeWidget::focusOutEvent(QFocusEvent* event) {

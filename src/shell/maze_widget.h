@@ -8,8 +8,10 @@
 
 #include <QAbstractScrollArea>
 #include <memory>
+#include <span>
 
 #include "render/image_view_window.h"
+#include "shell/animation_replay.h"
 #include "view/edit_tool.h"
 #include "view/maze_view.h"
 
@@ -67,6 +69,7 @@ class MazeWidget final : public QAbstractScrollArea, public ImageViewWindow {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -76,6 +79,9 @@ class MazeWidget final : public QAbstractScrollArea, public ImageViewWindow {
 
   private:
     void OnInitialUpdate();
+    // The replay's cells, drawn into the back buffer in their final state, then painted.
+    void DrawReplayed(std::span<const AnimationReplay::Cell> cells);
+    void StartFreshPage();
     void UpdateBars();
     int ToPixels(int32_t logical) const;
 

@@ -120,8 +120,10 @@ void MazeView::OnInitialUpdate() {
 
     if (window_) {
         window_->SetScrollSizes({}, {}, {});
+        // The range is the page's at once, so its foot is reachable before any resize.
+        const Size total = doc_.latticeCount > 0 ? Size{doc_.pageWidth, doc_.pageHeight} : Size{};
         const Size page = Positive(screen.DeviceToLogical(window_->ClientPixels()));
-        window_->SetScrollSizes({}, page, Positive(lineStep));
+        window_->SetScrollSizes(total, page, Positive(lineStep));
     }
 }
 

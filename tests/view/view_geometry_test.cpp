@@ -149,7 +149,7 @@ TEST(ViewGeometry, LineStepIsTheStepInWholePixels) {
     view.OnInitialUpdate();
     EXPECT_EQ(view.captionHeight, 250);
     EXPECT_EQ(view.lineStep, (Size{480, -480}));  // 48 pixels of 10 thousandths
-    EXPECT_EQ(window.total, (Size{}));
+    EXPECT_EQ(window.total, (Size{d.doc->pageWidth, d.doc->pageHeight}));  // the page at once
     EXPECT_EQ(window.line, (Size{480, 480}));
 }
 
