@@ -44,21 +44,6 @@ void ReadDpiOption(const ParsedArguments& a, const OutputTarget& out, OutputOpti
     options.dpiGiven = true;
 }
 
-int MaxDpiForPage(const MazeDocument& doc) {
-    const int64_t width = int64_t{doc.pageWidth} + 1, height = int64_t{doc.pageHeight} + 1;
-    if (doc.pageWidth <= 0 || doc.pageHeight <= 0) return 0;
-    int low = 0, high = kMaxExportDpi;  // the answer lies in [low, high]
-    while (low < high) {
-        const int mid = (low + high + 1) / 2;
-        const int64_t w = RoundedDivide(width * mid, 1000), h = RoundedDivide(height * mid, 1000);
-        if (w >= 1 && h >= 1 && w * h <= kMaxPngPixels)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    return low;
-}
-
 namespace {
 
 // Why the format cannot draw the page, or "" when it can.

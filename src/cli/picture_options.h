@@ -42,10 +42,6 @@ void ReadBitmapOptions(const ParsedArguments& a, const OutputTarget& out, Output
 // outside 1 to the export's limit.
 void ReadDpiOption(const ParsedArguments& a, const OutputTarget& out, OutputOptions& options);
 
-// The highest resolution at which the page makes a PNG within the export's pixel limit; 0
-// when none does.
-int MaxDpiForPage(const MazeDocument& doc);
-
 // A page the output's format cannot draw (no area, beyond the format's limits, a PNG or BMP
 // of more pixels than the writers make) is refused before any drawing: with input, the file
 // the page came from, as InputError naming it and its page; without, as a usage error (the

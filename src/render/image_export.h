@@ -23,6 +23,9 @@ inline constexpr int64_t kMaxPdfSide = 200000;
 // Largest PNG made, in pixels.
 inline constexpr int64_t kMaxPngPixels = int64_t{1} << 26;
 
+// The highest resolution at which the page makes a PNG within kMaxPngPixels; 0 when none does.
+int MaxDpiForPage(const MazeDocument& doc);
+
 // The page, (pageWidth + 1) x (pageHeight + 1) thousandths of an inch, at dpi on white.
 // A null image for a bad dpi or page, or a picture too large; *status (when given) says why.
 QImage RenderPageImage(MazeView& view, int dpi, Status* status = nullptr);

@@ -46,4 +46,11 @@ inline constexpr int PageSetup = 32801;
 inline constexpr int CheckUpdates = 32802;
 inline constexpr int UserManual = 32803;
 
+// Commands of our own, beyond the original resources.
+inline constexpr int ExportPicture = 33001;
+inline constexpr int ZoomIn = 33010;
+inline constexpr int ZoomOut = 33011;
+inline constexpr int ZoomActualSize = 33012;
+inline constexpr int ZoomFitPage = 33013;
+
 }  // namespace tarnwick::CommandId

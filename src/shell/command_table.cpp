@@ -25,6 +25,8 @@ constexpr CommandEntry kCommands[] = {
      "", &M::OnShowTemplateGallery},
     {C::SaveBmp, File, "Save to BMP", "", "Save current image as a BMP file", "", &M::OnSaveBmp},
     {C::SaveEmf, File, "Save to EMF", "", "Save current image as a EMF file", "", &M::OnSaveEmf},
+    {C::ExportPicture, File, "&Export...", "Ctrl+Shift+E",
+     "Export the page as a PNG, SVG or PDF picture", "Export", &M::OnExportPicture},
     {C::PageSetup, File, "Page Setup", "", "Set the mazes page size & margins", "",
      &M::OnPageSetup},
     {C::Print, File, "&Print...\tCtrl+P", "Ctrl+P", "Print the active document", "Print",

@@ -23,6 +23,7 @@ bool CommandEnabled(int id, const EnablingState& s, bool hasHandler) {
         case GrowFromSelector:
         case MakeMaze:
         case Copy:
+        case ExportPicture:
             return lattices;
         case SolveMaze:
         case ClearMaze:

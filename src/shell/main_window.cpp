@@ -183,7 +183,7 @@ void MainWindow::CreateMenus() {
     };
     fileMenu_ = menuBar()->addMenu(tr("&File"));
     add(fileMenu_, {FileNew, FileOpen, FileSave, FileSaveAs, 0, ShowTemplateGallery, 0, SaveBmp,
-                    SaveEmf, 0, PageSetup, Print, PrintPreview, PrintSetup, 0});
+                    SaveEmf, ExportPicture, 0, PageSetup, Print, PrintPreview, PrintSetup, 0});
     recentPlaceholder_ = fileMenu_->addAction(tr("Recent File"));
     recentPlaceholder_->setEnabled(false);
     for (int i = 0; i < RecentFileCount; ++i) {

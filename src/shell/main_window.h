@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "shell/picture_export.h"
 #include "view/edit_tool.h"
 
 class QAction;
@@ -89,6 +90,7 @@ class MainWindow final : public QMainWindow {
     void OnShowTemplateGallery();
     void OnSaveBmp();
     void OnSaveEmf();
+    void OnExportPicture();
     void OnPageSetup();
     void OnFilePrint();
     void OnFilePrintPreview();
@@ -154,6 +156,7 @@ class MainWindow final : public QMainWindow {
     MazeWidget* maze_ = nullptr;
     std::unique_ptr<PanelPane> panel_;
     std::shared_ptr<PrintController> printing_;  // made on first use
+    ExportMemory exportMemory_;
     bool splitterReady_ = false;
     int activePane_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "shell/export_commands.h"
 #include "shell/main_window.h"
 #include "shell/mask_command.h"
+#include "shell/picture_export.h"
 #include "shell/maze_widget.h"
 #include "shell/print_job.h"
 #include "shell/web_links.h"
@@ -50,6 +51,10 @@ void MainWindow::OnSaveEmf() {
 
 void MainWindow::OnSaveBmp() {
     SaveToBmp(maze_->View(), session_.Document().settings, maze_->ScreenPixelsPerInch(), this);
+}
+
+void MainWindow::OnExportPicture() {
+    AskAndExportPicture(session_.Document(), exportMemory_, this);
 }
 
 void MainWindow::OnApplyMask() {

@@ -12,7 +12,6 @@
 
 #include "model/document_file.h"
 #include "shell/about_dialog.h"
-#include "shell/mask_options_dialog.h"
 #include "shell/bitmap_setup_dialog.h"
 #include "shell/clickable_label.h"
 #include "shell/command_ids.h"
