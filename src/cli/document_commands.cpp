@@ -19,14 +19,16 @@ namespace {
 struct InOut {
     std::string in;
     OutputTarget out;
+    ParsedArguments options;
 };
 
 InOut ParseInOut(const char* command, const Arguments& args,
                  const std::vector<OptionSpec>& options) {
-    const ParsedArguments a = ParseArguments(args, options);
+    ParsedArguments a = ParseArguments(args, options);
     if (a.positional.size() != 1)
         throw UsageError(std::string(command) + " needs exactly one input file");
-    return {a.positional[0], RequireOutput(command, a.Value("-o"), a.Value("--format"))};
+    OutputTarget out = RequireOutput(command, a.Value("-o"), a.Value("--format"));
+    return {a.positional[0], out, std::move(a)};
 }
 
 bool HasPassages(const MazeDocument& doc) {
@@ -59,14 +61,20 @@ template <class Command>
 int RunOnLoadedDocument(const char* name, const Arguments& args,
                         const std::vector<OptionSpec>& options, Command command) {
     const InOut io = ParseInOut(name, args, options);
+    OutputOptions output;
+    ReadDpiOption(io.options, io.out, output);
+    ReadCompressOption(io.options, io.out, output);
     Session session;
     MazeDocument& doc = *session.doc;
     LoadInput(doc, io.in);
+    ReadPenOption(io.options, doc, output);
     PrepareRings(doc);
-    CheckPageForOutput(doc, io.out, OutputOptions{}, io.in);
+    CheckPageForOutput(doc, io.out, output, io.in);
     command(session, doc, io);
+    ChooseLegibleDpi(doc, io.out, output);
+    output.smallCellsWarned = WarnSmallCells(doc, io.out, output);
     session.Stage("writing the output");
-    WriteOutput(doc, io.out, OutputOptions{});
+    WriteOutput(doc, io.out, output);
     session.Done();
     return kSuccess;
 }
@@ -74,12 +82,16 @@ int RunOnLoadedDocument(const char* name, const Arguments& args,
 }  // namespace
 
 const std::vector<OptionSpec>& SolveOptions() {
-    static const std::vector<OptionSpec> options = {kOutputOptionSpec, kFormatOptionSpec};
+    static const std::vector<OptionSpec> options = {kOutputOptionSpec, kFormatOptionSpec,
+                                                    kDpiOptionSpec, kPenOptionSpecs[0],
+                                                    kPenOptionSpecs[1]};
     return options;
 }
 
 const std::vector<OptionSpec>& ClearOptions() {
-    static const std::vector<OptionSpec> options = {kOutputOptionSpec, kFormatOptionSpec};
+    static const std::vector<OptionSpec> options = {kOutputOptionSpec, kFormatOptionSpec,
+                                                    kDpiOptionSpec, kPenOptionSpecs[0],
+                                                    kPenOptionSpecs[1]};
     return options;
 }
 

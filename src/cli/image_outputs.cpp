@@ -5,6 +5,7 @@
 
 #include "cli/cli.h"
 #include "cli/output_formats.h"
+#include "cli/picture_options.h"
 #include "render/image_export.h"
 
 namespace tarnwick::cli {
@@ -37,15 +38,24 @@ void Write(const std::string& path, Export&& run) {
 }  // namespace
 
 void WritePng(MazeDocument& doc, const std::string& path, const OutputOptions& options) {
-    Write(path, [&] { return ExportPng(doc, path, options.dpi); });
+    PicturePen pen;
+    pen.keep = options.penGiven;
+    Write(path, [&] { return ExportPng(doc, path, options.dpi, &pen); });
+    WarnPicturePen(pen, doc, options);
 }
 
-void WriteSvg(MazeDocument& doc, const std::string& path, const OutputOptions&) {
-    Write(path, [&] { return ExportSvg(doc, path); });
+void WriteSvg(MazeDocument& doc, const std::string& path, const OutputOptions& options) {
+    PicturePen pen;
+    pen.keep = options.penGiven;
+    Write(path, [&] { return ExportSvg(doc, path, &pen, options.compression); });
+    WarnPicturePen(pen, doc, options);
 }
 
-void WritePdf(MazeDocument& doc, const std::string& path, const OutputOptions&) {
-    Write(path, [&] { return ExportPdf(doc, path); });
+void WritePdf(MazeDocument& doc, const std::string& path, const OutputOptions& options) {
+    PicturePen pen;
+    pen.keep = options.penGiven;
+    Write(path, [&] { return ExportPdf(doc, path, &pen, options.compression); });
+    WarnPicturePen(pen, doc, options);
 }
 
 }  // namespace tarnwick::cli

@@ -242,9 +242,11 @@ void MakeOne(const MakePlan& plan, int32_t seed, const OutputTarget& out, bool s
         doc.SolveMaze();
         WarnUnjoinedMarks(doc);
     }
-    WarnSmallCells(doc, out, plan.options);
+    OutputOptions options = plan.options;
+    ChooseLegibleDpi(doc, out, options);
+    options.smallCellsWarned = WarnSmallCells(doc, out, options);
     session.Stage("writing the output");
-    WriteOutput(doc, out, plan.options);
+    WriteOutput(doc, out, options);
     session.Done();
 }
 
@@ -282,7 +284,8 @@ const std::vector<OptionSpec>& MakeOptions() {
         {"--ring-percent", true, "P",
          "circular: the inner radius in percent of the page, 0.1 to 99.9 (default: 4)"},
         {"--pen", true, "N",
-         "the wall width in thousandths of an inch, 0 for one device pixel (default: 10)"},
+         "the wall width in thousandths of an inch, 0 for one device pixel, kept in every "
+         "picture (default: 10, thinner where the cells are too small for it)"},
         {"--start-mark", true, "C,R[,L]",
          "put the START mark on this cell (default: where the style puts it)"},
         {"--hidden-start-mark", true, "C,R[,L]",
@@ -299,6 +302,7 @@ const std::vector<OptionSpec>& MakeOptions() {
         kOutputOptionSpec,
         kFormatOptionSpec,
         kDpiOptionSpec,
+        kPenOptionSpecs[1],
         kBitmapOptionSpecs[0],
         kBitmapOptionSpecs[1],
     };
@@ -321,6 +325,8 @@ int RunMake(const Arguments& args) {
     MakePlan plan;
     ReadBitmapOptions(a, firstOut, plan.options);
     ReadDpiOption(a, firstOut, plan.options);
+    ReadCompressOption(a, firstOut, plan.options);
+    plan.options.penGiven = a.Has("--pen");
     for (const auto& [option, state] :
          {std::pair{"--blacken", CellState::Blackened}, std::pair{"--erase", CellState::Erased}})
         for (const std::string& v : a.Values(option))

@@ -1,6 +1,7 @@
 // .bmp and .emf: the page as Save to BMP and Save to EMF write it.
 #include "cli/cli.h"
 #include "cli/output_formats.h"
+#include "cli/picture_options.h"
 #include "render/bmp_export.h"
 #include "view/emf_export.h"
 
@@ -23,13 +24,19 @@ void WriteBmp(MazeDocument& doc, const std::string& path, const OutputOptions& o
     const BitmapSetup setup = BitmapSetupFor(doc, options);
     WriteBitmapSetup(doc.settings, setup);
     EnsureGuiApplication();
-    const Status status = ExportBmp(doc, path, setup);
+    PicturePen pen;
+    pen.keep = options.penGiven;
+    const Status status = ExportBmp(doc, path, setup, &pen);
     if (!status.ok()) throw InputError(path, status.message());
+    WarnPicturePen(pen, doc, options);
 }
 
-void WriteEmf(MazeDocument& doc, const std::string& path, const OutputOptions&) {
-    const Status status = ExportEmf(doc, path);
+void WriteEmf(MazeDocument& doc, const std::string& path, const OutputOptions& options) {
+    PicturePen pen;
+    pen.keep = options.penGiven;
+    const Status status = ExportEmf(doc, path, &pen);
     if (!status.ok()) throw InputError(path, status.message());
+    WarnPicturePen(pen, doc, options);
 }
 
 }  // namespace tarnwick::cli

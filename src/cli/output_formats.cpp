@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::array kFormats = {
     OutputFormat{".qlt", WriteQlt}, OutputFormat{".png", WritePng}, OutputFormat{".svg", WriteSvg},
+    OutputFormat{".svgz", WriteSvg},
     OutputFormat{".pdf", WritePdf}, OutputFormat{".bmp", WriteBmp}, OutputFormat{".emf", WriteEmf},
 };
 

@@ -11,6 +11,7 @@
 #include "cli/cli.h"
 #include "model/maze_document.h"
 #include "render/bmp_export.h"
+#include "render/vector_export.h"
 
 namespace tarnwick::cli {
 
@@ -23,6 +24,15 @@ struct OutputOptions {
     int bmpWidth = 0;
     int bmpHeight = 0;
     bool bmpScreenSize = false;
+    // The document's pen was chosen on the command line: pictures keep it even when it is
+    // too wide for the cells.
+    bool penGiven = false;
+    // .pdf content streams and .svgz.
+    Compression compression = Compression::Fast;
+    // Set by the command: dpi was raised for legible cells; the cells were already said to be
+    // too small (one warning line a picture).
+    bool dpiRaised = false;
+    bool smallCellsWarned = false;
 };
 
 using OutputWriter = void (*)(MazeDocument& doc, const std::string& path,

@@ -51,7 +51,7 @@ std::string PageRefusal(MazeDocument& doc, const OutputTarget& out, const Output
     if (doc.pageWidth <= 0 || doc.pageHeight <= 0) return "has no area";
     if (out.Is(".pdf") && (doc.pageWidth >= kMaxPdfSide || doc.pageHeight >= kMaxPdfSide))
         return "is larger than a PDF page can be (200 inches a side)";
-    if (out.Is(".svg") && (doc.pageWidth == INT32_MAX || doc.pageHeight == INT32_MAX))
+    if ((out.Is(".svg") || out.Is(".svgz")) && (doc.pageWidth == INT32_MAX || doc.pageHeight == INT32_MAX))
         return "is too large for an SVG picture";
     if (out.Is(".emf") && !EmfFrameRect(doc)) return "is too large for a metafile";
     if (out.Is(".png")) {
@@ -94,21 +94,86 @@ void CheckPageForOutput(MazeDocument& doc, const OutputTarget& out, const Output
                          " dpi (" + std::to_string(kMaxPngPixels) + " pixels)");
 }
 
-void WarnSmallCells(MazeDocument& doc, const OutputTarget& out, const OutputOptions& options) {
+bool WarnSmallCells(MazeDocument& doc, const OutputTarget& out, const OutputOptions& options) {
     int dpi = 0;
     if (out.Is(".png")) dpi = options.dpi;
     if (out.Is(".pdf")) dpi = 1200;
-    if (dpi == 0 || doc.latticeCount == 0) return;
+    if (dpi == 0 || doc.latticeCount == 0) return false;
     MazeView view(doc);
     view.OnInitialUpdate();
     view.ComputeExtents(ExtentSteps::WholePixels);
     // Thousandths of an inch across one cell, the narrower way.
     double cell = std::min(std::abs(view.stepX), std::abs(view.stepY));
     if (doc.IsCircular()) cell = view.ringThickness;
-    if (cell <= 0 || cell * dpi / 1000 >= 1) return;
+    if (cell <= 0 || cell * dpi / 1000 >= 1) return false;
     Warn("the cells come out smaller than a pixel at " + std::to_string(dpi) +
          " dpi; the picture will be mostly black. Choose a higher --dpi or a larger --page.");
+    return true;
 }
+
+void ReadPenOption(const ParsedArguments& a, MazeDocument& doc, OutputOptions& options) {
+    const std::optional<std::string> v = a.Value("--pen");
+    if (!v) return;
+    doc.penWidth = static_cast<int32_t>(ParseInteger("--pen", *v, 0, INT32_MAX));
+    options.penGiven = true;
+}
+
+void ReadCompressOption(const ParsedArguments& a, const OutputTarget& out,
+                        OutputOptions& options) {
+    const std::optional<std::string> v = a.Value("--compress");
+    if (!v) return;
+    if (!out.Is(".pdf") && !out.Is(".svgz"))
+        throw UsageError("--compress applies only to .pdf and .svgz output");
+    if (*v == "none")
+        options.compression = Compression::None;
+    else if (*v == "fast")
+        options.compression = Compression::Fast;
+    else if (*v == "best")
+        options.compression = Compression::Best;
+    else
+        throw UsageError("--compress takes none, fast or best, not \"" + *v + "\"");
+}
+
+void ChooseLegibleDpi(MazeDocument& doc, const OutputTarget& out, OutputOptions& options) {
+    if (!out.Is(".png") || options.dpiGiven || doc.latticeCount == 0) return;
+    MazeView view(doc);
+    view.OnInitialUpdate();
+    const int dpi = LegibleDpi(view, options.dpi, MaxDpiForPage(doc));
+    if (dpi == options.dpi) return;
+    options.dpi = dpi;
+    options.dpiRaised = true;
+}
+
+void WarnPicturePen(const PicturePen& pen, const MazeDocument& doc, const OutputOptions& options) {
+    const std::string at = options.dpiRaised ? " at " + std::to_string(options.dpi) + " dpi" : "";
+    const std::string choose = options.dpiRaised ? "--pen and --dpi choose" : "--pen keeps a width";
+    const std::string walls = "walls of " + std::to_string(doc.penWidth) +
+                              " thousandths of an inch would fill the cells in; drawn ";
+    switch (pen.chosen.verdict) {
+        case PenVerdict::Legible:
+            if (options.dpiRaised)
+                Warn("the cells are too small for " + std::to_string(kDefaultPngDpi) +
+                     " dpi; the picture is drawn" + at + " (--dpi chooses)");
+            return;
+        case PenVerdict::Thinned:
+            Warn(walls +
+                 (pen.chosen.width == 0 ? std::string("one device pixel")
+                                        : std::to_string(pen.chosen.width) + " thousandths") +
+                 " wide" + at + " (" + choose + ")");
+            return;
+        case PenVerdict::KeptWide:
+            Warn("the --pen of " + std::to_string(doc.penWidth) +
+                 " thousandths of an inch covers more than a third of the cells; the maze may "
+                 "look solid" + at);
+            return;
+        case PenVerdict::Illegible:
+            if (options.smallCellsWarned) return;
+            Warn("the cells are too small for even the thinnest wall; the picture will be mostly "
+                 "black. Choose a higher --dpi, a larger --page or fewer cells.");
+            return;
+    }
+}
+
 
 MaskOptions ReadMaskOptions(const ParsedArguments& a) {
     MaskOptions options;

@@ -50,8 +50,32 @@ void ReadDpiOption(const ParsedArguments& a, const OutputTarget& out, OutputOpti
 void CheckPageForOutput(MazeDocument& doc, const OutputTarget& out, const OutputOptions& options,
                         const std::string& input = "");
 
-// On stderr when the cells of a picture come out smaller than a pixel or a dot.
-void WarnSmallCells(MazeDocument& doc, const OutputTarget& out, const OutputOptions& options);
+// On stderr when the cells of a picture come out smaller than a pixel or a dot; true when it
+// warned.
+bool WarnSmallCells(MazeDocument& doc, const OutputTarget& out, const OutputOptions& options);
+
+inline const std::vector<OptionSpec> kPenOptionSpecs = {
+    {"--pen", true, "N",
+     "the wall width in thousandths of an inch, 0 for one device pixel, kept in every picture "
+     "(default: 10, thinner where the cells are too small for it)"},
+    {"--compress", true, "none|fast|best",
+     ".pdf and .svgz: how hard to compress the file (default: fast)"}};
+
+// --pen N for a loaded document (the .qlt stores no pen): the walls' width in thousandths of
+// an inch, kept in every picture. Call after the load.
+void ReadPenOption(const ParsedArguments& a, MazeDocument& doc, OutputOptions& options);
+
+// --compress none|fast|best: only .pdf and .svgz are compressed.
+void ReadCompressOption(const ParsedArguments& a, const OutputTarget& out,
+                        OutputOptions& options);
+
+// A PNG without --dpi gets the resolution its cells need to stay legible, up to what the page
+// takes (options.dpiRaised; WarnPicturePen says so).
+void ChooseLegibleDpi(MazeDocument& doc, const OutputTarget& out, OutputOptions& options);
+
+// One warning line when a picture's pen was thinned, or kept though too wide, or its
+// resolution raised.
+void WarnPicturePen(const PicturePen& pen, const MazeDocument& doc, const OutputOptions& options);
 
 // Reads --mask-invert, --mask-dark N, --mask-bright N and --mask-fit stretch|keep (defaults:
 // today's rule). Throws UsageError for them without --mask, or for bounds that do not check.

@@ -22,6 +22,8 @@ const std::vector<OptionSpec>& RenderOptions() {
          "(default: as the stored template)"},
         kBitmapOptionSpecs[0],
         kBitmapOptionSpecs[1],
+        kPenOptionSpecs[0],
+        kPenOptionSpecs[1],
     };
     return options;
 }
@@ -33,15 +35,18 @@ int RunRender(const Arguments& args) {
     OutputOptions options;
     ReadDpiOption(a, out, options);
     ReadBitmapOptions(a, out, options);
+    ReadCompressOption(a, out, options);
 
     Session session;
     MazeDocument& doc = *session.doc;
     LoadInput(doc, a.positional[0]);
+    ReadPenOption(a, doc, options);
     PrepareRings(doc);
     CheckPageForOutput(doc, out, options, a.positional[0]);
     // A stored maze loads as a template; --made draws it as the maze it holds.
     if (a.Has("--made")) MarkAsMade(doc);
-    WarnSmallCells(doc, out, options);
+    ChooseLegibleDpi(doc, out, options);
+    options.smallCellsWarned = WarnSmallCells(doc, out, options);
     session.Stage("writing the output");
     WriteOutput(doc, out, options);
     session.Done();

@@ -87,7 +87,12 @@ QImage RenderBmpImage(MazeView& view, const BitmapSetup& setup, int32_t screenPp
             dc.SetWindowOrg({0, 0});
             dc.SetViewportOrg({0, 0});
             view.printOffset = {0, 0};
+            // The pen is converted along x; the steps shrink along both axes.
+            BeginPicturePen(view, std::min(double(pixels.cx) / std::abs(double(extent.cx)),
+                                           double(pixels.cy) / std::abs(double(extent.cy))),
+                            1);
             view.OnDraw(dc, DrawTarget::Page);
+            EndPicturePen(view);
         }
     }
     if (status) *status = Status::OK();
@@ -113,10 +118,14 @@ Status ExportBmp(MazeView& view, const std::string& path, const BitmapSetup& set
     return Status::OK();
 }
 
-Status ExportBmp(MazeDocument& doc, const std::string& path, const BitmapSetup& setup) {
+Status ExportBmp(MazeDocument& doc, const std::string& path, const BitmapSetup& setup,
+                 PicturePen* pen) {
     MazeView view(doc);
     view.OnInitialUpdate();
-    return ExportBmp(view, path, setup, kReferenceScreenPpi);
+    if (pen) view.keepWallPen = pen->keep;
+    Status status = ExportBmp(view, path, setup, kReferenceScreenPpi);
+    if (pen) pen->chosen = view.picturePen;
+    return status;
 }
 
 }  // namespace tarnwick

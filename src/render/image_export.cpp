@@ -73,10 +73,13 @@ class OutputFile {
 };
 
 template <typename Draw>
-Status WithHeadlessView(MazeDocument& doc, Draw&& draw) {
+Status WithHeadlessView(MazeDocument& doc, PicturePen* pen, Draw&& draw) {
     MazeView view(doc);
     view.OnInitialUpdate();
-    return draw(view);
+    if (pen) view.keepWallPen = pen->keep;
+    Status status = draw(view);
+    if (pen) pen->chosen = view.picturePen;
+    return status;
 }
 
 }  // namespace
@@ -136,7 +139,9 @@ QImage RenderPageImage(MazeView& view, int dpi, Status* status) {
     {
         QPainter painter(&image);
         QPainterDC dc(painter, dpi, dpi, QPainterDC::Printing::No);
+        BeginPicturePen(view, dpi / 1000.0, 1);
         DrawPage(view, dc);
+        EndPicturePen(view);
     }
     if (status) *status = Status::OK();
     return image;
@@ -154,7 +159,7 @@ Status ExportPng(MazeView& view, const std::string& path, int dpi) {
     return out.Commit();
 }
 
-Status ExportSvg(MazeView& view, const std::string& path) {
+Status ExportSvg(MazeView& view, const std::string& path, Compression compression) {
     int64_t width = 0, height = 0;
     if (Status page = PageSize(view.Document(), width, height); !page.ok()) return page;
     if (width > INT32_MAX || height > INT32_MAX)
@@ -162,12 +167,15 @@ Status ExportSvg(MazeView& view, const std::string& path) {
     OutputFile out(path);
     if (Status opened = out.Open(); !opened.ok()) return opened;
     // Only the file's writes can fail; the file remembers the failure and its commit says it.
-    const Status written = WriteSvgPage(view, *out.Device());
+    const bool zipped =
+        path.size() >= 5 && QString::fromStdString(path.substr(path.size() - 5)).toLower() == ".svgz";
+    const Status written =
+        WriteSvgPage(view, *out.Device(), zipped ? compression : Compression::None);
     (void)written;
     return out.Commit();
 }
 
-Status ExportPdf(MazeView& view, const std::string& path) {
+Status ExportPdf(MazeView& view, const std::string& path, Compression compression) {
     int64_t width = 0, height = 0;
     if (Status page = PageSize(view.Document(), width, height); !page.ok()) return page;
     if (width > kMaxPdfSide || height > kMaxPdfSide)
@@ -175,21 +183,38 @@ Status ExportPdf(MazeView& view, const std::string& path) {
     OutputFile out(path);
     if (Status opened = out.Open(); !opened.ok()) return opened;
     // Only the file's writes can fail; the file remembers the failure and its commit says it.
-    const Status written = WritePdfPage(view, *out.Device());
+    const Status written = WritePdfPage(view, *out.Device(), compression);
     (void)written;
     return out.Commit();
 }
 
-Status ExportPng(MazeDocument& doc, const std::string& path, int dpi) {
-    return WithHeadlessView(doc, [&](MazeView& v) { return ExportPng(v, path, dpi); });
+Status ExportPng(MazeDocument& doc, const std::string& path, int dpi, PicturePen* pen) {
+    return WithHeadlessView(doc, pen, [&](MazeView& v) { return ExportPng(v, path, dpi); });
 }
 
-Status ExportSvg(MazeDocument& doc, const std::string& path) {
-    return WithHeadlessView(doc, [&](MazeView& v) { return ExportSvg(v, path); });
+Status ExportSvg(MazeDocument& doc, const std::string& path, PicturePen* pen,
+                 Compression compression) {
+    return WithHeadlessView(doc, pen,
+                            [&](MazeView& v) { return ExportSvg(v, path, compression); });
 }
 
-Status ExportPdf(MazeDocument& doc, const std::string& path) {
-    return WithHeadlessView(doc, [&](MazeView& v) { return ExportPdf(v, path); });
+Status ExportPdf(MazeDocument& doc, const std::string& path, PicturePen* pen,
+                 Compression compression) {
+    return WithHeadlessView(doc, pen,
+                            [&](MazeView& v) { return ExportPdf(v, path, compression); });
+}
+
+int LegibleDpi(MazeView& view, int dpi, int mostDpi) {
+    MazeDocument& doc = view.Document();
+    if (doc.latticeCount == 0) return dpi;
+    if (doc.lattices[0]->IsRing()) view.LayoutRings();
+    view.stepX = doc.CellStepX();
+    view.stepY = doc.CellStepY();
+    const double step = SmallestCellStep(view);
+    if (!(step > 0)) return dpi;
+    const double wanted = std::ceil(kLegibleCellPixels * 1000 / step);
+    if (wanted <= dpi) return dpi;
+    return static_cast<int>(std::min<double>(std::max(dpi, mostDpi), wanted));
 }
 
 }  // namespace tarnwick

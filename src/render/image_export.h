@@ -12,6 +12,8 @@
 
 #include "base/status.h"
 #include "model/maze_document.h"
+#include "render/vector_export.h"
+#include "view/legible_pen.h"
 #include "view/maze_view.h"
 
 namespace tarnwick {
@@ -31,15 +33,33 @@ int MaxDpiForPage(const MazeDocument& doc);
 QImage RenderPageImage(MazeView& view, int dpi, Status* status = nullptr);
 
 Status ExportPng(MazeView& view, const std::string& path, int dpi);
-// Vector: one unit of the drawing is a thousandth of an inch.
-Status ExportSvg(MazeView& view, const std::string& path);
+// Vector: one unit of the drawing is a thousandth of an inch. A path ending in ".svgz" (any
+// case) is gzipped at the level of compression; others are plain.
+Status ExportSvg(MazeView& view, const std::string& path,
+                 Compression compression = Compression::Fast);
 // One page of the document's page size with the page placed at the document's margins, as
-// a printout places it.
-Status ExportPdf(MazeView& view, const std::string& path);
+// a printout places it; its content streams Flate-compressed unless Compression::None.
+Status ExportPdf(MazeView& view, const std::string& path,
+                 Compression compression = Compression::Fast);
 
-// The same through a view of their own without a window (tarnwick-cli).
-Status ExportPng(MazeDocument& doc, const std::string& path, int dpi);
-Status ExportSvg(MazeDocument& doc, const std::string& path);
-Status ExportPdf(MazeDocument& doc, const std::string& path);
+// Each picture draws its walls with the legible pen for its resolution (legible_pen.h):
+// a pen too wide for the cells is thinned unless view.keepWallPen; view.picturePen says
+// what was used.
+
+// The same through a view of their own without a window (tarnwick-cli); pen, when given,
+// says whether to keep the document's pen and receives the one used.
+Status ExportPng(MazeDocument& doc, const std::string& path, int dpi, PicturePen* pen = nullptr);
+Status ExportSvg(MazeDocument& doc, const std::string& path, PicturePen* pen = nullptr,
+                 Compression compression = Compression::Fast);
+Status ExportPdf(MazeDocument& doc, const std::string& path, PicturePen* pen = nullptr,
+                 Compression compression = Compression::Fast);
+
+// Pixels across a cell's smallest step below which a raster maze cannot be legible: a wall
+// of one pixel and a passage of two.
+inline constexpr int kLegibleCellPixels = 3;
+
+// The resolution a PNG of the view needs for kLegibleCellPixels a cell: dpi when that is
+// enough, otherwise higher, up to mostDpi (the most the page takes).
+int LegibleDpi(MazeView& view, int dpi, int mostDpi);
 
 }  // namespace tarnwick

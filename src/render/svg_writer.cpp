@@ -2,6 +2,9 @@
 // relative coordinates (h, v, l) so a million-cell maze stays a few tens of megabytes.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+
+#include "render/deflate.h"
 
 #include "render/stream_buffer.h"
 #include "render/vector_dc.h"
@@ -11,9 +14,12 @@ namespace tarnwick {
 
 namespace {
 
-// Subpaths per path element: long enough to keep the file small, short enough for readers
-// that handle a path at a time.
-constexpr int kSubpathsPerElement = 20000;
+// Points per path element: enough to keep the file small, well below what readers take in
+// one path (some stop at 32767 points, XML parsers at megabytes in one attribute).
+constexpr size_t kPointsPerElement = 16384;
+// A longer stroke goes out in pieces that share their ends; with round caps and joins the
+// pieces cover what the whole covers.
+constexpr size_t kPointsPerStroke = 4096;
 
 void Hex(StreamBuffer& out, Color c) {
     char text[8];
@@ -47,7 +53,7 @@ class SvgSink final : public VectorSink {
     explicit SvgSink(StreamBuffer& out) : out_(out) {}
 
     void Fill(std::span<const Point> outline, Color color) override {
-        if (!(open_ == Open::Fill && fill_ == color) || subpaths_ >= kSubpathsPerElement) {
+        if (!(open_ == Open::Fill && fill_ == color) || points_ + outline.size() > kPointsPerElement) {
             Close();
             out_ << "<path fill=\"";
             Hex(out_, color);
@@ -59,7 +65,11 @@ class SvgSink final : public VectorSink {
     }
 
     void Stroke(std::span<const Point> points, const StrokeStyle& style) override {
-        if (!(open_ == Open::Stroke && stroke_ == style) || subpaths_ >= kSubpathsPerElement) {
+        while (points.size() > kPointsPerStroke) {
+            Stroke(points.first(kPointsPerStroke), style);
+            points = points.subspan(kPointsPerStroke - 1);
+        }
+        if (!(open_ == Open::Stroke && stroke_ == style) || points_ + points.size() > kPointsPerElement) {
             Close();
             out_ << "<path fill=\"none\" stroke=\"";
             Hex(out_, style.color);
@@ -98,7 +108,7 @@ class SvgSink final : public VectorSink {
     void Close() {
         if (open_ != Open::None) out_ << "\"/>\n";
         open_ = Open::None;
-        subpaths_ = 0;
+        points_ = 0;
     }
 
   private:
@@ -107,7 +117,7 @@ class SvgSink final : public VectorSink {
     // Relative moves: h and v for straight ones, repeated l pairs without the letter (and
     // without the space before a '-'). Points in the middle of a straight run are left out.
     void Subpath(std::span<const Point> points, bool closed) {
-        ++subpaths_;
+        points_ += points.size();
         // 'l' or ' ', two numbers and a comma a point; the 'M', the 'z' or "h0".
         char* p = out_.Reserve(points.size() * (2 * StreamBuffer::kMaxDigits + 2) + 48);
         Point at = points[0];
@@ -155,7 +165,7 @@ class SvgSink final : public VectorSink {
     Open open_ = Open::None;
     Color fill_;
     StrokeStyle stroke_;
-    int subpaths_ = 0;
+    size_t points_ = 0;  // in the open element
 };
 
 void DrawPageFrom(MazeView& view, DeviceContext& dc) {
@@ -182,10 +192,12 @@ uint64_t VectorWindow(const MazeDocument& doc) {
     return row + row / 4;
 }
 
-Status WriteSvgPage(MazeView& view, QIODevice& device) {
+Status WriteSvgPage(MazeView& view, QIODevice& device, Compression gzip) {
+    std::optional<GzipDevice> zipped;
+    if (gzip != Compression::None) zipped.emplace(device, gzip);
     const MazeDocument& doc = view.Document();
     const int64_t width = int64_t{doc.pageWidth} + 1, height = int64_t{doc.pageHeight} + 1;
-    StreamBuffer out(device);
+    StreamBuffer out(zipped ? static_cast<QIODevice&>(*zipped) : device);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<svg width=\"";
     out.Number(width * 0.0254, 4);
     out << "mm\" height=\"";
@@ -199,13 +211,16 @@ Status WriteSvgPage(MazeView& view, QIODevice& device) {
         SvgSink sink(out);
         VectorDC dc(sink, kSvgUnitsPerInch, false, VectorDC::Threads::Own);
         dc.SetWindow(VectorWindow(doc));
+        BeginPicturePen(view, double{kSvgUnitsPerInch} / 1000);
         DrawPageFrom(view, dc);
+        EndPicturePen(view);
         dc.Finish();
         sink.Close();
     }
     out << "</svg>\n";
     out.Flush();
-    if (out.ok()) return Status::OK();
+    if (zipped) zipped->close();
+    if (out.ok() && !(zipped && zipped->Failed())) return Status::OK();
     return Status::IOError(device.errorString().toStdString());
 }
 

@@ -18,7 +18,10 @@ std::optional<int32_t> FrameEdge(int32_t length) {
 void DrawInto(MazeView& view, EmfWriter& emf) {
     view.printOffset = {0, 0};
     emf.SetMapMode(MapMode::HiEnglish);
+    // A metafile keeps thousandths of an inch: the vector rule.
+    BeginPicturePen(view, 1.0);
     view.OnDraw(emf, DrawTarget::Page);
+    EndPicturePen(view);
 }
 
 Status FrameFor(const MazeDocument& doc, Rect& frame) {
@@ -62,10 +65,13 @@ Status ExportEmf(MazeView& view, const std::string& path) {
     return emf.SaveToFile(path);
 }
 
-Status ExportEmf(MazeDocument& doc, const std::string& path) {
+Status ExportEmf(MazeDocument& doc, const std::string& path, PicturePen* pen) {
     MazeView view(doc);
     view.OnInitialUpdate();
-    return ExportEmf(view, path);
+    if (pen) view.keepWallPen = pen->keep;
+    Status status = ExportEmf(view, path);
+    if (pen) pen->chosen = view.picturePen;
+    return status;
 }
 
 }  // namespace tarnwick

@@ -56,10 +56,27 @@ struct PenRequest {
 LegiblePen ChooseLegiblePen(PenRequest request, double smallestStep, double pixelsPerUnit,
                             int32_t minimumWidth = 1);
 
-// The cell's smallest step of the view's document in logical units: the narrower of the two
-// steps for polygon cells, the ring thickness for CIRCULAR (rings are laid out so that their
-// cells are about as wide as they are thick). Reads the view's steps or ring geometry as they
-// are: call it after OnPrepareDC or ComputeExtents (or LayoutRings). 0 without lattices.
+// The cell's smallest step of the view's document in logical units: across the narrowest
+// polygon cell (four times its area over its perimeter: the side of a square, the width
+// across the flats of a hexagon), the ring thickness for CIRCULAR (rings are laid out so
+// that their cells are about as wide as they are thick). Reads the view's steps or ring
+// geometry as they are: call it after OnPrepareDC or ComputeExtents (or LayoutRings).
+// 0 without lattices.
 double SmallestCellStep(const MazeView& view);
+
+// What a caller that has no view of its own (tarnwick-cli) tells a picture about its pen,
+// and learns back.
+struct PicturePen {
+    bool keep = false;  // in: the user chose the document's pen; never thin it
+    LegiblePen chosen;  // out: the pen the picture was drawn with
+};
+
+// For a picture about to be drawn from view at pixelsPerUnit device pixels a logical unit:
+// lays out the rings when the document has ring cells, measures the steps, and sets
+// view.wallPenWidth to the legible pen for the document's pen (kept as it is with
+// view.keepWallPen). Returns the choice; EndPicturePen puts the view's own pen back.
+LegiblePen BeginPicturePen(MazeView& view, double pixelsPerUnit,
+                           int32_t minimumWidth = kVectorMinimumPen);
+void EndPicturePen(MazeView& view);
 
 }  // namespace tarnwick

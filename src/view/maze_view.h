@@ -26,6 +26,7 @@
 #include "model/maze_document.h"
 #include "view/device_context.h"
 #include "view/edit_tool.h"
+#include "view/legible_pen.h"
 
 namespace tarnwick {
 
@@ -171,6 +172,10 @@ class MazeView {
     // see legible_pen.h); the document's own setting stays as it is.
     std::optional<int32_t> wallPenWidth;
     int32_t WallPenWidth() const { return wallPenWidth.value_or(doc_.penWidth); }
+    // Pictures keep the document's pen even when it is too wide for the cells (the user chose
+    // it); picturePen is what the last picture drew with.
+    bool keepWallPen = false;
+    LegiblePen picturePen;
     Point printOffset;
     Size backBitmapPixels;
     Size pageExtent;

@@ -1,6 +1,7 @@
 // tarnwick-cli's manners and the options that came with them: usage errors that say what to
 // change, help and version, standard output for every format, marks and cells from the
 // command line, shading of stored mazes, warnings that leave the file right.
+#include <algorithm>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -324,14 +325,21 @@ TEST_F(OptionsCliTest, WarningsLeaveTheFileRight) {
     EXPECT_TRUE(fs::exists(Path("c.qlt")));
 
     // Cells smaller than a pixel: 200 cells across a one-inch page at 150 dpi.
-    const CliRun small =
-        Cli({"make", "--cells", "200x200", "--page", "999x999", "--seed", "1", "-o", "s.png"});
+    const CliRun small = Cli({"make", "--cells", "200x200", "--page", "999x999", "--seed", "1",
+                              "--dpi", "150", "-o", "s.png"});
     EXPECT_EQ(small.status, 0);
     EXPECT_NE(small.err.find("--dpi"), std::string::npos) << small.err;
     EXPECT_NE(small.err.find("--page"), std::string::npos) << small.err;
+    EXPECT_EQ(std::count(small.err.begin(), small.err.end(), '\n'), 1) << small.err;
     EXPECT_TRUE(fs::exists(Path("s.png")));
+    // Without --dpi the resolution rises until the cells are legible, and one line says so.
+    const CliRun raised =
+        Cli({"make", "--cells", "200x200", "--page", "999x999", "--seed", "1", "-o", "r.png"});
+    EXPECT_EQ(raised.status, 0);
+    EXPECT_NE(raised.err.find("dpi"), std::string::npos) << raised.err;
+    EXPECT_EQ(std::count(raised.err.begin(), raised.err.end(), '\n'), 1) << raised.err;
     const CliRun fine = Cli({"make", "--cells", "200x200", "--page", "999x999", "--seed", "1",
-                             "--dpi", "1200", "-o", "f.png"});
+                             "--dpi", "1200", "--pen", "1", "-o", "f.png"});
     EXPECT_EQ(fine.status, 0);
     EXPECT_TRUE(fine.err.empty()) << fine.err;
 }

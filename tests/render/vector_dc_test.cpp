@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "model/maze_document.h"
 #include "model/settings_store.h"
@@ -316,6 +317,28 @@ TEST(VectorDC, OldPiecesAreWrittenWhileDrawing) {
 
 // The whole page through the SVG and PDF writers: the page's white rectangle under the maze,
 // the standard Courier face, and a cross-reference table that points at its objects.
+// The data of every content stream of a PDF, in the order of the file, inflated when Flate.
+QList<QByteArray> ContentStreams(const QByteArray& pdf) {
+    QList<QByteArray> out;
+    const QRegularExpression head(QStringLiteral("<< /Length (\\d+)( /Filter /FlateDecode)? >>\nstream\n"));
+    for (const auto& m : head.globalMatch(QString::fromLatin1(pdf))) {
+        const QByteArray data = pdf.mid(m.capturedEnd(), m.captured(1).toLongLong());
+        EXPECT_TRUE(pdf.mid(m.capturedEnd() + data.size()).startsWith("\nendstream\nendobj"));
+        if (m.captured(2).isEmpty()) {
+            out.push_back(data);
+            continue;
+        }
+        QByteArray inflated(64 << 20, '\0');
+        uLongf size = static_cast<uLongf>(inflated.size());
+        EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size,
+                             reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size())),
+                  Z_OK);
+        inflated.resize(static_cast<qsizetype>(size));
+        out.push_back(inflated);
+    }
+    return out;
+}
+
 TEST(VectorExport, SvgCarriesThePageAndPdfItsObjects) {
     MemorySettingsStore store;
     MazeDocument doc(store);
@@ -342,7 +365,7 @@ TEST(VectorExport, SvgCarriesThePageAndPdfItsObjects) {
 
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(WritePdfPage(view, pdf).ok());
+    ASSERT_TRUE(WritePdfPage(view, pdf, Compression::None).ok());
     const QByteArray p = pdf.data();
     EXPECT_TRUE(p.startsWith("%PDF-1.4"));
     EXPECT_TRUE(p.contains("/BaseFont /Courier"));
@@ -359,9 +382,22 @@ TEST(VectorExport, SvgCarriesThePageAndPdfItsObjects) {
         EXPECT_TRUE(p.mid(at).startsWith(QByteArray::number(object) + " 0 obj")) << object;
     }
     EXPECT_EQ(object, 7);
-    // The stream's length object tells the truth.
-    const qsizetype start = p.indexOf("stream\n") + 7, end = p.indexOf("endstream");
-    EXPECT_TRUE(p.contains("6 0 obj\n" + QByteArray::number(end - start) + "\nendobj"));
+    // The page's content array names the one stream, whose length tells the truth.
+    EXPECT_TRUE(p.contains("/Contents 4 0 R"));
+    EXPECT_TRUE(p.contains("4 0 obj\n[7 0 R]\nendobj"));
+    const QList<QByteArray> plain = ContentStreams(p);
+    ASSERT_EQ(plain.size(), 1);
+
+    // Compressed, the same content in Flate streams.
+    for (Compression c : {Compression::Fast, Compression::Best}) {
+        QBuffer zipped;
+        zipped.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(WritePdfPage(view, zipped, c).ok());
+        const QByteArray z = zipped.data();
+        EXPECT_TRUE(z.contains("/Filter /FlateDecode"));
+        EXPECT_LT(z.size(), p.size());
+        EXPECT_EQ(ContentStreams(z).join(), plain.join());
+    }
 }
 
 }  // namespace

@@ -81,9 +81,17 @@ TEST(LegiblePen, SmallestStepOfEachKindOfCell) {
     test::ViewDoc hex(CellStyle::Hex, 10, 10, 500);
     MazeView hexView(*hex.doc);
     hexView.OnPrepareDC(dc, DrawTarget::Page);
-    EXPECT_EQ(SmallestCellStep(hexView),
-              std::min(std::abs(hexView.stepX), std::abs(hexView.stepY)));
+    // Four lattices interleave: a cell is narrower than either step.
     EXPECT_GT(SmallestCellStep(hexView), 0);
+    EXPECT_LT(SmallestCellStep(hexView),
+              std::min(std::abs(hexView.stepX), std::abs(hexView.stepY)));
+
+    test::ViewDoc tri(CellStyle::Triangular, 10, 10, 500);
+    MazeView triView(*tri.doc);
+    triView.OnPrepareDC(dc, DrawTarget::Page);
+    EXPECT_GT(SmallestCellStep(triView), 0);
+    EXPECT_LT(SmallestCellStep(triView),
+              std::min(std::abs(triView.stepX), std::abs(triView.stepY)));
 
     auto ring = test::ViewDoc::Circular(10, 0.04, 8500, 11000);
     MazeView ringView(*ring->doc);
