@@ -187,7 +187,7 @@ uint64_t VectorWindow(const MazeDocument& doc) {
     } else {
         for (int k = 0; k < doc.latticeCount; ++k)
             row += static_cast<uint64_t>(std::max(0, doc.lattices[k]->columns)) *
-                   static_cast<uint64_t>(std::max(0, doc.lattices[k]->sideCount)) / 2;
+                   static_cast<uint64_t>(std::max(0, doc.lattices[k]->sideCount));
     }
     return row + row / 4;
 }

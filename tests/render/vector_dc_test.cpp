@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <array>
 #include <functional>
 #include <string>
@@ -315,8 +316,6 @@ TEST(VectorDC, OldPiecesAreWrittenWhileDrawing) {
     EXPECT_EQ(f.sink.ops.size(), 20000u);
 }
 
-// The whole page through the SVG and PDF writers: the page's white rectangle under the maze,
-// the standard Courier face, and a cross-reference table that points at its objects.
 // The data of every content stream of a PDF, in the order of the file, inflated when Flate.
 QList<QByteArray> ContentStreams(const QByteArray& pdf) {
     QList<QByteArray> out;
@@ -339,6 +338,8 @@ QList<QByteArray> ContentStreams(const QByteArray& pdf) {
     return out;
 }
 
+// The whole page through the SVG and PDF writers: the page's white rectangle under the maze,
+// the standard Courier face, and a cross-reference table that points at its objects.
 TEST(VectorExport, SvgCarriesThePageAndPdfItsObjects) {
     MemorySettingsStore store;
     MazeDocument doc(store);
@@ -398,6 +399,87 @@ TEST(VectorExport, SvgCarriesThePageAndPdfItsObjects) {
         EXPECT_LT(z.size(), p.size());
         EXPECT_EQ(ContentStreams(z).join(), plain.join());
     }
+}
+
+// A made and solved maze of a style, laid out at a fixed step.
+struct SolvedMaze {
+    SolvedMaze(int style, int columns, int rows, int scale) : d(style, columns, rows, scale) {
+        // A page that takes every cell.
+        d.doc->pageWidth = (columns + 10) * scale;
+        d.doc->pageHeight = (rows + 10) * scale;
+        d.doc->columns = columns;
+        d.doc->rows = rows;
+        d.doc->LayoutLattices();
+        d.doc->CreateMaze();
+        d.doc->SolveMaze();
+        view.OnInitialUpdate();
+    }
+    QByteArray Svg() {
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(WriteSvgPage(view, b).ok());
+        return b.data();
+    }
+    QByteArray Pdf(Compression c) {
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(WritePdfPage(view, b, c).ok());
+        return b.data();
+    }
+    test::ViewDoc d;
+    MazeView view{*d.doc};
+};
+
+// A solved row brings a closed outline for nearly every cell: however wide the rows, each
+// wall is still found when the next row draws it again, so the file grows with the cells.
+TEST(VectorExport, FilesGrowWithTheCellsAtAnyWidth) {
+    for (int style : {CellStyle::Box, CellStyle::Hex}) {
+        const qsizetype narrow = SolvedMaze(style, 500, 12, 20).Svg().size();
+        const qsizetype wide = SolvedMaze(style, 4000, 12, 20).Svg().size();
+        EXPECT_LE(wide, narrow * 8 * 5 / 4) << style << ": " << narrow << " then " << wide;
+    }
+}
+
+// Readers that take a path at a time have limits (some stop at 32767 points, XML parsers at
+// megabytes in one attribute): no path comes near them, and Qt's reader takes every one.
+TEST(VectorExport, SvgPathsStayWithinWhatReadersTake) {
+    SolvedMaze m(CellStyle::Hex, 150, 150, 40);
+    m.d.doc->templateMode = 1;  // drawn as loaded: walls everywhere, the longest paths
+    const QByteArray svg = m.Svg();
+    const QRegularExpression d(QStringLiteral(" d=\"([^\"]*)\""));
+    int paths = 0;
+    for (const auto& match : d.globalMatch(QString::fromLatin1(svg))) {
+        ++paths;
+        const QString data = match.captured(1);
+        int points = 0;
+        for (QChar c : data) points += c == ',';
+        EXPECT_LE(points, 16384) << paths;
+        EXPECT_LT(data.size(), 1 << 20) << paths;
+    }
+    EXPECT_GT(paths, 4);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& m) { warnings << m; });
+    QSvgRenderer reader(svg);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(reader.isValid());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// A large page's content goes in several streams cut between lines, which read back as the
+// one uncompressed content.
+TEST(VectorExport, PdfContentIsCutIntoStreams) {
+    SolvedMaze m(CellStyle::Hex, 250, 250, 20);
+    const QList<QByteArray> plain = ContentStreams(m.Pdf(Compression::None));
+    ASSERT_GE(plain.size(), 2);
+    for (const QByteArray& s : plain) EXPECT_TRUE(s.endsWith('\n'));
+    const QByteArray fast = m.Pdf(Compression::Fast);
+    const QList<QByteArray> inflated = ContentStreams(fast);
+    EXPECT_EQ(inflated.size(), plain.size());
+    EXPECT_TRUE(inflated.join() == plain.join());
+    EXPECT_LT(fast.size(), plain.join().size() / 3);
+    EXPECT_TRUE(fast.contains("/Contents 4 0 R"));
 }
 
 }  // namespace
