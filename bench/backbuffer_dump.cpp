@@ -133,7 +133,7 @@ void DumpDocument(const std::string& path, const std::string& label, int32_t ppi
         const int value = values[step % std::size(values)];
         if (DeviceContext* dc = window.AcquireClientDC()) {
             view.OnPrepareDC(*dc);
-            EditCell(view, *dc, {p.column, p.row, p.lattice}, value);
+            EditCell(view, window, *dc, {p.column, p.row, p.lattice}, value);
             window.ReleaseClientDC(dc);
         }
         ++step;

@@ -10,6 +10,8 @@ namespace tarnwick {
 Status RecordedCommand::Apply(MazeDocument& doc) {
     Status status;
     delta_ = DocumentDelta::Record(doc, [&] { status = operation_(doc); });
+    // Redo puts the stored result back; what the operation held (a picture) can go.
+    operation_ = nullptr;
     if (!status.ok()) {
         delta_.Undo(doc);
         delta_ = {};
@@ -60,6 +62,15 @@ std::unique_ptr<Command> ApplyMaskCommand(std::shared_ptr<const LoadedBitmap> pi
         MazeView view(doc);
         return ApplyMask(view, *picture);
     });
+}
+
+std::unique_ptr<Command> ApplyMaskCommand(std::shared_ptr<const MaskPicture> picture,
+                                          const MaskOptions& options, std::string name) {
+    return std::make_unique<RecordedCommand>(std::move(name),
+                                             [picture, options](MazeDocument& doc) {
+                                                 MazeView view(doc);
+                                                 return ApplyMask(view, *picture, options);
+                                             });
 }
 
 std::unique_ptr<Command> LayoutCommand(std::string name, RecordedCommand::Operation layout) {

@@ -12,6 +12,7 @@
 #include "edit/command.h"
 #include "edit/document_delta.h"
 #include "imaging/loaded_bitmap.h"
+#include "view/mask.h"
 #include "model/maze_cell.h"
 
 namespace tarnwick {
@@ -47,6 +48,10 @@ std::unique_ptr<Command> GrowFromCommand(const CellRef& cell);
 // Apply BMP Mask with a loaded picture (and the gallery's mask import); refused, with the
 // mask's own message, for a document it cannot lie over.
 std::unique_ptr<Command> ApplyMaskCommand(std::shared_ptr<const LoadedBitmap> picture,
+                                          std::string name = "Apply BMP Mask");
+// Any picture with the mask options.
+std::unique_ptr<Command> ApplyMaskCommand(std::shared_ptr<const MaskPicture> picture,
+                                          const MaskOptions& options,
                                           std::string name = "Apply BMP Mask");
 // A layout that the caller performs on the document (the Maze Setup sheet, a reset); the
 // rings of a CIRCULAR document are laid out with it.

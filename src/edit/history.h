@@ -44,6 +44,8 @@ class History {
 
     // The document now matches its file.
     void MarkClean() { clean_ = index_; }
+    // No state of the history matches a file (a document imported, never saved).
+    void MarkUnreachable() { clean_.reset(); }
     bool IsClean() const { return clean_ && *clean_ == index_; }
     void Clear();
 

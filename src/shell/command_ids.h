@@ -14,6 +14,7 @@ inline constexpr int RecentFile1 = 57616;  // 57616 to 57619
 inline constexpr int RecentFileCount = 4;
 inline constexpr int Exit = 57665;
 inline constexpr int Undo = 57643;
+inline constexpr int Redo = 57644;
 inline constexpr int Cut = 57635;
 inline constexpr int Copy = 57634;
 inline constexpr int Paste = 57637;

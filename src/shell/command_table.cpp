@@ -38,7 +38,10 @@ constexpr CommandEntry kCommands[] = {
     {C::Exit, File, "E&xit", "Ctrl+Q", "Quit the application; prompts to save documents", "Exit",
      &M::OnAppExit},
 
-    {C::Undo, Edit, "&Undo\tCtrl+Z", "Alt+Backspace", "Undo the last action", "Undo", nullptr},
+    {C::Undo, Edit, "&Undo\tCtrl+Z", "Ctrl+Z;Alt+Backspace", "Undo the last action", "Undo",
+     &M::OnEditUndo},
+    {C::Redo, Edit, "&Redo\tCtrl+Shift+Z", "Ctrl+Shift+Z;Ctrl+Y", "Redo the previously undone action",
+     "Redo", &M::OnEditRedo},
     {C::Cut, Edit, "Cu&t\tCtrl+X", "Ctrl+X;Shift+Del",
      "Cut the selection and put it on the Clipboard", "Cut", nullptr},
     {C::Copy, Edit, "&Copy\tCtrl+C", "Ctrl+C;Ctrl+Ins",

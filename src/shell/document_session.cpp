@@ -7,6 +7,39 @@
 
 namespace tarnwick {
 
+namespace {
+
+// A command that replaces the whole document: it starts a new history.
+class ReplaceCommand final : public Command {
+  public:
+    using Operation = std::function<Status(MazeDocument&)>;
+    ReplaceCommand(std::string name, Operation operation)
+        : name_(std::move(name)), operation_(std::move(operation)) {
+        change_.layout = change_.settings = change_.marks = true;
+    }
+    std::string Name() const override { return name_; }
+    Status Apply(MazeDocument& doc) override {
+        Status status = operation_(doc);
+        if (status.ok()) PrepareRingTable(doc);
+        return status;
+    }
+    void Undo(MazeDocument&) override {}
+    void Redo(MazeDocument&) override {}
+    const DocumentChange& Change() const override { return change_; }
+    void ForgetChange() override {}
+    size_t BytesHeld() const override { return sizeof(*this); }
+    bool CanUndo() const override { return false; }
+
+  private:
+    std::string name_;
+    Operation operation_;
+    DocumentChange change_;
+};
+
+constexpr int kDefaultHistoryMegabytes = 256;
+
+}  // namespace
+
 class DocumentSession::Busy {
   public:
     explicit Busy(DocumentSession& s) : s_(s) { ++s_.busy_; }
@@ -23,6 +56,8 @@ DocumentSession::DocumentSession(SettingsStore& settings, std::string startupDir
     : QObject(parent),
       doc_(std::make_unique<MazeDocument>(settings, this, MazeDocument::Clock{},
                                           std::move(startupDirectory))) {
+    const int megabytes = settings.ReadInt("size", "UndoMegabytes", kDefaultHistoryMegabytes);
+    history_.SetByteLimit(static_cast<size_t>(std::clamp(megabytes, 1, 1 << 16)) << 20);
     // The replay's end shows the final document as a whole.
     connect(&replay_, &AnimationReplay::finished, this, [this] { emit changed(); });
 }
@@ -42,26 +77,127 @@ void DocumentSession::SetModified(bool modified) {
     emit modifiedChanged(modified);
 }
 
-void DocumentSession::NewDocument() {
+QString DocumentSession::UndoText() const {
+    return CanUndo() ? QStringLiteral("Undo ") + QString::fromStdString(history_.UndoName())
+                     : QStringLiteral("Undo");
+}
+
+QString DocumentSession::RedoText() const {
+    return CanRedo() ? QStringLiteral("Redo ") + QString::fromStdString(history_.RedoName())
+                     : QStringLiteral("Redo");
+}
+
+void DocumentSession::Changed(const DocumentChange& change) {
+    SetModified(!history_.IsClean());
+    emit historyChanged();
+    emit documentChanged(change);
+}
+
+Status DocumentSession::Apply(std::unique_ptr<Command> command) {
+    return Run(std::move(command), true);
+}
+
+Status DocumentSession::Run(std::unique_ptr<Command> command, bool announce,
+                            const QString& stage, bool freshPage) {
+    if (IsBusy()) return Status::InvalidArgument("Another command is still running.");
+    EndCellEdit();
+    Status status;
+    AnimationReplay::Recording recording;
+    const bool animated = !stage.isEmpty() && doc_->animate;
+    if (animated) recording_ = &recording;
     {
         Busy busy(*this);
-        doc_->OnNewDocument();
+        ++quiet_;
+        status = command->Apply(*doc_);
+        --quiet_;
     }
+    recording_ = nullptr;
+    if (animated && status.ok()) {
+        recording.freshPage = freshPage;
+        announce = false;
+        replay_.Start(std::move(recording), stage);
+    }
+    if (!status.ok()) return status;
+    const DocumentChange change = command->Change();
+    command->ForgetChange();
+    const bool replaces = !command->CanUndo();
+    if (replaces || !change.Empty()) history_.Push(std::move(command));
+    SetModified(!history_.IsClean());
+    emit historyChanged();
+    if (announce) emit documentChanged(change);
+    return status;
+}
+
+bool DocumentSession::Undo() {
+    if (IsBusy()) return false;
+    EndCellEdit();
+    Command* c = nullptr;
+    {
+        Busy busy(*this);
+        ++quiet_;
+        c = history_.Undo(*doc_);
+        --quiet_;
+    }
+    if (!c) return false;
+    const DocumentChange change = c->Change();
+    c->ForgetChange();
+    Changed(change);
+    return true;
+}
+
+bool DocumentSession::Redo() {
+    if (IsBusy()) return false;
+    EndCellEdit();
+    Command* c = nullptr;
+    {
+        Busy busy(*this);
+        ++quiet_;
+        c = history_.Redo(*doc_);
+        --quiet_;
+    }
+    if (!c) return false;
+    const DocumentChange change = c->Change();
+    c->ForgetChange();
+    Changed(change);
+    return true;
+}
+
+void DocumentSession::NewDocument() {
+    const Status status = Run(std::make_unique<ReplaceCommand>("New",
+                                                               [](MazeDocument& doc) {
+                                                                   doc.OnNewDocument();
+                                                                   return Status::OK();
+                                                               }),
+                              false);
+    if (!status.ok()) return;
     path_.clear();
-    SetModified(false);
     emit titleChanged();
     emit initialUpdate();
 }
 
+Status DocumentSession::Load(const QString& path) {
+    const std::string file = QFile::encodeName(path).toStdString();
+    return Run(std::make_unique<ReplaceCommand>(
+                   "Open", [file](MazeDocument& doc) { return LoadDocument(doc, file); }),
+               false);
+}
+
 Status DocumentSession::Open(const QString& path) {
-    Status status;
-    {
-        Busy busy(*this);
-        status = LoadDocument(*doc_, QFile::encodeName(path).toStdString());
-    }
+    Status status = Load(path);
     if (!status.ok()) return status;
     path_ = QFileInfo(path).absoluteFilePath();
-    SetModified(false);
+    emit titleChanged();
+    emit initialUpdate();
+    return status;
+}
+
+Status DocumentSession::ImportTemplate(const QString& path) {
+    Status status = Load(path);
+    if (!status.ok()) return status;
+    path_.clear();
+    // Nothing on disk holds this document yet: closing it asks.
+    history_.MarkUnreachable();
+    SetModified(true);
     emit titleChanged();
     emit initialUpdate();
     return status;
@@ -75,53 +211,90 @@ Status DocumentSession::SaveTo(const QString& path) {
     }
     if (!status.ok()) return status;
     path_ = QFileInfo(path).absoluteFilePath();
+    history_.MarkClean();
     SetModified(false);
     emit titleChanged();
     return status;
 }
 
 void DocumentSession::MakeMaze() {
-    RunAnimated(QStringLiteral("Making the maze"), &MazeDocument::CreateMaze);
+    (void)Run(MakeMazeCommand(), true, QStringLiteral("Making the maze"), true);
+}
+
+Status DocumentSession::GrowFrom(const CellRef& cell) {
+    return Run(GrowFromCommand(cell), true, QStringLiteral("Making the maze"), true);
 }
 
 void DocumentSession::SolveMaze() {
-    RunAnimated(QStringLiteral("Solving the maze"), &MazeDocument::SolveMaze);
-}
-
-void DocumentSession::RunAnimated(const QString& stage, void (MazeDocument::*op)()) {
-    if (IsBusy()) return;
-    if (!doc_->animate) {
-        Busy busy(*this);
-        (doc_.get()->*op)();
-        return;
-    }
-    AnimationReplay::Recording recording;
-    recording_ = &recording;
-    {
-        Busy busy(*this);
-        (doc_.get()->*op)();
-    }
-    recording_ = nullptr;
-    recording.freshPage = op == &MazeDocument::CreateMaze;
-    replay_.Start(std::move(recording), stage);
+    (void)Run(SolveMazeCommand(), true, QStringLiteral("Solving the maze"));
 }
 
 void DocumentSession::ClearMaze() {
-    Busy busy(*this);
-    doc_->ClearMaze();
+    (void)Apply(ClearMazeCommand());
 }
 
 bool DocumentSession::RunSetupSheet(int page) {
-    Busy busy(*this);
-    const bool ok = doc_->RunSetupSheet(page);
+    static const char* const kNames[] = {"Maze Setup", "Maze Setup", "Page Setup",
+                                         "Set Printing Pen Width"};
+    const char* name = page >= 0 && page < 4 ? kNames[page] : kNames[0];
+    bool ok = false;
+    const Status status = Apply(LayoutCommand(name, [this, page, &ok](MazeDocument& doc) {
+        ok = doc.RunSetupSheet(page);
+        return Status::OK();
+    }));
+    // The sheet may have changed the panel's visibility alone.
     emit changed();
-    return ok;
+    return status.ok() && ok;
 }
 
-int DocumentSession::EditCell(int column, int row, int lattice, int value) {
-    const int result = doc_->SetCellState(column, row, lattice, value);
-    SetModified(true);
-    return result;
+void DocumentSession::BeginCellEdit(const std::string& name) {
+    EndCellEdit();
+    openEditName_ = name;
+}
+
+bool DocumentSession::EditCell(const CellRef& cell, int value) {
+    if (IsBusy()) return false;
+    if (!openEdit_) {
+        auto edit = std::make_unique<CellEditCommand>(openEditName_.empty() ? "Edit Cell"
+                                                                            : openEditName_);
+        if (!edit->Add(*doc_, cell, value)) return false;
+        openEdit_ = edit.get();
+        (void)edit->Apply(*doc_);
+        edit->ForgetChange();
+        history_.Push(std::move(edit));
+    } else {
+        if (!openEdit_->Add(*doc_, cell, value)) return false;
+        openEdit_->ForgetChange();
+        history_.Trim();
+    }
+    SetModified(!history_.IsClean());
+    return true;
+}
+
+void DocumentSession::AddMarkFlags(int32_t flags) {
+    if (IsBusy()) return;
+    if ((doc_->markFlags | flags) == doc_->markFlags) return;
+    if (!openEdit_) {
+        auto edit = std::make_unique<CellEditCommand>(openEditName_.empty() ? "Edit Cell"
+                                                                            : openEditName_);
+        edit->AddMarkFlags(*doc_, flags);
+        openEdit_ = edit.get();
+        (void)edit->Apply(*doc_);
+        history_.Push(std::move(edit));
+    } else {
+        openEdit_->AddMarkFlags(*doc_, flags);
+    }
+    SetModified(!history_.IsClean());
+}
+
+void DocumentSession::EndCellEdit() {
+    if (openEdit_) {
+        openEdit_->Close();
+        history_.Trim();
+        openEdit_ = nullptr;
+        emit historyChanged();
+    }
+    openEditName_.clear();
 }
 
 void DocumentSession::SetPanelVisible(bool visible) {
@@ -130,7 +303,7 @@ void DocumentSession::SetPanelVisible(bool visible) {
 }
 
 void DocumentSession::UpdateAllViews() {
-    emit changed();
+    if (quiet_ == 0) emit changed();
 }
 
 void DocumentSession::DrawChangedCell(int column, int row, int lattice) {

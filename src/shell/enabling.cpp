@@ -2,11 +2,19 @@
 
 #include "model/maze_document.h"
 #include "shell/command_ids.h"
+#include "shell/document_session.h"
 
 namespace tarnwick {
 
 EnablingState EnablingStateOf(const MazeDocument& doc) {
     return {doc.latticeCount, doc.mazeMade != 0, doc.style == CellStyle::Circular};
+}
+
+EnablingState EnablingStateOf(const DocumentSession& session) {
+    EnablingState s = EnablingStateOf(session.Document());
+    s.canUndo = session.CanUndo();
+    s.canRedo = session.CanRedo();
+    return s;
 }
 
 bool CommandEnabled(int id, const EnablingState& s, bool hasHandler) {
@@ -34,6 +42,9 @@ bool CommandEnabled(int id, const EnablingState& s, bool hasHandler) {
         case ShowMaskGallery:
             return lattices && !s.mazeMade && !s.circular;
         case Undo:
+            return s.canUndo;
+        case Redo:
+            return s.canRedo;
         case Cut:
         case Paste:
             return false;

@@ -2,6 +2,7 @@
 // uses, the window's sizing of its row and the document's imports.
 #include <unistd.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include "shell/command_ids.h"
 #include "shell/document_session.h"
 #include "shell/main_window.h"
+#include "shell/mask_command.h"
 #include "shell/maze_widget.h"
 #include "shell/panel_pane.h"
 #include "shell/resource_paths.h"
@@ -78,28 +80,16 @@ class InfoPanelPane final : public PanelPane, public InfoPanelHost {
     // Loaded with the checks of damaged files; the path the document had stays its path.
     void ImportTemplate(const std::string& path) override {
         if (session_.IsBusy()) return;
-        MazeDocument& doc = session_.Document();
-        Status status = LoadDocument(doc, path);
-        if (!status.ok()) {
+        const Status status = session_.ImportTemplate(QFile::decodeName(path.c_str()));
+        if (!status.ok())
             QMessageBox::warning(session_.DialogParent(), QStringLiteral("Tarnwick"),
                                  QString::fromStdString(status.message()));
-            return;
-        }
-        doc.redrawNeeded = 1;
-        // The maze the user had is gone from the window: saving must be offered.
-        session_.SetModified(true);
-        session_.UpdateAllViews();
     }
 
     // A picture that does not load leaves the template as it was, without a message.
     void ImportMask(const std::string& path) override {
         if (session_.IsBusy()) return;
-        LoadedBitmap picture;
-        if (!picture.LoadFromFile(path).ok()) return;
-        if (ApplyMask(window_.Maze().View(), picture).ok()) {
-            session_.SetModified(true);
-            session_.UpdateAllViews();
-        }
+        ImportGalleryMask(session_, QFile::decodeName(path.c_str()));
     }
 
   private:

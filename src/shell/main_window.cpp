@@ -51,6 +51,12 @@ QIcon ToolbarIcon(int id) {
         case FileSave:
             name = "save";
             break;
+        case Undo:
+            name = "undo";
+            break;
+        case Redo:
+            name = "redo";
+            break;
         case Cut:
             name = "cut";
             break;
@@ -119,6 +125,12 @@ MainWindow::MainWindow(DocumentSession& session, RecentFiles* recent, QWidget* p
     setWindowIcon(QIcon(QStringLiteral(":/tarnwick.svg")));
 
     connect(&session_, &DocumentSession::changed, this, [this] {
+        UpdateCommandUI();
+        UpdateMinimumSize();
+    });
+    connect(&session_, &DocumentSession::documentChanged, this, [this] { UpdateCommandUI(); });
+    connect(&session_, &DocumentSession::historyChanged, this, [this] { UpdateCommandUI(); });
+    connect(&session_, &DocumentSession::initialUpdate, this, [this] {
         UpdateCommandUI();
         UpdateMinimumSize();
     });
@@ -199,7 +211,7 @@ void MainWindow::CreateMenus() {
 
     // No menu letter: Alt+E is the Whiten tool's key, and a key goes before a menu's letter.
     QMenu* edit = menuBar()->addMenu(tr("Edit"));
-    add(edit, {Undo, 0, Cut, Copy, Paste});
+    add(edit, {Undo, Redo, 0, Cut, Copy, Paste});
     QMenu* maze = menuBar()->addMenu(tr("&Maze Options"));
     add(maze, {MazeSetup, PrintingPenWidth, 0, ApplyMask, ShowMaskGallery, 0, MakeMaze, SolveMaze,
                ClearMaze});
@@ -228,7 +240,8 @@ void MainWindow::CreateToolBars() {
     systemToolBar_ = new QToolBar(tr("System Toolbar"), this);
     systemToolBar_->setObjectName(QStringLiteral("systemToolBar"));
     systemToolBar_->setIconSize(QSize(16, 15));
-    build(systemToolBar_, {FileNew, FileOpen, FileSave, 0, Cut, Copy, Paste, 0, Print, About});
+    build(systemToolBar_,
+          {FileNew, FileOpen, FileSave, 0, Undo, Redo, 0, Cut, Copy, Paste, 0, Print, About});
     addToolBar(Qt::TopToolBarArea, systemToolBar_);
 
     editToolBar_ = new QToolBar(tr("Edit Toolbar"), this);
@@ -340,7 +353,7 @@ void MainWindow::SelectTool(EditTool tool) {
 void MainWindow::Dispatch(int commandId) {
     const CommandEntry* entry = FindCommand(commandId);
     if (!entry || !entry->handler) return;
-    if (session_.IsBusy() || !CommandEnabled(commandId, EnablingStateOf(session_.Document()))) {
+    if (session_.IsBusy() || !CommandEnabled(commandId, EnablingStateOf(session_))) {
         SyncChecks();
         return;
     }
@@ -368,7 +381,7 @@ void MainWindow::SyncChecks() {
 }
 
 void MainWindow::UpdateCommandUI() {
-    const EnablingState state = EnablingStateOf(session_.Document());
+    const EnablingState state = EnablingStateOf(session_);
     for (const CommandEntry& entry : CommandTable()) {
         QAction* action = actions_.value(entry.id);
         const bool enabled = CommandEnabled(entry.id, state, entry.handler != nullptr);
@@ -379,6 +392,15 @@ void MainWindow::UpdateCommandUI() {
         }
         action->setEnabled(enabled);
     }
+    // The step Undo and Redo would take, in the menu and the tooltips.
+    QAction* undo = actions_.value(CommandId::Undo);
+    QAction* redo = actions_.value(CommandId::Redo);
+    undo->setText(session_.UndoText().replace(0, 4, QStringLiteral("&Undo")) +
+                  QStringLiteral("\tCtrl+Z"));
+    undo->setToolTip(session_.UndoText());
+    redo->setText(session_.RedoText().replace(0, 4, QStringLiteral("&Redo")) +
+                  QStringLiteral("\tCtrl+Shift+Z"));
+    redo->setToolTip(session_.RedoText());
 }
 
 void MainWindow::UpdateMinimumSize() {

@@ -95,6 +95,8 @@ class MainWindow final : public QMainWindow {
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFilePrintSetup();
+    void OnEditUndo();
+    void OnEditRedo();
     void OnEditCopy();
     void OnMazeSetup();
     void OnPrintingPenWidth();

@@ -1,9 +1,17 @@
 // The edit toolbar's tools and the pane switching keys.
+#include "shell/document_session.h"
 #include "shell/main_window.h"
 #include "shell/maze_widget.h"
 #include "shell/panel_pane.h"
 
 namespace tarnwick {
+
+void MainWindow::OnEditUndo() {
+    session_.Undo();
+}
+void MainWindow::OnEditRedo() {
+    session_.Redo();
+}
 
 void MainWindow::OnToolResetCell() {
     SelectTool(EditTool::ResetCell);

@@ -58,7 +58,7 @@ void MainWindow::OnExportPicture() {
 }
 
 void MainWindow::OnApplyMask() {
-    if (ApplyPictureMask(maze_->View(), this)) session_.SetModified(true);
+    ApplyPictureMask(session_, this);
 }
 
 void MainWindow::OnAppAbout() {

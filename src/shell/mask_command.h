@@ -1,6 +1,7 @@
 // Apply Mask: the user picks a picture (BMP, PNG, JPEG, GIF, WebP, TIFF, SVG), confirms the
-// mask options, and it is laid over the template (see view/mask.h). A file that does not load,
-// or options that do not check, are reported and leave every cell as it was.
+// mask options, and it is laid over the template (see view/mask.h) as one command of the
+// session, undone as one step. A file that does not load, or options that do not check, are
+// reported and leave every cell as it was.
 #pragma once
 
 #include "view/mask.h"
@@ -10,18 +11,21 @@ class QWidget;
 
 namespace tarnwick {
 
-class MazeView;
+class DocumentSession;
 
 // The file dialog's filters: pictures of every readable type first, then BMP alone, then all.
 QString MaskFileFilter();
 
-// True when the mask changed the template (the caller then marks the document modified; the
-// view has been updated).
-bool ApplyPictureMask(MazeView& view, QWidget* parent);
+// True when the mask was applied.
+bool ApplyPictureMask(DocumentSession& session, QWidget* parent);
 
 // The same for a chosen path, without the file dialog (a picture dropped on the window): asks
 // for the options, reads the picture and applies it.
-bool ApplyPictureMaskFile(MazeView& view, const QString& path, QWidget* parent);
+bool ApplyPictureMaskFile(DocumentSession& session, const QString& path, QWidget* parent);
+
+// The gallery's mask import: a BMP applied as Apply BMP Mask applies it, without questions; a
+// picture that does not load leaves the template as it was, without a message.
+bool ImportGalleryMask(DocumentSession& session, const QString& path);
 
 // The options last confirmed in this run (today's rule until then).
 MaskOptions& RememberedMaskOptions();

@@ -15,6 +15,7 @@
 #include "shell/document_session.h"
 #include "shell/panel_pane.h"
 #include "shell/tool_input.h"
+#include "view/edit_tools.h"
 
 namespace tarnwick {
 
@@ -49,6 +50,7 @@ MazeWidget::MazeWidget(DocumentSession& session, QWidget* parent)
     connect(&session_.Replay(), &AnimationReplay::started, this, [this](bool freshPage) {
         if (freshPage) StartFreshPage();
     });
+    connect(&session_, &DocumentSession::documentChanged, this, &MazeWidget::OnDocumentChanged);
     connect(&session_, &DocumentSession::initialUpdate, this, &MazeWidget::OnInitialUpdate);
     connect(&session_, &DocumentSession::cellChanged, this,
             [this](int c, int r, int k) { DrawCellNow(c, r, k, CellDrawMode::Changed); });
@@ -201,8 +203,34 @@ void MazeWidget::ReleaseClientDC(DeviceContext* dc) {
     cellRepaint_ = false;
 }
 
-void MazeWidget::MakeMaze(MazeDocument&) {
-    session_.MakeMaze();
+bool MazeWidget::WriteCell(MazeDocument&, const CellRef& cell, int value) {
+    return session_.EditCell(cell, value);
+}
+
+void MazeWidget::AddMarkFlags(MazeDocument&, int32_t flags) {
+    session_.AddMarkFlags(flags);
+}
+
+void MazeWidget::EndEdit() {
+    session_.EndCellEdit();
+}
+
+void MazeWidget::GrowFrom(MazeDocument&, const CellRef& cell) {
+    (void)session_.GrowFrom(cell);
+}
+
+void MazeWidget::OnDocumentChanged(const DocumentChange& change) {
+    if (change.Empty()) return;
+    if (!change.OnlyCells()) {
+        view_.OnUpdate();
+        return;
+    }
+    if (change.cells.empty()) return;
+    DeviceContext* dc = AcquireClientDC();
+    if (!dc) return;
+    view_.OnPrepareDC(*dc);
+    RedrawCells(view_, *dc, change.cells);
+    ReleaseClientDC(dc);
 }
 
 void MazeWidget::OnCmdMsg(int commandId) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 
+#include "edit/document_change.h"
 #include "render/image_view_window.h"
 #include "shell/animation_replay.h"
 #include "view/edit_tool.h"
@@ -57,10 +58,13 @@ class MazeWidget final : public QAbstractScrollArea, public ImageViewWindow {
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 
-    // ToolWindow: what a tool drew shows as soon as its context is given back; Make Maze
-    // runs as the session's command.
+    // ToolWindow: what a tool drew shows as soon as its context is given back; the tools'
+    // edits and Grow From Selector are the session's commands.
     void ReleaseClientDC(DeviceContext* dc) override;
-    void MakeMaze(MazeDocument& doc) override;
+    bool WriteCell(MazeDocument& doc, const CellRef& cell, int value) override;
+    void AddMarkFlags(MazeDocument& doc, int32_t flags) override;
+    void EndEdit() override;
+    void GrowFrom(MazeDocument& doc, const CellRef& cell) override;
 
   signals:
     // The first initial update of the run: the splash screen may go.
@@ -82,6 +86,8 @@ class MazeWidget final : public QAbstractScrollArea, public ImageViewWindow {
     // The replay's cells, drawn into the back buffer in their final state, then painted.
     void DrawReplayed(std::span<const AnimationReplay::Cell> cells);
     void StartFreshPage();
+    // Repaints what a command, undo or redo changed: its cells alone when it names them.
+    void OnDocumentChanged(const DocumentChange& change);
     void UpdateBars();
     int ToPixels(int32_t logical) const;
 

@@ -21,29 +21,45 @@ class MouseToolInput final : public ToolInput {
     void MousePress(QMouseEvent& event) override {
         if (!Usable(event)) return;
         MazeView& view = widget_.View();
-        bool modified = false;
-        if (event.button() == Qt::LeftButton)
-            modified = OnLeftButtonDown(view, widget_, At(event), widget_.tool);
-        else if (event.button() == Qt::RightButton)
-            modified = OnRightButtonDown(view, widget_, At(event), widget_.tool);
-        if (modified) session_.SetModified(true);
+        if (event.button() == Qt::LeftButton) {
+            session_.BeginCellEdit(ToolName(widget_.tool, false));
+            OnLeftButtonDown(view, widget_, At(event), widget_.tool);
+        } else if (event.button() == Qt::RightButton) {
+            session_.BeginCellEdit(ToolName(widget_.tool, true));
+            OnRightButtonDown(view, widget_, At(event), widget_.tool);
+        }
     }
 
     void MouseRelease(QMouseEvent& event) override {
         if (!Usable(event)) return;
         if (event.button() == Qt::LeftButton || event.button() == Qt::RightButton)
-            OnButtonUp(widget_.View());
+            OnButtonUp(widget_.View(), widget_);
     }
 
     void MouseMove(QMouseEvent& event) override {
         if (!Usable(event)) return;
-        if (OnMouseMove(widget_.View(), widget_, At(event), widget_.tool))
-            session_.SetModified(true);
+        OnMouseMove(widget_.View(), widget_, At(event), widget_.tool);
     }
 
     // The second press of a double click does nothing: the view takes no double clicks.
 
   private:
+    // The name of a click's or drag's step in the Edit menu: the right button resets cells
+    // with every tool but START and STOP.
+    static std::string ToolName(EditTool tool, bool right) {
+        if (tool == EditTool::Start) return "Start";
+        if (tool == EditTool::Stop) return "Stop";
+        if (right) return "Reset Cell";
+        switch (tool) {
+            case EditTool::Blacken:
+                return "Blacken";
+            case EditTool::Whiten:
+                return "Whiten";
+            default:
+                return "Reset Cell";
+        }
+    }
+
     static Point At(const QMouseEvent& event) {
         const QPoint p = event.position().toPoint();
         return {p.x(), p.y()};

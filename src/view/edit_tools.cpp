@@ -69,11 +69,17 @@ std::optional<int> DragValue(EditTool tool, DragState drag) {
     }
 }
 
-void EditCell(MazeView& view, DeviceContext& dc, const CellRef& cell, int value) {
-    MazeDocument& doc = view.Document();
-    if (!doc.SetCellState(cell.column, cell.row, cell.lattice, value)) return;
+void EditCell(MazeView& view, ToolWindow& window, DeviceContext& dc, const CellRef& cell,
+              int value) {
+    if (!window.WriteCell(view.Document(), cell, value)) return;
     view.DrawCell(&dc, cell.column, cell.row, cell.lattice, CellDrawMode::Changed);
     if (value == CellState::Erased) RedrawNeighbours(view, dc, cell.column, cell.row, cell.lattice);
+}
+
+void RedrawCells(MazeView& view, DeviceContext& dc, const std::vector<CellRef>& cells) {
+    for (const CellRef& c : cells) view.DrawCell(&dc, c.column, c.row, c.lattice, CellDrawMode::Changed);
+    // A whitened cell's fill covered its neighbours' walls, and an undone one left a gap.
+    for (const CellRef& c : cells) RedrawNeighbours(view, dc, c.column, c.row, c.lattice);
 }
 
 bool OnLeftButtonDown(MazeView& view, ToolWindow& window, Point point, EditTool tool) {
@@ -85,27 +91,24 @@ bool OnLeftButtonDown(MazeView& view, ToolWindow& window, Point point, EditTool 
     if (!hit.hit) return false;
 
     view.dragState = DragState::Left;
-    if (tool == EditTool::Start) doc.markFlags |= MarkFlag::StartUsed;
-    if (tool == EditTool::Stop) doc.markFlags |= MarkFlag::StopUsed;
+    if (tool == EditTool::Start) window.AddMarkFlags(doc, MarkFlag::StartUsed);
+    if (tool == EditTool::Stop) window.AddMarkFlags(doc, MarkFlag::StopUsed);
     if (tool == EditTool::GrowFromSelector) {
-        doc.growColumn = hit.cell.column;
-        doc.growRow = hit.cell.row;
-        doc.currentLattice = hit.cell.lattice;
         dc.Release();
-        window.MakeMaze(doc);
+        window.GrowFrom(doc, hit.cell);
         return false;
     }
     const std::optional<int> value = LeftClickValue(tool);
     if (!value) return false;
-    EditCell(view, *dc.get(), hit.cell, *value);
+    EditCell(view, window, *dc.get(), hit.cell, *value);
     return true;
 }
 
 bool OnRightButtonDown(MazeView& view, ToolWindow& window, Point point, EditTool tool) {
     MazeDocument& doc = view.Document();
     const int value = RightClickValue(tool).value_or(0);
-    if (tool == EditTool::Start) doc.markFlags |= MarkFlag::StartUsed;
-    if (tool == EditTool::Stop) doc.markFlags |= MarkFlag::StopUsed;
+    if (tool == EditTool::Start) window.AddMarkFlags(doc, MarkFlag::StartUsed);
+    if (tool == EditTool::Stop) window.AddMarkFlags(doc, MarkFlag::StopUsed);
 
     ClientDC dc(window);
     view.dragState = DragState::Right;
@@ -113,7 +116,7 @@ bool OnRightButtonDown(MazeView& view, ToolWindow& window, Point point, EditTool
     view.OnPrepareDC(*dc.get());
     const CellHit hit = HitTestCell(view, *dc.get(), point);
     if (!hit.hit) return false;
-    EditCell(view, *dc.get(), hit.cell, value);
+    EditCell(view, window, *dc.get(), hit.cell, value);
     return true;
 }
 
@@ -125,14 +128,15 @@ bool OnMouseMove(MazeView& view, ToolWindow& window, Point point, EditTool tool)
         view.OnPrepareDC(*dc.get());
         if (value) {
             const CellHit hit = HitTestCell(view, *dc.get(), point);
-            if (hit.hit) EditCell(view, *dc.get(), hit.cell, *value);
+            if (hit.hit) EditCell(view, window, *dc.get(), hit.cell, *value);
         }
     }
     return true;
 }
 
-void OnButtonUp(MazeView& view) {
+void OnButtonUp(MazeView& view, ToolWindow& window) {
     view.dragState = DragState::None;
+    window.EndEdit();
 }
 
 }  // namespace tarnwick

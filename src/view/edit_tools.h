@@ -9,6 +9,8 @@
 // captured, so a button released outside the window leaves the drag running.
 #pragma once
 
+#include <vector>
+
 #include "model/maze_cell.h"
 #include "model/maze_document.h"
 #include "view/device_context.h"
@@ -27,14 +29,33 @@ class ToolWindow {
     // Each acquire is followed by one release; the handlers prepare it themselves.
     virtual DeviceContext* AcquireClientDC() = 0;
     virtual void ReleaseClientDC(DeviceContext* dc) = 0;
-    // The document's Make Maze command.
-    virtual void MakeMaze(MazeDocument& doc) { doc.CreateMaze(); }
+    // The one way the tools change the document. A window of the program routes these to its
+    // document's commands, so that a click or a whole drag is one step to undo; the defaults
+    // write the document directly.
+    // Writes a cell's whole state word; false outside every lattice.
+    virtual bool WriteCell(MazeDocument& doc, const CellRef& cell, int value) {
+        return doc.SetCellState(cell.column, cell.row, cell.lattice, value) != 0;
+    }
+    // START and STOP have been placed by hand: their used flags.
+    virtual void AddMarkFlags(MazeDocument& doc, int32_t flags) { doc.markFlags |= flags; }
+    // A button went up: the click or drag is over.
+    virtual void EndEdit() {}
+    // Grow From Selector: a Make Maze that starts at cell.
+    virtual void GrowFrom(MazeDocument& doc, const CellRef& cell) {
+        doc.growColumn = cell.column;
+        doc.growRow = cell.row;
+        doc.currentLattice = cell.lattice;
+        doc.CreateMaze();
+    }
 };
 
-// The one way the tools change a cell: writes the state word (nothing outside the lattice),
-// draws the cell on dc at once, and after whitening (the value Erased) redraws its
-// neighbours, whose walls the fill painted over.
-void EditCell(MazeView& view, DeviceContext& dc, const CellRef& cell, int value);
+// The one way the tools change a cell: writes the state word through the window (nothing
+// outside the lattice), draws the cell on dc at once, and after whitening (the value Erased)
+// redraws its neighbours, whose walls the fill painted over.
+void EditCell(MazeView& view, ToolWindow& window, DeviceContext& dc, const CellRef& cell,
+              int value);
+// Draws cells that changed (an undo, a redo) on dc with their neighbours.
+void RedrawCells(MazeView& view, DeviceContext& dc, const std::vector<CellRef>& cells);
 
 // The handlers take the pointer in client pixels. Each returns true when the caller must set
 // the document's modified flag: after a cell was written by a click, and after every move of
@@ -51,6 +72,6 @@ bool OnRightButtonDown(MazeView& view, ToolWindow& window, Point point, EditTool
 // drag resets.
 bool OnMouseMove(MazeView& view, ToolWindow& window, Point point, EditTool tool);
 // Either button ends the drag, whichever started it.
-void OnButtonUp(MazeView& view);
+void OnButtonUp(MazeView& view, ToolWindow& window);
 
 }  // namespace tarnwick

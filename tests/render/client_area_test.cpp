@@ -32,7 +32,7 @@ TEST(ToolWindow, ToolDrawsIntoTheBackBufferAtThePagePosition) {
     window.scroll = {100, 50};
     const EditTool tool = EditTool::Blacken;
     EXPECT_TRUE(OnLeftButtonDown(view, window, {68, 70}, tool));
-    OnButtonUp(view);
+    OnButtonUp(view, window);
     EXPECT_EQ(d.Cell(3, 2).state, CellState::Blackened);
     const QImage& back = window.BackBuffer();
     EXPECT_EQ(back.pixelColor(168, 120), QColor(Qt::black));

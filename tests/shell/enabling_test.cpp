@@ -59,6 +59,16 @@ TEST(EnablingRules, UnhandledCommandsAreDisabled) {
     EXPECT_TRUE(CommandEnabled(C::FileSave, laidOut, true));
 }
 
+TEST(EnablingRules, UndoAndRedoFollowTheHistory) {
+    EnablingState s{2, true, false};
+    s.canUndo = true;
+    EXPECT_TRUE(CommandEnabled(C::Undo, s));
+    EXPECT_FALSE(CommandEnabled(C::Redo, s));
+    s.canRedo = true;
+    s.latticeCount = 0;  // undo reaches a document without lattices too
+    EXPECT_TRUE(CommandEnabled(C::Redo, s));
+}
+
 using MainWindowEnabling = ShellFixture;
 
 std::string Enabled(MainWindow& w) {
@@ -85,7 +95,27 @@ TEST_F(MainWindowEnabling, ActionsFollowMakeSolveAndClear) {
 
     window->Dispatch(C::ClearMaze);
     EXPECT_EQ(Enabled(*window), "eeeeeee--eeeeee");
-    for (int id : {C::Undo, C::Cut, C::Paste}) EXPECT_FALSE(window->Action(id)->isEnabled());
+    for (int id : {C::Redo, C::Cut, C::Paste}) EXPECT_FALSE(window->Action(id)->isEnabled());
+
+    // Undo and Redo follow the history, with the step's name in the menu and the tooltip.
+    QAction* undo = window->Action(C::Undo);
+    QAction* redo = window->Action(C::Redo);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), "&Undo Clear Maze\tCtrl+Z");
+    EXPECT_EQ(undo->toolTip(), "Undo Clear Maze");
+    window->Dispatch(C::Undo);
+    EXPECT_EQ(Enabled(*window), "-----eeee--eeee") << "solved again";
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_EQ(redo->text(), "&Redo Clear Maze\tCtrl+Shift+Z");
+    EXPECT_EQ(undo->toolTip(), "Undo Solve Maze");
+    for (int i = 0; i < 2; ++i) window->Dispatch(C::Undo);
+    EXPECT_EQ(Enabled(*window), "eeeeeee--eeeeee");
+    EXPECT_FALSE(undo->isEnabled()) << "a new document starts the history";
+    EXPECT_EQ(undo->text(), "&Undo\tCtrl+Z");
+    EXPECT_FALSE(session->IsModified());
+    window->Dispatch(C::Redo);
+    EXPECT_EQ(redo->toolTip(), "Redo Solve Maze");
+    EXPECT_TRUE(session->IsModified());
 }
 
 // Masks from files reach the rings; the gallery's do not.

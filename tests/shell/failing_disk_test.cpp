@@ -153,7 +153,7 @@ TEST_P(FailingDiskTest, SaveKeepsThePreviousFileAndTheModifiedDocument) {
     NewLaidOutDocument();
     const QString path = folder + "/maze.qlt";
     window->chooseSaveFile = [path](const QString&) { return path; };
-    session->EditCell(0, 0, 0, 2);
+    session->EditCell({0, 0, 0}, 2);
     window->Dispatch(C::FileSaveAs);
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     ASSERT_FALSE(session->IsModified());
@@ -162,7 +162,7 @@ TEST_P(FailingDiskTest, SaveKeepsThePreviousFileAndTheModifiedDocument) {
 
     // A maze and an edit later, Save onto the failing disk.
     window->Dispatch(C::MakeMaze);
-    session->EditCell(1, 0, 0, 2);
+    session->EditCell({1, 0, 0}, 2);
     ASSERT_TRUE(session->IsModified());
     disk = std::make_unique<FailingDisk>(GetParam(), folder);
     disk->Arm();
@@ -282,7 +282,7 @@ TEST_P(FailingDiskExportTest, KeepsThePreviousFileAndTheModifiedDocument) {
     // A maze and an edit later, the same export onto the failing disk, armed once the file
     // dialog has its answer.
     window->Dispatch(C::MakeMaze);
-    session->EditCell(1, 0, 0, 2);
+    session->EditCell({1, 0, 0}, 2);
     ASSERT_TRUE(session->IsModified());
     disk = std::make_unique<FailingDisk>(failure, folder);
     const QString message = RunExport(path, [this] { disk->Arm(); });

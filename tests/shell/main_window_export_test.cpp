@@ -96,7 +96,7 @@ TEST_F(ExportCommands, SaveToBmpUsesTheSettingsFile) {
 
 TEST_F(ExportCommands, ApplyMaskMarksTheDocumentModified) {
     WriteBmp(folder.Path("white.bmp"), {2, 2}, Qt::white);
-    session->SetModified(false);
+    ASSERT_TRUE(session->SaveTo(folder.Path("saved.qlt")).ok());
     driver.Then<QFileDialog>(
         [this](QFileDialog* dialog) { TypeFileName(dialog, folder.Path("white.bmp")); });
     driver.Then<MaskOptionsDialog>([](MaskOptionsDialog* dialog) { dialog->accept(); });
@@ -106,7 +106,7 @@ TEST_F(ExportCommands, ApplyMaskMarksTheDocumentModified) {
     for (const auto& [state, passages] : Cells(Doc())) ASSERT_EQ(state, 4);
 
     // A file that is no picture: its message, and the document stays as it was.
-    session->SetModified(false);
+    ASSERT_TRUE(session->SaveTo(folder.Path("saved.qlt")).ok());
     QFile bad(folder.Path("bad.bmp"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("BM");

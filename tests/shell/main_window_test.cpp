@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, SaveQuestionBeforeNew) {
         ASSERT_TRUE(session->SaveTo(path).ok());
         QFile::remove(path);
         window->Dispatch(C::MakeMaze);
-        session->SetModified(true);
+        ASSERT_TRUE(session->IsModified()) << "a grown maze is a change";
         const int seed = session->Document().seed;
         QStringList asked;
         window->askSaveChanges = [&](const QString& text) {
@@ -173,7 +173,7 @@ TEST_F(MainWindowTest, UnmodifiedDocumentIsNotQuestioned) {
 TEST_F(MainWindowTest, CloseAsksAndCancelKeepsTheWindow) {
     NewLaidOutDocument();
     window->show();
-    session->SetModified(true);
+    session->EditCell({0, 0, 0}, CellState::Blackened);
     window->askSaveChanges = [](const QString&) { return int(QMessageBox::Cancel); };
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
@@ -218,9 +218,18 @@ TEST_F(MainWindowTest, OpenShowsTheMazeAndRemembersIt) {
     const auto cells = Cells(session->Document());
     window->Dispatch(C::ClearMaze);
     QSignalSpy initial(session.get(), &DocumentSession::initialUpdate);
+    QSignalSpy changes(session.get(), &DocumentSession::documentChanged);
+    QSignalSpy wholeChanges(session.get(), &DocumentSession::changed);
+    // The cleared maze is a change of its own: dropped, not saved.
+    int asked = 0;
+    window->askSaveChanges = [&](const QString&) { return ++asked, int(QMessageBox::No); };
     window->chooseOpenFile = [&] { return path; };
     window->Dispatch(C::FileOpen);
-    EXPECT_EQ(initial.count(), 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(initial.count(), 1) << "a good Open is one change";
+    EXPECT_EQ(changes.count() + wholeChanges.count(), 0);
+    EXPECT_FALSE(session->IsModified());
+    EXPECT_FALSE(session->CanUndo()) << "an opened file starts a new history";
     EXPECT_EQ(Cells(session->Document()), cells);
     EXPECT_EQ(ShownTitle(*window), "grown.qlt - Tarnwick");
     ASSERT_FALSE(recent.Entries().isEmpty());

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QSpinBox>
 
+#include "edit/document_commands.h"
+#include "shell/document_session.h"
 #include "shell/mask_command.h"
 #include "shell/mask_options_dialog.h"
 #include "shell/modal_driver.h"
@@ -22,8 +24,19 @@ std::vector<int> States(MazeDocument& doc) {
     return states;
 }
 
+// A session whose document is laid out as ViewDoc lays out its own.
 struct MaskFixture {
-    MaskFixture() : view(*d.doc) { view.OnInitialUpdate(); }
+    MaskFixture() {
+        ProcessRunState().firstDocument = false;
+        MazeDocument& doc = session.Document();
+        doc.animate = 0;
+        doc.columns = 10;
+        doc.rows = 10;
+        doc.fitToPage = 0;
+        doc.scale = 500;
+        (void)doc.LayoutLattices();
+    }
+    MazeCell& Cell(int column, int row) { return session.Document().lattices[0]->CellAt(column, row); }
     void Choose(const QString& path) {
         driver.Then<QFileDialog>([path](QFileDialog* dialog) {
             EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
@@ -39,21 +52,31 @@ struct MaskFixture {
             dialog->accept();
         });
     }
-    ViewDoc d;
-    MazeView view;
+    MemorySettingsStore store;
+    DocumentSession session{store};
     TempFolder folder;
     ModalDriver driver;
 };
 
 TEST(ApplyPictureMask, ABlackPictureBlackensEveryCell) {
     MaskFixture f;
-    f.d.Cell(3, 3).state = 0x10;
+    f.Cell(3, 3).state = 0x10;
     WriteBmp(f.folder.Path("black.bmp"), {4, 4}, Qt::black);
     f.Choose(f.folder.Path("black.bmp"));
     f.Confirm();
-    EXPECT_TRUE(ApplyPictureMask(f.view, nullptr));
+    EXPECT_TRUE(ApplyPictureMask(f.session, nullptr));
     EXPECT_TRUE(f.driver.Done());
-    for (int state : States(*f.d.doc)) ASSERT_EQ(state, 2);
+    for (int state : States(f.session.Document())) ASSERT_EQ(state, 2);
+
+    // One step to undo, back to the template with its START.
+    EXPECT_EQ(f.session.UndoText(), "Undo Apply BMP Mask");
+    EXPECT_TRUE(f.session.IsModified());
+    EXPECT_TRUE(f.session.Undo());
+    EXPECT_EQ(f.Cell(3, 3).state, 0x10);
+    EXPECT_EQ(f.Cell(0, 0).state, 0);
+    EXPECT_FALSE(f.session.IsModified());
+    EXPECT_TRUE(f.session.Redo());
+    for (int state : States(f.session.Document())) ASSERT_EQ(state, 2);
 }
 
 TEST(ApplyPictureMask, AFileThatIsNoPictureIsReportedAndChangesNothing) {
@@ -67,8 +90,8 @@ TEST(ApplyPictureMask, AFileThatIsNoPictureIsReportedAndChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MaskFixture f;
-        f.d.Cell(1, 2).state = 0x20;
-        const std::vector<int> before = States(*f.d.doc);
+        f.Cell(1, 2).state = 0x20;
+        const std::vector<int> before = States(f.session.Document());
         const QString path = f.folder.Path(c.name);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -77,28 +100,28 @@ TEST(ApplyPictureMask, AFileThatIsNoPictureIsReportedAndChangesNothing) {
         QString message;
         f.Choose(path);
         f.driver.ThenMessage(&message);
-        EXPECT_FALSE(ApplyPictureMask(f.view, nullptr));
+        EXPECT_FALSE(ApplyPictureMask(f.session, nullptr));
         EXPECT_TRUE(f.driver.Done());
         EXPECT_TRUE(message.contains(QStringLiteral("cannot load the mask")))
             << message.toStdString();
-        EXPECT_EQ(States(*f.d.doc), before);
+        EXPECT_EQ(States(f.session.Document()), before);
     }
 }
 
 TEST(ApplyPictureMask, CancellingEitherDialogChangesNothing) {
     MaskFixture f;
-    const std::vector<int> before = States(*f.d.doc);
+    const std::vector<int> before = States(f.session.Document());
     f.driver.Then<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-    EXPECT_FALSE(ApplyPictureMask(f.view, nullptr));
+    EXPECT_FALSE(ApplyPictureMask(f.session, nullptr));
     EXPECT_TRUE(f.driver.Done());
-    EXPECT_EQ(States(*f.d.doc), before);
+    EXPECT_EQ(States(f.session.Document()), before);
 
     WriteBmp(f.folder.Path("black.bmp"), {4, 4}, Qt::black);
     f.Choose(f.folder.Path("black.bmp"));
     f.driver.Then<MaskOptionsDialog>([](MaskOptionsDialog* dialog) { dialog->reject(); });
-    EXPECT_FALSE(ApplyPictureMask(f.view, nullptr));
+    EXPECT_FALSE(ApplyPictureMask(f.session, nullptr));
     EXPECT_TRUE(f.driver.Done());
-    EXPECT_EQ(States(*f.d.doc), before);
+    EXPECT_EQ(States(f.session.Document()), before);
 }
 
 // The options dialog's values reach the mask and are offered again next time; bounds that
@@ -124,36 +147,40 @@ TEST(ApplyPictureMask, OptionsDialogInvertsAndIsRemembered) {
         dialog->InvertCheck()->setChecked(true);
         dialog->accept();
     });
-    EXPECT_TRUE(ApplyPictureMaskFile(f.view, f.folder.Path("black.bmp"), nullptr));
+    EXPECT_TRUE(ApplyPictureMaskFile(f.session, f.folder.Path("black.bmp"), nullptr));
     EXPECT_TRUE(f.driver.Done());
     EXPECT_TRUE(refused.contains("dark bound")) << refused.toStdString();
-    for (int state : States(*f.d.doc)) ASSERT_EQ(state, CellState::Erased);
+    for (int state : States(f.session.Document())) ASSERT_EQ(state, CellState::Erased);
     EXPECT_TRUE(RememberedMaskOptions().invert);
 
     bool offered = false;
     f.Confirm([&](MaskOptionsDialog* dialog) { offered = dialog->InvertCheck()->isChecked(); });
-    EXPECT_TRUE(ApplyPictureMaskFile(f.view, f.folder.Path("black.bmp"), nullptr));
+    EXPECT_TRUE(ApplyPictureMaskFile(f.session, f.folder.Path("black.bmp"), nullptr));
     EXPECT_TRUE(offered);
     RememberedMaskOptions() = MaskOptions{};
 }
 
 // A PNG with a transparent half on a CIRCULAR template: the opaque half blackens its rings.
 TEST(ApplyPictureMask, PngOnCircularTemplate) {
-    auto circular = ViewDoc::Circular(8, 0.2, 6000, 6000);
-    MazeView view(*circular->doc);
-    view.OnInitialUpdate();
-    view.LayoutRings();
-    TempFolder folder;
+    MaskFixture f;
+    MazeDocument& doc = f.session.Document();
+    doc.style = CellStyle::Circular;
+    doc.fitToPage = 1;
+    doc.pageWidth = doc.pageHeight = 6000;
+    ASSERT_TRUE(doc.LayoutLattices().ok());
+    doc.lattices[0]->ringCells = 8;
+    doc.lattices[0]->innerRadiusFraction = 0.2;
+    PrepareRingTable(doc);
+    TempFolder& folder = f.folder;
     QImage image(8, 8, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 4; ++x) image.setPixel(x, y, qRgb(0, 0, 0));
     ASSERT_TRUE(image.save(folder.Path("half.png")));
-    ModalDriver driver;
-    driver.Then<MaskOptionsDialog>([](MaskOptionsDialog* dialog) { dialog->accept(); });
-    EXPECT_TRUE(ApplyPictureMaskFile(view, folder.Path("half.png"), nullptr));
+    f.driver.Then<MaskOptionsDialog>([](MaskOptionsDialog* dialog) { dialog->accept(); });
+    EXPECT_TRUE(ApplyPictureMaskFile(f.session, folder.Path("half.png"), nullptr));
     int black = 0, untouched = 0;
-    for (const MazeCell& cell : circular->doc->lattices[0]->cells) {
+    for (const MazeCell& cell : doc.lattices[0]->cells) {
         black += cell.state == CellState::Blackened;
         untouched += cell.state == 0;
     }

@@ -247,7 +247,8 @@ TEST_F(ToolInputTest, GrowFromSelectorGrowsInTheClickedLattice) {
         window->SelectTool(EditTool::GrowFromSelector);
         QTest::mouseClick(viewport(), Qt::LeftButton, {}, Centre(clicked));
         EXPECT_EQ(Doc().mazeMade, 1);
-        EXPECT_FALSE(session->IsModified());  // Make Maze leaves the flag alone
+        EXPECT_TRUE(session->IsModified()) << "a grown maze is a change";
+        EXPECT_EQ(session->UndoText(), "Undo Grow From Selector");
         EXPECT_TRUE(same(*grownFrom(clicked)));
         EXPECT_FALSE(same(*grownFrom({clicked.column, clicked.row, 0})));
     }

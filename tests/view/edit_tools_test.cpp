@@ -87,7 +87,7 @@ TEST(EditTools, EveryToolWithEitherButtonClickedAndDragged) {
                 const int flag =
                     row.tool == EditTool::Start ? MarkFlag::StartUsed : MarkFlag::StopUsed;
                 EXPECT_EQ((e.Doc().markFlags & flag) != 0, mark);
-                OnButtonUp(e.view);
+                OnButtonUp(e.view, e.client);
                 EXPECT_EQ(e.view.dragState, DragState::None);
                 EXPECT_EQ(e.client.Held(), 0);
             }
@@ -121,7 +121,7 @@ TEST(EditTools, LeftDragBlackensEveryCellAtOnceAndRightDragResetsThem) {
     // Moving inside one cell writes and draws it again.
     EXPECT_TRUE(OnMouseMove(e.view, e.client, {centre(five[4]).x + 3, centre(five[4]).y}, e.tool));
     EXPECT_EQ(PaintsOf(e.client.dc, 5, 2).size(), 2u);
-    OnButtonUp(e.view);
+    OnButtonUp(e.view, e.client);
     EXPECT_FALSE(OnMouseMove(e.view, e.client, centre({6, 2, 0}), e.tool));
     EXPECT_EQ(e.Cell(6, 2).state, 0);
 
@@ -129,7 +129,7 @@ TEST(EditTools, LeftDragBlackensEveryCellAtOnceAndRightDragResetsThem) {
     EXPECT_TRUE(OnRightButtonDown(e.view, e.client, centre(five[4]), e.tool));
     for (int i = 3; i >= 0; --i)
         EXPECT_TRUE(OnMouseMove(e.view, e.client, centre(five[i]), e.tool));
-    OnButtonUp(e.view);
+    OnButtonUp(e.view, e.client);
     for (const CellRef& c : five) {
         EXPECT_EQ(e.Cell(c.column, c.row).state, 0);
         const auto paints = PaintsOf(e.client.dc, c.column, c.row);
@@ -151,7 +151,7 @@ TEST(EditTools, DragLeavingTheWindowGoesOnUntilAButtonUpReachesTheView) {
     EXPECT_TRUE(OnMouseMove(e.view, e.client, e.Centre({7, 7, 0}), e.tool));
     EXPECT_EQ(e.Cell(7, 7).state, CellState::Blackened);
     // A right button-up ends a left drag too.
-    OnButtonUp(e.view);
+    OnButtonUp(e.view, e.client);
     EXPECT_FALSE(OnMouseMove(e.view, e.client, e.Centre({8, 7, 0}), e.tool));
     EXPECT_EQ(e.Cell(8, 7).state, 0);
 }
@@ -176,7 +176,7 @@ TEST(EditTools, ClicksBesideTheMaze) {
         EXPECT_FALSE(OnRightButtonDown(e.view, e.client, beside, e.tool));
         EXPECT_EQ(e.Doc().markFlags, flag);
         EXPECT_EQ(e.view.dragState, DragState::Right);
-        OnButtonUp(e.view);
+        OnButtonUp(e.view, e.client);
     }
     // A left START beside the maze sets nothing.
     e.Doc().markFlags = 0;
@@ -200,12 +200,12 @@ TEST(EditTools, MarksReplaceTheWholeStateWord) {
     e.tool = EditTool::Start;
     EXPECT_TRUE(OnLeftButtonDown(e.view, e.client, e.Centre({3, 3, 0}), e.tool));
     EXPECT_EQ(e.Cell(3, 3).state, CellState::Start);
-    OnButtonUp(e.view);
+    OnButtonUp(e.view, e.client);
 
     e.Cell(4, 3).state = CellState::Erased;
     EXPECT_TRUE(OnRightButtonDown(e.view, e.client, e.Centre({4, 3, 0}), e.tool));
     EXPECT_EQ(e.Cell(4, 3).state, 0x50);
-    OnButtonUp(e.view);
+    OnButtonUp(e.view, e.client);
 
     e.tool = EditTool::Stop;
     EXPECT_TRUE(OnRightButtonDown(e.view, e.client, e.Centre({3, 3, 0}), e.tool));
@@ -238,7 +238,7 @@ TEST(EditTools, WhitenRedrawsTheNeighboursButNotAnErasedOne) {
     EXPECT_TRUE(PaintsOf(e.client.dc, 4, 4).empty());  // erased now itself
 
     // Blackening redraws no neighbour.
-    OnButtonUp(e.view);
+    OnButtonUp(e.view, e.client);
     e.client.dc.Clear();
     e.tool = EditTool::Blacken;
     OnLeftButtonDown(e.view, e.client, e.Centre({7, 7, 0}), e.tool);
@@ -321,7 +321,7 @@ TEST(EditTools, GrowFromSelectorGrowsFromTheClickedCellInItsLattice) {
         const MazeCell before = e.Cell(5, 4, 0);
         EXPECT_TRUE(OnMouseMove(e.view, e.client, e.Centre({5, 4, 0}), e.tool));
         EXPECT_EQ(e.Cell(5, 4, 0).state, before.state);
-        OnButtonUp(e.view);
+        OnButtonUp(e.view, e.client);
         e.Cell(5, 4, 1).state = CellState::Blackened;
         EXPECT_TRUE(OnRightButtonDown(e.view, e.client, e.Centre({5, 4, 1}), e.tool));
         EXPECT_EQ(e.Cell(5, 4, 1).state, 0);
@@ -335,7 +335,7 @@ TEST(EditTools, GrowFromSelectorGrowsRegionsOneAfterAnother) {
     for (int r = 0; r < 3; ++r) e.Cell(4, r).state = CellState::Blackened;
     e.tool = EditTool::GrowFromSelector;
     OnLeftButtonDown(e.view, e.client, e.Centre({1, 1, 0}), e.tool);
-    OnButtonUp(e.view);
+    OnButtonUp(e.view, e.client);
     auto opened = [&](int from, int to) {
         int n = 0;
         for (int r = 0; r < 3; ++r)
@@ -353,8 +353,8 @@ TEST(EditTools, EditCellWritesNothingOutsideTheLattice) {
     RecordingDC dc;
     e.view.OnPrepareDC(dc);
     e.Doc().redrawNeeded = 0;
-    EditCell(e.view, dc, {10, 0, 0}, CellState::Blackened);
-    EditCell(e.view, dc, {0, 0, 1}, CellState::Blackened);
+    EditCell(e.view, e.client, dc, {10, 0, 0}, CellState::Blackened);
+    EditCell(e.view, e.client, dc, {0, 0, 1}, CellState::Blackened);
     EXPECT_TRUE(dc.Ops().empty());
     EXPECT_EQ(e.Doc().redrawNeeded, 0);
 }
