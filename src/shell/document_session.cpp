@@ -1,5 +1,8 @@
 #include "shell/document_session.h"
 
+#include "edit/document_commands.h"
+#include "shell/enabling.h"
+
 #include <QCursor>
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +78,13 @@ void DocumentSession::SetModified(bool modified) {
     if (modified_ == modified) return;
     modified_ = modified;
     emit modifiedChanged(modified);
+}
+
+EnablingState EnablingStateOf(const DocumentSession& session) {
+    EnablingState s = EnablingStateOf(session.Document());
+    s.canUndo = session.CanUndo();
+    s.canRedo = session.CanRedo();
+    return s;
 }
 
 QString DocumentSession::UndoText() const {
@@ -204,6 +214,8 @@ Status DocumentSession::ImportTemplate(const QString& path) {
 }
 
 Status DocumentSession::SaveTo(const QString& path) {
+    // What is saved is a state of the history: a drag goes on as a new step.
+    EndCellEdit();
     Status status;
     {
         Busy busy(*this);

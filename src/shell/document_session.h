@@ -21,7 +21,6 @@
 #include <memory>
 
 #include "edit/command.h"
-#include "edit/document_commands.h"
 #include "edit/document_change.h"
 #include "edit/history.h"
 #include "model/document_file.h"
@@ -34,6 +33,7 @@ class QWidget;
 
 namespace tarnwick {
 
+class CellEditCommand;
 class PanelPane;
 
 class DocumentSession final : public QObject, public DocumentViews {

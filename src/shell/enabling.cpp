@@ -2,7 +2,7 @@
 
 #include "model/maze_document.h"
 #include "shell/command_ids.h"
-#include "shell/document_session.h"
+
 
 namespace tarnwick {
 
@@ -10,12 +10,7 @@ EnablingState EnablingStateOf(const MazeDocument& doc) {
     return {doc.latticeCount, doc.mazeMade != 0, doc.style == CellStyle::Circular};
 }
 
-EnablingState EnablingStateOf(const DocumentSession& session) {
-    EnablingState s = EnablingStateOf(session.Document());
-    s.canUndo = session.CanUndo();
-    s.canRedo = session.CanRedo();
-    return s;
-}
+
 
 bool CommandEnabled(int id, const EnablingState& s, bool hasHandler) {
     using namespace CommandId;

@@ -128,7 +128,7 @@ TEST_F(AnimatedMakeTest, ReplayRefusesCommandsShowsProgressAndEndsOnEscape) {
     LayOut(CellStyle::Box, 30, 30);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    session->EditCell(3, 2, 0, CellState::Blackened);
+    session->EditCell({3, 2, 0}, CellState::Blackened);
     session->UpdateAllViews();
     QTest::qWait(0);
     MazeWidget& maze = window->Maze();
@@ -173,7 +173,7 @@ TEST_F(AnimatedMakeTest, CloseDuringAReplayEndsItThenAsks) {
     LayOut(CellStyle::Hex, 30, 30);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    session->EditCell(5, 5, 0, CellState::Blackened);
+    session->EditCell({5, 5, 0}, CellState::Blackened);
     window->Dispatch(C::MakeMaze);
     ASSERT_TRUE(session->Replay().Running());
     int asked = 0;

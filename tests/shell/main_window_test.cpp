@@ -28,11 +28,11 @@ TEST_F(MainWindowTest, NewWindowIsUntitled) {
 TEST_F(MainWindowTest, TitleMarksAModifiedDocument) {
     NewLaidOutDocument();
     EXPECT_EQ(ShownTitle(*window), "Untitled - Tarnwick");
-    session->EditCell(0, 0, 0, 1);
+    session->EditCell({0, 0, 0}, 1);
     EXPECT_EQ(ShownTitle(*window), "Untitled* - Tarnwick");
     ASSERT_TRUE(session->SaveTo(Path("marked.qlt")).ok());
     EXPECT_EQ(ShownTitle(*window), "marked.qlt - Tarnwick");
-    session->EditCell(0, 0, 0, 0);
+    session->EditCell({0, 0, 0}, 0);
     EXPECT_EQ(ShownTitle(*window), "marked.qlt* - Tarnwick");
     session->NewDocument();
     EXPECT_EQ(ShownTitle(*window), "Untitled - Tarnwick");
