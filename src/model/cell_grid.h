@@ -63,6 +63,33 @@ class CellGrid {
         return &l.cells[static_cast<size_t>(r) * l.columns + c];
     }
 
+    // Calls visit(side, cell, column, row, lattice, toSide) for every side from 1 to the
+    // lattice's side count whose cell across lies inside its lattice: Across for all sides.
+    template <class Visit>
+    void ForEachAcross(int column, int row, int lattice, Visit&& visit) const {
+        const int n = lattices_[lattice].sides;
+        if (ring_ || lattice >= kMaxStyleLattices) {
+            for (int s = 1; s <= n; ++s) {
+                CellRef to;
+                int toSide = 0;
+                if (MazeCell* cell = Across(column, row, lattice, s, to, toSide))
+                    visit(s, *cell, to.column, to.row, to.lattice, toSide);
+            }
+            return;
+        }
+        const auto& hops = hops_[lattice];
+        for (int s = 1; s <= n; ++s) {
+            const Hop& h = hops[s];
+            if (h.toLattice < 0) continue;
+            const int c = column + h.dColumn, r = row + h.dRow;
+            const Lattice& l = lattices_[h.toLattice];
+            if (static_cast<unsigned>(c) >= static_cast<unsigned>(l.columns) ||
+                static_cast<unsigned>(r) >= static_cast<unsigned>(l.rows))
+                continue;
+            visit(s, l.cells[static_cast<size_t>(r) * l.columns + c], c, r, h.toLattice, h.toSide);
+        }
+    }
+
     // Asks the cache for the cells a corridor at (column, row) may reach in its next
     // two steps, so their rows arrive while the current step is worked out.
     void PrefetchAround(int column, int row, int lattice) const {

@@ -142,7 +142,7 @@ class FrontierList {
             items_.push_back(ref);
             return;
         }
-        AddFast(ref, lattices);
+        AddUnpacked(ref, lattices);
     }
     // Takes a listed cell off the list with its frontier bit, from its own position.
     void TakePacked(MazeCell& cell) { TakeAtPacked(Decode(cell), cell); }
@@ -189,6 +189,7 @@ class FrontierList {
                           [static_cast<size_t>(ref.row) * boundColumns_[ref.lattice] + ref.column];
     }
     void UnpackCells();
+    [[gnu::noinline]] void AddUnpacked(const CellRef& ref, Lattices lattices) { AddFast(ref, lattices); }
 
     // The index entry of a cell inside its lattice, or nullptr; make builds the
     // lattice's index when it has none of the lattice's size.

@@ -173,8 +173,7 @@ class MazeDocument : public MazeSettings, public MazeState {
     void SolveMaze();
     void ClearMaze();
 
-    // Growth helpers; candidates is indexed by side 1..n, element 0 holds the count.
-    using Candidates = std::array<int32_t, kMaxSides + 1>;
+    // Growth: whether a cell can start a growth.
     bool CanStartAt(int column, int row, int lattice) const;
 
     const StyleInfo* Style() const { return FindStyle(style); }

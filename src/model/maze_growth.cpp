@@ -5,6 +5,7 @@
 // give the same maze.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "model/cell_grid.h"
@@ -18,62 +19,32 @@ constexpr int kCorridorPauseMs = 7;
 // The generator's state repeats after 2^32 draws, two draws per start try.
 constexpr int64_t kStartTriesPerPeriod = int64_t{1} << 31;
 
-// The growth's lookup: the lattices and links resolved once.
-// Every cell it hands out lies inside its lattice, so the frontier's fast path applies.
-struct GridLookup {
-    const CellGrid& grid;
-    int Sides(int lattice) const { return grid.Sides(lattice); }
-    MazeCell* Across(int column, int row, int lattice, int side, CellRef& to, int& toSide) const {
-        return grid.Across(column, row, lattice, side, to, toSide);
-    }
-    bool Packed(const MazeDocument& d) const { return d.frontier.Packed(); }
-    void AddFrontier(MazeDocument& d, const CellRef& r, MazeCell& cell) const {
-        d.frontier.AddPacked(r, cell, d.InUse());
-    }
-    void RemoveFrontier(MazeDocument& d, const CellRef& r) const {
-        d.frontier.RemoveFast(r, d.InUse());
-    }
-};
+// The sides of a cell as a bit mask: bit s - 1 for side s.
+using SideMask = uint32_t;
 
-// Claims the untouched cells around a cell; candidates marks the sides that lead to a
-// frontier cell. Runs on a CellGrid, which answers as the document does.
-template <class Lookup>
-int Expand(MazeDocument& doc, const Lookup& look, int column, int row, int lattice,
-           MazeDocument::Candidates& candidates) {
-    int count = 0;
-    const int n = look.Sides(lattice);
-    for (int s = 1; s <= n; ++s) {
-        candidates[s] = 0;
-        CellRef to;
-        int toSide;
-        MazeCell* cell = look.Across(column, row, lattice, s, to, toSide);
-        if (!cell) continue;
-        if (cell->Claim()) look.AddFrontier(doc, to, *cell);
-        if (cell->state & CellState::Frontier) {
-            candidates[s] = 1;
-            ++count;
-        }
-    }
-    candidates[0] = count;
-    return count;
+// ExpandFrontier: claims the untouched cells around a cell and returns the sides that lead
+// to a frontier cell.
+SideMask Expand(MazeDocument& doc, const CellGrid& grid, int column, int row, int lattice) {
+    SideMask sides = 0;
+    FrontierList& list = doc.frontier;
+    grid.ForEachAcross(column, row, lattice, [&](int s, MazeCell& cell, int c, int r, int l, int)
+                                                 __attribute__((always_inline)) {
+        if (cell.Claim()) list.AddPacked({c, r, l}, cell, doc.InUse());
+        if (cell.state & CellState::Frontier) sides |= SideMask{1} << (s - 1);
+    });
+    return sides;
 }
 
-// packed: listed cells carry their position where their passages would be.
-template <class Lookup>
-int Neighbours(const Lookup& look, bool packed, int column, int row, int lattice,
-               MazeDocument::Candidates& candidates) {
-    int count = 0;
-    const int n = look.Sides(lattice);
-    for (int s = 1; s <= n; ++s) {
-        CellRef to;
-        int toSide;
-        const MazeCell* cell = look.Across(column, row, lattice, s, to, toSide);
-        candidates[s] =
-            cell && cell->passages != 0 && !(packed && (cell->state & CellState::Frontier));
-        count += candidates[s];
-    }
-    candidates[0] = count;
-    return count;
+// MazeNeighbours: the sides that lead to a cell of the maze (one with an open side). Packed
+// frontier cells carry their position where their passages would be.
+SideMask Neighbours(const CellGrid& grid, bool packed, int column, int row, int lattice) {
+    SideMask sides = 0;
+    grid.ForEachAcross(column, row, lattice, [&](int s, const MazeCell& cell, int, int, int, int)
+                                                 __attribute__((always_inline)) {
+        if (cell.passages != 0 && !(packed && (cell.state & CellState::Frontier)))
+            sides |= SideMask{1} << (s - 1);
+    });
+    return sides;
 }
 
 // draw % d for a draw below 2^15 and d from 1 to kMaxSides, by multiplying with a
@@ -88,23 +59,19 @@ inline int SmallRemainder(int draw, int d) {
     return draw - static_cast<int>(q) * d;
 }
 
-int Choose(MazeRandom& random, const MazeDocument::Candidates& candidates, int n) {
-    int total = 0;
-    for (int s = 1; s <= n; ++s)
-        if (candidates[s] != 0) ++total;
-    if (total <= 0) return 0;
-    int r = SmallRemainder(random.Draw(), total);
-    for (int s = 1; s <= n; ++s) {
-        if (candidates[s] != 0 && --r < 0) return s;
-    }
-    return 0;
+// ChooseSide: every candidate side with the same weight, the draw counting them in their
+// numbering order; no candidate, no draw.
+int Choose(MazeRandom& random, SideMask sides) {
+    if (sides == 0) return 0;
+    for (int r = SmallRemainder(random.Draw(), std::popcount(sides)); r > 0; --r)
+        sides &= sides - 1;
+    return std::countr_zero(sides) + 1;
 }
 
 // The lattice-level OpenSide: a cell that leaves the frontier leaves its list.
-template <class Lookup>
-void Open(MazeDocument& doc, const Lookup& look, MazeCell& cell, int side, const CellRef& ref) {
-    if (look.Packed(doc) && (cell.state & CellState::Frontier)) doc.frontier.TakePacked(cell);
-    if (cell.OpenSide(side)) look.RemoveFrontier(doc, ref);
+void Open(MazeDocument& doc, MazeCell& cell, int side, const CellRef& ref) {
+    if (doc.frontier.Packed() && (cell.state & CellState::Frontier)) doc.frontier.TakePacked(cell);
+    if (cell.OpenSide(side)) doc.frontier.RemoveFast(ref, doc.InUse());
 }
 
 // Gives the listed cells their words back however the growth is left.
@@ -175,27 +142,25 @@ void MazeDocument::CreateMaze() {
         }
 
         const CellGrid cells(*this);
-        const GridLookup grid{cells};
         // Animation draws the cells as they change, so their words must stay their own.
         if ((animate && views) || !frontier.Pack(InUse())) frontier.Bind(InUse());
         const UnpackOnExit unpack{frontier};
-        Candidates candidates{};
-        const int count = Expand(*this, grid, growColumn, growRow, currentLattice, candidates);
-        if (count != 0) {
+        const SideMask sides = Expand(*this, cells, growColumn, growRow, currentLattice);
+        if (sides != 0) {
             const CellRef start{growColumn, growRow, currentLattice};
-            const int side = Choose(random, candidates, grid.Sides(start.lattice));
+            const int side = Choose(random, sides);
             CellRef next;
             int toSide = 0;
             MazeCell* cell =
-                grid.Across(start.column, start.row, start.lattice, side, next, toSide);
-            Open(*this, grid, cells.Cell(start.column, start.row, start.lattice), side, start);
+                cells.Across(start.column, start.row, start.lattice, side, next, toSide);
+            Open(*this, cells.Cell(start.column, start.row, start.lattice), side, start);
             DrawIfAnimating(start.column, start.row, start.lattice);
             growColumn = next.column;
             growRow = next.row;
             entrySide = toSide;
             currentLattice = next.lattice;
-            Open(*this, grid, *cell, entrySide, next);
-            Expand(*this, grid, growColumn, growRow, currentLattice, candidates);
+            Open(*this, *cell, entrySide, next);
+            Expand(*this, cells, growColumn, growRow, currentLattice);
             DrawIfAnimating(growColumn, growRow, currentLattice);
             if (views) frontier.Unpack();
             UpdateAllViews();
@@ -208,11 +173,9 @@ void MazeDocument::GrowMaze() {
     if (views) views->BeginWaitCursor();
     entrySide = 0;
     const CellGrid cells(*this);
-    const GridLookup grid{cells};
     const bool drawing = animate && views;
     if (drawing || !frontier.Pack(InUse())) frontier.Bind(InUse());
     const UnpackOnExit unpack{frontier};
-    Candidates candidates{};
     // Turns in a row that found a frontier cell with no maze neighbour. Sound link
     // tables never do this; damaged data could, and must not hang the growth.
     size_t stuckTurns = 0;
@@ -226,8 +189,7 @@ void MazeDocument::GrowMaze() {
         currentLattice = f.lattice;
         growColumn = f.column;
         growRow = f.row;
-        Neighbours(grid, frontier.Packed(), f.column, f.row, f.lattice, candidates);
-        int side = Choose(random, candidates, grid.Sides(f.lattice));
+        int side = Choose(random, Neighbours(cells, frontier.Packed(), f.column, f.row, f.lattice));
         if (side == 0) {
             if (++stuckTurns > 1000 + 100 * frontier.Size()) break;
             continue;
@@ -243,31 +205,30 @@ void MazeDocument::GrowMaze() {
 
         CellRef next;
         int toSide = 0;
-        MazeCell* m = grid.Across(f.column, f.row, f.lattice, side, next, toSide);
-        Open(*this, grid, fc, side, f);
+        MazeCell* m = cells.Across(f.column, f.row, f.lattice, side, next, toSide);
+        Open(*this, fc, side, f);
         if (drawing) views->DrawChangedCell(f.column, f.row, f.lattice);
-        Open(*this, grid, *m, toSide, next);
-        Expand(*this, grid, f.column, f.row, f.lattice, candidates);
+        Open(*this, *m, toSide, next);
+        SideMask sides = Expand(*this, cells, f.column, f.row, f.lattice);
         entrySide = side;
 
-        while (candidates[0] > 0) {
-            side = Choose(random, candidates, grid.Sides(currentLattice));
-            if (side == 0) break;
+        while (sides != 0) {
+            side = Choose(random, sides);
             const CellRef cur{growColumn, growRow, currentLattice};
-            MazeCell* n = grid.Across(cur.column, cur.row, cur.lattice, side, next, toSide);
-            Open(*this, grid, cells.Cell(cur.column, cur.row, cur.lattice), side, cur);
+            MazeCell* n = cells.Across(cur.column, cur.row, cur.lattice, side, next, toSide);
+            Open(*this, cells.Cell(cur.column, cur.row, cur.lattice), side, cur);
             if (drawing) views->DrawChangedCell(cur.column, cur.row, cur.lattice);
             growColumn = next.column;
             growRow = next.row;
             entrySide = toSide;
             currentLattice = next.lattice;
-            Open(*this, grid, *n, entrySide, next);
+            Open(*this, *n, entrySide, next);
             if (drawing) {
                 views->DrawChangedCell(growColumn, growRow, currentLattice);
                 views->AnimationPause(kCorridorPauseMs);
             }
             cells.PrefetchAround(growColumn, growRow, currentLattice);
-            Expand(*this, grid, growColumn, growRow, currentLattice, candidates);
+            sides = Expand(*this, cells, growColumn, growRow, currentLattice);
         }
     }
     frontier.Unpack();
