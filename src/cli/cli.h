@@ -84,7 +84,8 @@ std::vector<int64_t> ParseIntegerList(const std::string& option, const std::stri
 // A command-line run is never the program's start-up, so the first-document rule (the
 // start-up reset lays nothing out) does not apply.
 struct Session {
-    Session();
+    // showProgress: on a terminal, show the long operations' progress.
+    explicit Session(bool showProgress = true);
     ~Session();
     MemorySettingsStore store;
     // Every command starts past the run's first document: its reset lays the maze out.
@@ -96,6 +97,8 @@ struct Session {
     void Stage(const std::string& what);
     // The cells the next growth can reach, for its percentage.
     void ExpectCells(uint64_t cells);
+    // The stage's progress as done of so many (pages, mazes).
+    void Count(int done, int of);
     // Ends a drawing's progress line.
     void Done();
 

@@ -226,8 +226,8 @@ std::vector<int64_t> ParseIntegerList(const std::string& option, const std::stri
     return values;
 }
 
-Session::Session() {
-    if (::isatty(STDERR_FILENO)) {
+Session::Session(bool showProgress) {
+    if (showProgress && ::isatty(STDERR_FILENO)) {
         auto terminal = std::make_unique<TerminalProgress>(&docView_);
         progress = std::move(terminal);
     }
@@ -244,6 +244,10 @@ void Session::Stage(const std::string& what) {
 
 void Session::ExpectCells(uint64_t cells) {
     if (auto* p = dynamic_cast<TerminalProgress*>(progress.get())) p->Expect(cells);
+}
+
+void Session::Count(int done, int of) {
+    if (progress) progress->DrawingRows(done, of);
 }
 
 void Session::Done() {

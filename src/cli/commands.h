@@ -30,12 +30,14 @@ int RunSolve(const Arguments& args);
 int RunClear(const Arguments& args);
 int RunInfo(const Arguments& args);
 int RunRender(const Arguments& args);
+int RunBook(const Arguments& args);
 
 const std::vector<OptionSpec>& MakeOptions();
 const std::vector<OptionSpec>& SolveOptions();
 const std::vector<OptionSpec>& ClearOptions();
 const std::vector<OptionSpec>& InfoOptions();
 const std::vector<OptionSpec>& RenderOptions();
+const std::vector<OptionSpec>& BookOptions();
 
 // A command's help, made from its table: usage, summary, every option with its default.
 std::string CommandHelp(const CommandSpec& command);

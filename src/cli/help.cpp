@@ -54,6 +54,10 @@ const std::vector<CommandSpec>& Commands() {
          "draw a stored document as a picture (or save it again)", ""},
         {"info", RunInfo, InfoOptions, "IN.qlt",
          "describe a stored document as one JSON object on standard output", ""},
+        {"book", RunBook, BookOptions, "[OPTION]... -o BOOK.pdf",
+         "a PDF book of mazes, one to a page, with their solutions at the end",
+         "Maze K of the book grows from the seed BASE + K - 1, so the same options give the same "
+         "book; each maze fills its page below its title."},
     };
     return commands;
 }
@@ -100,7 +104,7 @@ std::string ProgramHelp() {
     std::string out =
         "Usage: tarnwick-cli COMMAND [OPTION]...\n"
         "Makes, solves, clears, draws and describes maze documents (.qlt) from the\n"
-        "command line.\n\nCommands:\n";
+        "command line, and books of mazes.\n\nCommands:\n";
     for (const CommandSpec& c : Commands()) {
         std::string left = "  " + std::string(c.name);
         out += left + std::string(12 - left.size(), ' ');

@@ -7,6 +7,7 @@
 
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/maze_plan.h"
 #include "cli/output_formats.h"
 #include "cli/picture_options.h"
 #include "model/maze_random.h"
@@ -23,12 +24,6 @@ constexpr int64_t kMaxMazeCells = int64_t{1} << 25;
 
 // Most mazes of one series.
 constexpr int64_t kMaxSeries = 100000;
-
-// A cell, C,R[,L], or a rectangle of cells, C1,R1,C2,R2[,L], as the command line gives it.
-struct CellSpan {
-    std::string option, text;
-    int64_t c1 = 0, r1 = 0, c2 = 0, r2 = 0, lattice = 0;
-};
 
 CellSpan ParseCellSpan(const std::string& option, const std::string& text, bool rectangle) {
     const auto v = ParseIntegerList(option, text, ',', 2, rectangle ? 5 : 3, 0, INT32_MAX);
@@ -73,13 +68,6 @@ void SetSpan(MazeDocument& doc, const CellSpan& s, int32_t state) {
         }
 }
 
-struct MarkOption {
-    const char* visible;
-    const char* hidden;
-    int32_t state;
-    int32_t usedFlag;
-    const char* name;
-};
 
 constexpr MarkOption kMarkOptions[] = {
     {"--start-mark", "--hidden-start-mark", CellState::Start, MarkFlag::StartUsed, "START"},
@@ -145,31 +133,11 @@ std::string SeriesPath(const std::string& pattern, int64_t k) {
     return path;
 }
 
-struct Mark {
-    CellSpan at;
-    const MarkOption* kind;
-    bool hidden;
-};
 
-// Everything make reads from its options, checked before any maze is made.
-struct MakePlan {
-    MazeSettings settings;
-    int ringCells = 10;
-    float ringPercent = 4.0f;
-    std::vector<int64_t> start;
-    std::string startText;
-    std::vector<std::pair<CellSpan, int32_t>> edits;  // in the order the tools would apply
-    std::vector<Mark> marks;
-    MaskOptions maskOptions;
-    std::string maskPath;
-    bool solve = false;
-    OutputOptions options;
-};
+}  // namespace
 
-// One maze of the plan with the seed, written to out; the seed is shown first when asked
-// (the one way to make a maze again whose seed the user did not give).
-void MakeOne(const MakePlan& plan, int32_t seed, const OutputTarget& out, bool showSeed) {
-    Session session;
+void BuildMaze(Session& session, const MakePlan& plan, int32_t seed, const OutputTarget* out,
+               bool showSeed) {
     MazeDocument& doc = *session.doc;
     const MazeSettings& s = plan.settings;
 
@@ -205,7 +173,7 @@ void MakeOne(const MakePlan& plan, int32_t seed, const OutputTarget& out, bool s
         throw UsageError("no cell fits on the page " + std::to_string(s.pageWidth) + "x" +
                          std::to_string(s.pageHeight) +
                          "; choose a larger --page or a smaller --scale");
-    CheckPageForOutput(doc, out, plan.options);
+    if (out) CheckPageForOutput(doc, *out, plan.options);
 
     // The tools first, as a user draws on the template; then the mask over them.
     for (const auto& [span, state] : plan.edits) SetSpan(doc, span, state);
@@ -242,6 +210,15 @@ void MakeOne(const MakePlan& plan, int32_t seed, const OutputTarget& out, bool s
         doc.SolveMaze();
         WarnUnjoinedMarks(doc);
     }
+}
+
+namespace {
+
+// One maze of the plan with the seed, written to out.
+void MakeOne(const MakePlan& plan, int32_t seed, const OutputTarget& out, bool showSeed) {
+    Session session;
+    BuildMaze(session, plan, seed, &out, showSeed);
+    MazeDocument& doc = *session.doc;
     OutputOptions options = plan.options;
     ChooseLegibleDpi(doc, out, options);
     options.smallCellsWarned = WarnSmallCells(doc, out, options);
@@ -251,6 +228,40 @@ void MakeOne(const MakePlan& plan, int32_t seed, const OutputTarget& out, bool s
 }
 
 }  // namespace
+
+void ReadMazeSettings(const ParsedArguments& a, MakePlan& plan) {
+    MazeSettings& s = plan.settings;  // what a fresh installation shows
+    if (auto v = a.Value("--style")) {
+        const std::optional<int> style = StyleFromName(*v);
+        if (!style) throw UsageError("unknown style \"" + *v + "\"");
+        s.style = *style;
+    }
+    if (auto v = a.Value("--cells")) {
+        const auto counts = ParseIntegerList("--cells", *v, 'x', 2, 2, 0, kMaxCellCount);
+        s.columns = static_cast<int32_t>(counts[0]);
+        s.rows = static_cast<int32_t>(counts[1]);
+    }
+    if (auto v = a.Value("--page")) {
+        const auto page = ParseIntegerList("--page", *v, 'x', 2, 2, 1, INT32_MAX / 2);
+        s.pageWidth = static_cast<int32_t>(page[0]);
+        s.pageHeight = static_cast<int32_t>(page[1]);
+    }
+    if (auto v = a.Value("--scale"))
+        s.scale = static_cast<int32_t>(ParseInteger("--scale", *v, 1, INT32_MAX / 2));
+    if (a.Has("--fit")) s.fitToPage = 1;
+    if (a.Has("--no-fit")) s.fitToPage = 0;
+    if (auto v = a.Value("--pen"))
+        s.penWidth = static_cast<int32_t>(ParseInteger("--pen", *v, 0, INT32_MAX));
+    if (auto v = a.Value("--ring-cells"))
+        plan.ringCells =
+            static_cast<int>(ParseInteger("--ring-cells", *v, kMinRingCells, kMaxRingCells));
+    if (auto v = a.Value("--ring-percent")) plan.ringPercent = ParseRingPercent(*v);
+    if (s.fitToPage && s.style != CellStyle::Circular && (s.columns == 0 || s.rows == 0))
+        throw UsageError("--cells needs counts above 0 with Fit To Page");
+    if (CellsAfterLayout(s) > kMaxMazeCells)
+        throw UsageError("the maze would have more than " + std::to_string(kMaxMazeCells) +
+                         " cells");
+}
 
 const std::vector<OptionSpec>& MakeOptions() {
     static const std::vector<OptionSpec> options = {
@@ -346,32 +357,7 @@ int RunMake(const Arguments& args) {
         plan.marks[0].at.lattice == plan.marks[1].at.lattice)
         throw UsageError("START and STOP cannot share the cell " + plan.marks[1].at.text);
 
-    MazeSettings& s = plan.settings;  // what a fresh installation shows
-    if (auto v = a.Value("--style")) {
-        const std::optional<int> style = StyleFromName(*v);
-        if (!style) throw UsageError("unknown style \"" + *v + "\"");
-        s.style = *style;
-    }
-    if (auto v = a.Value("--cells")) {
-        const auto counts = ParseIntegerList("--cells", *v, 'x', 2, 2, 0, kMaxCellCount);
-        s.columns = static_cast<int32_t>(counts[0]);
-        s.rows = static_cast<int32_t>(counts[1]);
-    }
-    if (auto v = a.Value("--page")) {
-        const auto page = ParseIntegerList("--page", *v, 'x', 2, 2, 1, INT32_MAX / 2);
-        s.pageWidth = static_cast<int32_t>(page[0]);
-        s.pageHeight = static_cast<int32_t>(page[1]);
-    }
-    if (auto v = a.Value("--scale"))
-        s.scale = static_cast<int32_t>(ParseInteger("--scale", *v, 1, INT32_MAX / 2));
-    if (a.Has("--fit")) s.fitToPage = 1;
-    if (a.Has("--no-fit")) s.fitToPage = 0;
-    if (auto v = a.Value("--pen"))
-        s.penWidth = static_cast<int32_t>(ParseInteger("--pen", *v, 0, INT32_MAX));
-    if (auto v = a.Value("--ring-cells"))
-        plan.ringCells =
-            static_cast<int>(ParseInteger("--ring-cells", *v, kMinRingCells, kMaxRingCells));
-    if (auto v = a.Value("--ring-percent")) plan.ringPercent = ParseRingPercent(*v);
+    ReadMazeSettings(a, plan);
     const bool seedGiven = a.Has("--seed");
     const uint32_t seed = static_cast<uint32_t>(
         seedGiven ? ParseInteger("--seed", *a.Value("--seed"), 0, UINT32_MAX)
@@ -380,11 +366,6 @@ int RunMake(const Arguments& args) {
         plan.start = ParseIntegerList("--start", *v, ',', 2, 3, 0, INT32_MAX);
         plan.startText = *v;
     }
-    if (s.fitToPage && s.style != CellStyle::Circular && (s.columns == 0 || s.rows == 0))
-        throw UsageError("--cells needs counts above 0 with Fit To Page");
-    if (CellsAfterLayout(s) > kMaxMazeCells)
-        throw UsageError("the maze would have more than " + std::to_string(kMaxMazeCells) +
-                         " cells");
     plan.maskOptions = ReadMaskOptions(a);
     plan.maskPath = a.Value("--mask").value_or("");
     plan.solve = a.Has("--solve");

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "base/file_io.h"
+#include "render/output_file.h"
 #include "render/png_writer.h"
 #include "render/qpainter_dc.h"
 #include "render/vector_export.h"
@@ -38,39 +38,6 @@ void DrawPage(MazeView& view, DeviceContext& dc) {
     view.OnPrepareDC(dc, DrawTarget::Page);
     view.OnDraw(dc, DrawTarget::Page);
 }
-
-// The device Qt's writers write to: an AtomicFile, so a picture follows the one rule of every
-// written file (read-only files refused, links written through, all or nothing).
-class AtomicDevice final : public QIODevice {
-  public:
-    explicit AtomicDevice(AtomicFile& file) : file_(file) { open(QIODevice::WriteOnly); }
-
-  protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 bytes) override {
-        return file_.Write(data, static_cast<std::size_t>(bytes)) ? bytes : -1;
-    }
-
-  private:
-    AtomicFile& file_;
-};
-
-class OutputFile {
-  public:
-    explicit OutputFile(const std::string& path) : path_(path) {}
-    Status Open() {
-        Status opened = file_.Open(path_);
-        if (opened.ok()) device_.emplace(file_);
-        return opened;
-    }
-    QIODevice* Device() { return &*device_; }
-    Status Commit() { return file_.Commit(); }
-
-  private:
-    std::string path_;
-    AtomicFile file_;
-    std::optional<AtomicDevice> device_;
-};
 
 template <typename Draw>
 Status WithHeadlessView(MazeDocument& doc, PicturePen* pen, Draw&& draw) {

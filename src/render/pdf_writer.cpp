@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <thread>
+#include <memory>
 #include <vector>
 
 #include "render/deflate.h"
@@ -217,6 +218,14 @@ class ContentStreams final : public QIODevice {
 };
 
 }  // namespace
+
+std::unique_ptr<VectorSink> MakePdfSink(StreamBuffer& out) {
+    return std::make_unique<PdfSink>(out);
+}
+
+void EndPdfPaths(VectorSink& sink) {
+    static_cast<PdfSink&>(sink).Paint();
+}
 
 Status WritePdfPage(MazeView& view, QIODevice& device, Compression compression) {
     const MazeDocument& doc = view.Document();

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QIODevice>
+#include <memory>
 #include <string>
 
 #include "base/status.h"
@@ -33,5 +34,12 @@ uint64_t VectorWindow(const MazeDocument& doc);
 Status WriteSvgPage(MazeView& view, QIODevice& device, Compression gzip = Compression::None);
 Status WritePdfPage(MazeView& view, QIODevice& device,
                     Compression compression = Compression::Fast);
+
+class StreamBuffer;
+class VectorSink;
+// The PDF page's painting on out, in device units of kPdfUnitsPerInch with y down, for writers
+// of more pages than one (render/pdf_book.h); EndPdfPaths paints the path it holds open.
+std::unique_ptr<VectorSink> MakePdfSink(StreamBuffer& out);
+void EndPdfPaths(VectorSink& sink);
 
 }  // namespace tarnwick

@@ -152,7 +152,7 @@ TEST_F(OptionsCliTest, CommandLinesInEveryUsualForm) {
     EXPECT_NE(counted.out.find("\"blackened\": 5,"), std::string::npos) << counted.out;
     EXPECT_NE(counted.out.find("\"erased\": 2,"), std::string::npos) << counted.out;
 
-    for (const char* command : {"make", "solve", "clear", "render", "info"}) {
+    for (const char* command : {"make", "solve", "clear", "render", "info", "book"}) {
         SCOPED_TRACE(command);
         const CliRun viaHelp = Cli({"help", command});
         EXPECT_EQ(viaHelp.status, 0);
