@@ -51,7 +51,8 @@ std::string PageRefusal(MazeDocument& doc, const OutputTarget& out, const Output
     if (doc.pageWidth <= 0 || doc.pageHeight <= 0) return "has no area";
     if (out.Is(".pdf") && (doc.pageWidth >= kMaxPdfSide || doc.pageHeight >= kMaxPdfSide))
         return "is larger than a PDF page can be (200 inches a side)";
-    if ((out.Is(".svg") || out.Is(".svgz")) && (doc.pageWidth == INT32_MAX || doc.pageHeight == INT32_MAX))
+    if ((out.Is(".svg") || out.Is(".svgz")) &&
+        (doc.pageWidth == INT32_MAX || doc.pageHeight == INT32_MAX))
         return "is too large for an SVG picture";
     if (out.Is(".emf") && !EmfFrameRect(doc)) return "is too large for a metafile";
     if (out.Is(".png")) {
@@ -118,8 +119,7 @@ void ReadPenOption(const ParsedArguments& a, MazeDocument& doc, OutputOptions& o
     options.penGiven = true;
 }
 
-void ReadCompressOption(const ParsedArguments& a, const OutputTarget& out,
-                        OutputOptions& options) {
+void ReadCompressOption(const ParsedArguments& a, const OutputTarget& out, OutputOptions& options) {
     const std::optional<std::string> v = a.Value("--compress");
     if (!v) return;
     if (!out.Is(".pdf") && !out.Is(".svgz"))
@@ -164,16 +164,17 @@ void WarnPicturePen(const PicturePen& pen, const MazeDocument& doc, const Output
         case PenVerdict::KeptWide:
             Warn("the --pen of " + std::to_string(doc.penWidth) +
                  " thousandths of an inch covers more than a third of the cells; the maze may "
-                 "look solid" + at);
+                 "look solid" +
+                 at);
             return;
         case PenVerdict::Illegible:
             if (options.smallCellsWarned) return;
-            Warn("the cells are too small for even the thinnest wall; the picture will be mostly "
-                 "black. Choose a higher --dpi, a larger --page or fewer cells.");
+            Warn(
+                "the cells are too small for even the thinnest wall; the picture will be mostly "
+                "black. Choose a higher --dpi, a larger --page or fewer cells.");
             return;
     }
 }
-
 
 MaskOptions ReadMaskOptions(const ParsedArguments& a) {
     MaskOptions options;

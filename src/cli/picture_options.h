@@ -1,5 +1,5 @@
-// The picture options of tarnwick-cli: --mask FILE with its options for make, and the bitmap size of .bmp
-// output, --bmp-size WxH or --screen-size.
+// The picture options of tarnwick-cli: --mask FILE with its options for make, and the bitmap size
+// of .bmp output, --bmp-size WxH or --screen-size.
 #pragma once
 
 #include <memory>
@@ -66,8 +66,7 @@ inline const std::vector<OptionSpec> kPenOptionSpecs = {
 void ReadPenOption(const ParsedArguments& a, MazeDocument& doc, OutputOptions& options);
 
 // --compress none|fast|best: only .pdf and .svgz are compressed.
-void ReadCompressOption(const ParsedArguments& a, const OutputTarget& out,
-                        OutputOptions& options);
+void ReadCompressOption(const ParsedArguments& a, const OutputTarget& out, OutputOptions& options);
 
 // A PNG without --dpi gets the resolution its cells need to stay legible, up to what the page
 // takes (options.dpiRaised; WarnPicturePen says so).

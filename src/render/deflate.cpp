@@ -20,10 +20,9 @@ std::string DeflateBlock(std::string_view data, Compression compression) {
     if (compression == Compression::None) return std::string(data);
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
-    const int result =
-        compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                  reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
-                  LevelOf(compression));
+    const int result = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                                 reinterpret_cast<const Bytef*>(data.data()),
+                                 static_cast<uLong>(data.size()), LevelOf(compression));
     // compressBound leaves room for anything; only memory can run out.
     if (result != Z_OK) return {};
     out.resize(size);

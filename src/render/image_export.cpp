@@ -134,8 +134,8 @@ Status ExportSvg(MazeView& view, const std::string& path, Compression compressio
     OutputFile out(path);
     if (Status opened = out.Open(); !opened.ok()) return opened;
     // Only the file's writes can fail; the file remembers the failure and its commit says it.
-    const bool zipped =
-        path.size() >= 5 && QString::fromStdString(path.substr(path.size() - 5)).toLower() == ".svgz";
+    const bool zipped = path.size() >= 5 &&
+                        QString::fromStdString(path.substr(path.size() - 5)).toLower() == ".svgz";
     const Status written =
         WriteSvgPage(view, *out.Device(), zipped ? compression : Compression::None);
     (void)written;
@@ -161,14 +161,12 @@ Status ExportPng(MazeDocument& doc, const std::string& path, int dpi, PicturePen
 
 Status ExportSvg(MazeDocument& doc, const std::string& path, PicturePen* pen,
                  Compression compression) {
-    return WithHeadlessView(doc, pen,
-                            [&](MazeView& v) { return ExportSvg(v, path, compression); });
+    return WithHeadlessView(doc, pen, [&](MazeView& v) { return ExportSvg(v, path, compression); });
 }
 
 Status ExportPdf(MazeDocument& doc, const std::string& path, PicturePen* pen,
                  Compression compression) {
-    return WithHeadlessView(doc, pen,
-                            [&](MazeView& v) { return ExportPdf(v, path, compression); });
+    return WithHeadlessView(doc, pen, [&](MazeView& v) { return ExportPdf(v, path, compression); });
 }
 
 int LegibleDpi(MazeView& view, int dpi, int mostDpi) {

@@ -138,7 +138,7 @@ class PdfSink final : public VectorSink {
     int subpaths_ = 0;
 };
 
-// The page's content as it is written: cut between lines into streams of about kStreamBytes,
+// The page's content as it is written: cut between lines into streams of about a megabyte,
 // each deflated on a thread of its own (a few at a time, so memory stays bounded) and
 // written to the file as its own object in order.
 class ContentStreams final : public QIODevice {
@@ -172,7 +172,7 @@ class ContentStreams final : public QIODevice {
     }
 
   private:
-    static constexpr size_t kStreamBytes = size_t{4} << 20;
+    static constexpr size_t kStreamBytes = size_t{1} << 20;
 
     void Cut(size_t bytes) {
         std::string block = pending_.substr(0, bytes);
@@ -183,9 +183,8 @@ class ContentStreams final : public QIODevice {
         }
         const Compression c = compression_;
         try {
-            waiting_.push_back(std::async(std::launch::async, [c, b = std::move(block)] {
-                return DeflateBlock(b, c);
-            }));
+            waiting_.push_back(std::async(
+                std::launch::async, [c, b = std::move(block)] { return DeflateBlock(b, c); }));
         } catch (const std::system_error&) {
             // No thread to be had: this one does it.
             std::promise<std::string> done;

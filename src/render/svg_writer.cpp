@@ -53,7 +53,8 @@ class SvgSink final : public VectorSink {
     explicit SvgSink(StreamBuffer& out) : out_(out) {}
 
     void Fill(std::span<const Point> outline, Color color) override {
-        if (!(open_ == Open::Fill && fill_ == color) || points_ + outline.size() > kPointsPerElement) {
+        if (!(open_ == Open::Fill && fill_ == color) ||
+            points_ + outline.size() > kPointsPerElement) {
             Close();
             out_ << "<path fill=\"";
             Hex(out_, color);
@@ -69,7 +70,8 @@ class SvgSink final : public VectorSink {
             Stroke(points.first(kPointsPerStroke), style);
             points = points.subspan(kPointsPerStroke - 1);
         }
-        if (!(open_ == Open::Stroke && stroke_ == style) || points_ + points.size() > kPointsPerElement) {
+        if (!(open_ == Open::Stroke && stroke_ == style) ||
+            points_ + points.size() > kPointsPerElement) {
             Close();
             out_ << "<path fill=\"none\" stroke=\"";
             Hex(out_, style.color);

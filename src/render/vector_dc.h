@@ -22,6 +22,11 @@
 // Memory stays bounded: pieces not touched for a while are written out, and the tables that
 // find the doubles and the continuations forget the oldest entries. The tables are small
 // enough to stay in the processor's cache, which is most of the speed.
+//
+// The parts, each with its rules in its header: recent_table.h (the look-up tables),
+// vector_doubles.h (which walls were drawn before), vector_writer.h (joining, fills and the
+// order of what is written), block_pipe.h and vector_queue.h (the context's own threads).
+// This file's context maps the view's points to device units and hands them on.
 #pragma once
 
 #include <algorithm>

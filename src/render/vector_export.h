@@ -7,7 +7,7 @@
 // PDF: one page of the page size, the maze at the document's margins as a printout places
 // it, drawn at 1200 device units an inch (the printout's rounding), the caption in the
 // standard Courier face every PDF reader carries. The page's content is an array of streams
-// of a few megabytes each, cut between lines; compressed, each is Flate-encoded on a thread
+// of about a megabyte each, cut between lines; compressed, each is Flate-encoded on a thread
 // of its own while the drawing goes on.
 //
 // Each returns an error with the device's reason when a write fails; the caller owns the
@@ -32,8 +32,7 @@ enum class Compression { None, Fast, Best };
 uint64_t VectorWindow(const MazeDocument& doc);
 
 Status WriteSvgPage(MazeView& view, QIODevice& device, Compression gzip = Compression::None);
-Status WritePdfPage(MazeView& view, QIODevice& device,
-                    Compression compression = Compression::Fast);
+Status WritePdfPage(MazeView& view, QIODevice& device, Compression compression = Compression::Fast);
 
 class StreamBuffer;
 class VectorSink;

@@ -63,10 +63,9 @@ class LegibleCliTest : public CliFixture {
             const std::string out = Path("page");
             // The middle of the default page, 8 x 10.5 inches.
             const int x = 8 * dpi / 2 - 400, y = 21 * dpi / 4 - 400;
-            const std::string command = tool + " -r " + std::to_string(dpi) + " -x " +
-                                        std::to_string(x) + " -y " + std::to_string(y) +
-                                        " -W 800 -H 800 -singlefile -png '" + path + "' '" +
-                                        out + "'";
+            const std::string command =
+                tool + " -r " + std::to_string(dpi) + " -x " + std::to_string(x) + " -y " +
+                std::to_string(y) + " -W 800 -H 800 -singlefile -png '" + path + "' '" + out + "'";
             if (std::system(command.c_str()) != 0) return {};
             return QImage(QString::fromStdString(out + ".png"));
         }
@@ -86,24 +85,31 @@ TEST_F(LegibleCliTest, InkStaysBoundedAtEverySizeAndFormat) {
     const std::vector<std::string> box1000 = {"--style", "box", "--cells", "600x600"};
     const std::vector<std::string> hex = {"--style", "hex", "--cells", "200x200"};
     const std::vector<std::string> box20 = {"--style", "box", "--cells", "20x20"};
-    const std::vector<std::string> rings = {"--style", "circular", "--ring-cells", "32",
-                                            "--ring-percent", "2"};
+    const std::vector<std::string> rings = {"--style", "circular",       "--ring-cells",
+                                            "32",      "--ring-percent", "2"};
     // A bitmap has the pixels it is given: 5 a cell.
-    const std::vector<std::string> bmp200 = {"--style", "box", "--cells", "600x600",
-                                             "--bmp-size", "3000x4000"};
-    const std::vector<std::string> givenPen = {"--style", "box", "--cells", "600x600",
-                                               "--pen", "10"};
+    const std::vector<std::string> bmp200 = {"--style", "box",        "--cells",
+                                             "600x600", "--bmp-size", "3000x4000"};
+    const std::vector<std::string> givenPen = {"--style", "box",   "--cells",
+                                               "600x600", "--pen", "10"};
     const Case cases[] = {
-        {box1000, ".png", 0, 0.05, 0.6, true},  {box1000, ".svg", 600, 0.05, 0.6, true},
-        {box1000, ".pdf", 600, 0.05, 0.6, true}, {hex, ".png", 0, 0.05, 0.6, true},
-        {hex, ".svg", 600, 0.05, 0.6, true},     {hex, ".pdf", 600, 0.05, 0.6, true},
-        {rings, ".png", 0, 0.05, 0.6, true},     {rings, ".svg", 600, 0.05, 0.6, true},
+        {box1000, ".png", 0, 0.05, 0.6, true},
+        {box1000, ".svg", 600, 0.05, 0.6, true},
+        {box1000, ".pdf", 600, 0.05, 0.6, true},
+        {hex, ".png", 0, 0.05, 0.6, true},
+        {hex, ".svg", 600, 0.05, 0.6, true},
+        {hex, ".pdf", 600, 0.05, 0.6, true},
+        {rings, ".png", 0, 0.05, 0.6, true},
+        {rings, ".svg", 600, 0.05, 0.6, true},
         {bmp200, ".bmp", 0, 0.05, 0.6, true},
         // Cells of an inch and more: the usual pen, no warning, thin lines on white.
-        {box20, ".png", 0, 0.005, 0.2, false},   {box20, ".svg", 150, 0.005, 0.2, false},
-        {box20, ".pdf", 150, 0.005, 0.2, false}, {box20, ".bmp", 0, 0.005, 0.2, false},
+        {box20, ".png", 0, 0.005, 0.2, false},
+        {box20, ".svg", 150, 0.005, 0.2, false},
+        {box20, ".pdf", 150, 0.005, 0.2, false},
+        {box20, ".bmp", 0, 0.005, 0.2, false},
         // A pen given on the command line is kept, with the warning: the maze fills in.
-        {givenPen, ".png", 0, 0.6, 1.0, true},   {givenPen, ".svg", 600, 0.6, 1.0, true},
+        {givenPen, ".png", 0, 0.6, 1.0, true},
+        {givenPen, ".svg", 600, 0.6, 1.0, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -140,7 +146,7 @@ TEST_F(LegibleCliTest, RenderAndSolveTakeThePen) {
     EXPECT_NE(kept.err.find("--pen of 3"), std::string::npos) << kept.err;
     EXPECT_EQ(QImage(QString::fromStdString(Path("kept.png"))).width(),
               QImage(QString::fromStdString(Path("thin.png"))).width() * 600 /
-                  QImage(QString::fromStdString(Path("thin.png"))).physicalDpiX() +
+                      QImage(QString::fromStdString(Path("thin.png"))).physicalDpiX() +
                   0 * 1);
     for (const std::vector<std::string>& bad :
          {std::vector<std::string>{"render", Path("m.qlt"), "--pen", "-1", "-o", Path("x.png")},

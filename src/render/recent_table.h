@@ -1,0 +1,65 @@
+// The look-up tables of the vector context: what was put in during the last few thousand
+// puts, by a point and 32 bits more. Rules:
+// - nothing is ever erased: two tables take turns, the older dropped whole when the newer
+//   fills, so a look-up reaches back between one and two windows of puts;
+// - keys near each other on the page lie near each other in memory (tiles of the page share
+//   a group of slots), and a bit filter answers most misses without touching the slots, so
+//   the tables stay in the processor's cache;
+// - a value found may be stale: callers check it against what it names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "view/device_context.h"
+
+namespace tarnwick::vector_detail {
+
+inline uint64_t Pack(Point p) {
+    return (uint64_t{static_cast<uint32_t>(p.x)} << 32) | static_cast<uint32_t>(p.y);
+}
+
+inline Point Unpack(uint64_t v) {
+    return {static_cast<int32_t>(static_cast<uint32_t>(v >> 32)),
+            static_cast<int32_t>(static_cast<uint32_t>(v))};
+}
+
+// What was put in during the last `window` puts (and perhaps the window before), by a key
+// of a point (packed x and y) and 32 bits more: two open-addressed tables, the older one
+// dropped whole when the newer one fills, so nothing is ever erased and every look-up
+// stays within a small table.
+class RecentTable {
+  public:
+    void Reset(uint64_t window);
+    // The value put with (point, extra), or kNone.
+    uint32_t Find(uint64_t point, uint32_t extra) const;
+    void Put(uint64_t point, uint32_t extra, uint32_t value);
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+  private:
+    struct Slot {
+        uint64_t point = 0;
+        uint32_t extra = 0;
+        uint32_t value = kNone;
+    };
+    struct Table {
+        std::vector<Slot> cells;
+        // One bit a key, eight bits a slot: most keys not in the table are told by a bit
+        // that stays in the cache, without a probe into the slots.
+        std::vector<uint64_t> bits;
+        int shift = 0;
+    };
+    size_t Start(const Table& t, uint64_t point, uint64_t hash) const;
+    uint32_t FindIn(const Table& t, uint64_t point, uint32_t extra, uint64_t hash) const;
+    size_t Next(size_t i) const { return i + 1 == capacity_ ? 0 : i + 1; }
+    Table tables_[2];
+    int current_ = 0;
+    uint64_t count_ = 0, limit_ = 0;
+    size_t capacity_ = 0, groups_ = 0;
+    int bitShift_ = 60;
+    // Probes past the first, in the current table.
+    uint64_t probes_ = 0;
+};
+
+}  // namespace tarnwick::vector_detail
