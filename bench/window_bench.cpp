@@ -1,6 +1,7 @@
 // The desktop window on a 1000 x 1000 Box document, under the offscreen platform: opening the
 // saved template and drawing the window's first full back buffer, and Make Maze with the
-// animation off up to the repaint that shows the maze. A user waits for each of these.
+// animation off up to the repaint that shows the maze; and the first drawing of a CIRCULAR
+// maze of about a million ring cells, opened from its file. A user waits for each of these.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -28,12 +29,12 @@ struct Window {
     std::unique_ptr<MainWindow> window;
     QString path;
 
-    Window() {
+    explicit Window(int style = CellStyle::Box) {
         store = std::make_unique<QSettingsStore>(dir.filePath("Tarnwick.conf"));
         store->WriteInt("size", "animate", 0);
         store->WriteInt("size", "cellx", 1000);
         store->WriteInt("size", "celly", 1000);
-        store->WriteInt("size", "type", CellStyle::Box);
+        store->WriteInt("size", "type", style);
         // The panel stays on loopback.
         store->WriteText("Online", "Server", "http://127.0.0.1:9/");
         store->WriteText("Online", "PingHosts", "127.0.0.1");
@@ -41,18 +42,33 @@ struct Window {
         session->Document().SetRunState(run);
         session->SetSetupSheetRunner([](DocumentSession&, MazeDocument&, int) { return true; });
         session->NewDocument();
-        path = dir.filePath("box1000.qlt");
-        if (!session->SaveTo(path).ok()) std::abort();
         window = std::make_unique<MainWindow>(*session);
         window->resize(1600, 1000);
         window->show();
         QCoreApplication::processEvents();
+        if (style == CellStyle::Circular) {
+            // As tarnwick-cli --ring-cells 170 --ring-percent 4 lays them out: about a million
+            // ring cells, laid out by the first drawing; the maze is grown on them.
+            MazeDocument& doc = session->Document();
+            doc.lattices[0]->ringCells = 170;
+            doc.lattices[0]->innerRadiusFraction = 0.04f;
+            doc.redrawNeeded = true;
+            Repaint();
+            session->MakeMaze();
+        }
+        path = dir.filePath("maze.qlt");
+        if (!session->SaveTo(path).ok()) std::abort();
     }
     void Repaint() { window->Maze().viewport()->repaint(); }
 };
 
 Window& Shared() {
     static Window w;
+    return w;
+}
+
+Window& Circular() {
+    static Window w(CellStyle::Circular);
     return w;
 }
 
@@ -103,6 +119,19 @@ void BM_FullBackBufferDrawMadeMaze(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullBackBufferDrawMadeMaze)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenCircularMillionAndFirstBackBuffer(benchmark::State& state) {
+    Window& w = Circular();
+    for (auto _ : state) {
+        if (!w.window->OpenDocument(w.path)) state.SkipWithError("open failed");
+        w.Repaint();
+    }
+    int64_t cells = 0;
+    if (const auto& rings = w.session->Document().ringTable)
+        for (int32_t n : *rings) cells += n;
+    state.counters["cells"] = static_cast<double>(cells);
+}
+BENCHMARK(BM_OpenCircularMillionAndFirstBackBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tarnwick

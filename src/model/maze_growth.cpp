@@ -61,9 +61,18 @@ inline int SmallRemainder(int draw, int d) {
 
 // ChooseSide: every candidate side with the same weight, the draw counting them in their
 // numbering order; no candidate, no draw.
+// Set bits of a byte; the plain build targets processors without a popcount instruction.
+constexpr auto kBitCounts = [] {
+    std::array<uint8_t, 256> n{};
+    for (unsigned b = 0; b < 256; ++b) n[b] = static_cast<uint8_t>(std::popcount(b));
+    return n;
+}();
+static_assert(kMaxSides <= 16, "a side mask is counted as two bytes");
+
 int Choose(MazeRandom& random, SideMask sides) {
     if (sides == 0) return 0;
-    for (int r = SmallRemainder(random.Draw(), std::popcount(sides)); r > 0; --r)
+    const int total = kBitCounts[sides & 0xFF] + kBitCounts[sides >> 8];
+    for (int r = SmallRemainder(random.Draw(), total); r > 0; --r)
         sides &= sides - 1;
     return std::countr_zero(sides) + 1;
 }
