@@ -36,7 +36,8 @@ DeviceContext* ImageViewWindow::AcquireClientDC() {
     // The painter is shared with the back buffer's own context: save and restore keep its
     // pen, brush, font and transform as that context left them.
     backPainter_->save();
-    const Point scroll = ScrollPosition();
+    // A buffer of the whole page is shifted by the scroll position; one of the client area is not.
+    const Point scroll = BackBufferIsClient() ? Point{} : ScrollPosition();
     backPainter_->translate(scroll.x, scroll.y);
     clientDC_ = std::make_unique<QPainterDC>(*backPainter_, ppi_, ppi_, QPainterDC::Printing::No);
     return clientDC_.get();

@@ -24,7 +24,8 @@ class ImageViewWindow : public ViewWindow, public ToolWindow {
   public:
     // ppi is the screen resolution the view measures with (96 unless the screen says
     // otherwise).
-    explicit ImageViewWindow(int32_t ppi = 96) : ppi_(ppi > 0 ? ppi : 96) {}
+    explicit ImageViewWindow(int32_t ppi = 96)
+        : measuringPpi_(ppi > 0 ? ppi : 96), ppi_(measuringPpi_) {}
     ~ImageViewWindow() override;
     ImageViewWindow(const ImageViewWindow&) = delete;
     ImageViewWindow& operator=(const ImageViewWindow&) = delete;
@@ -33,6 +34,7 @@ class ImageViewWindow : public ViewWindow, public ToolWindow {
     static constexpr int64_t kMaxBackBufferPixels = int64_t{1} << 26;
 
     int32_t ScreenPixelsPerInch() const override { return ppi_; }
+    int32_t MeasuringPixelsPerInch() const override { return measuringPpi_; }
     DeviceContext* RebuildBackBuffer(Size pixels) override;
     DeviceContext* BorrowScratchDC() override { return backDC_.get(); }
     const DeviceContext* BackgroundTile(Size* tileSize) override;
@@ -45,9 +47,15 @@ class ImageViewWindow : public ViewWindow, public ToolWindow {
     // The back buffer as last drawn; a null image before the first rebuild.
     const QImage& BackBuffer() const { return back_; }
 
+  protected:
+    // The zoomed resolution; the measuring one stays the screen's. Rebuild the back buffer
+    // after changing it (MazeView::OnUpdate).
+    void SetPixelsPerInch(int32_t ppi) { ppi_ = ppi > 0 ? ppi : measuringPpi_; }
+
   private:
     void EndBackBuffer();
 
+    int32_t measuringPpi_;
     int32_t ppi_;
     QImage back_;
     std::unique_ptr<QPainter> backPainter_;

@@ -63,6 +63,13 @@ constexpr CommandEntry kCommands[] = {
     {C::ClearMaze, MazeOptions, "Clear Maze", "", "Remove generated maze, revert back to template",
      "", &M::OnClearMaze},
 
+    {C::ZoomIn, View, "Zoom &In", "Ctrl++;Ctrl+=", "Show the page larger", "Zoom In",
+     &M::OnZoomIn},
+    {C::ZoomOut, View, "Zoom &Out", "Ctrl+-", "Show the page smaller", "Zoom Out", &M::OnZoomOut},
+    {C::ZoomActualSize, View, "&Actual Size", "Ctrl+0", "Show the page at its actual size",
+     "Actual Size", &M::OnZoomActualSize},
+    {C::ZoomFitPage, View, "&Fit Page", "", "Show the whole page in the window", "Fit Page",
+     &M::OnZoomFitPage},
     {C::SystemToolbar, View, "System &Toolbar", "", "Show or hide the toolbar", "Toggle ToolBar",
      &M::OnViewSystemToolbar, true},
     {C::EditToolbar, View, "Edit Toolbar", "", "", "", &M::OnViewEditToolbar, true},

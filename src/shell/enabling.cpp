@@ -27,6 +27,10 @@ bool CommandEnabled(int id, const EnablingState& s, bool hasHandler) {
         case MakeMaze:
         case Copy:
         case ExportPicture:
+        case ZoomIn:
+        case ZoomOut:
+        case ZoomActualSize:
+        case ZoomFitPage:
             return lattices;
         case SolveMaze:
         case ClearMaze:

@@ -91,6 +91,10 @@ class MainWindow final : public QMainWindow {
     void OnSaveBmp();
     void OnSaveEmf();
     void OnExportPicture();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomActualSize();
+    void OnZoomFitPage();
     void OnPageSetup();
     void OnFilePrint();
     void OnFilePrintPreview();

@@ -50,7 +50,7 @@ void MainWindow::OnSaveEmf() {
 }
 
 void MainWindow::OnSaveBmp() {
-    SaveToBmp(maze_->View(), session_.Document().settings, maze_->ScreenPixelsPerInch(), this);
+    SaveToBmp(maze_->View(), session_.Document().settings, maze_->ActualPpi(), this);
 }
 
 void MainWindow::OnExportPicture() {

@@ -1,8 +1,9 @@
-// The View menu: the two toolbars and the status bar.
+// The View menu: zoom, the two toolbars and the status bar.
 #include <QStatusBar>
 #include <QToolBar>
 
 #include "shell/main_window.h"
+#include "shell/maze_widget.h"
 
 namespace tarnwick {
 
@@ -16,6 +17,22 @@ void MainWindow::OnViewEditToolbar() {
 
 void MainWindow::OnViewStatusBar() {
     statusBar()->setVisible(!statusBar()->isVisibleTo(this));
+}
+
+void MainWindow::OnZoomIn() {
+    maze_->ZoomIn(maze_->ViewportCentre());
+}
+
+void MainWindow::OnZoomOut() {
+    maze_->ZoomOut(maze_->ViewportCentre());
+}
+
+void MainWindow::OnZoomActualSize() {
+    maze_->ZoomActualSize();
+}
+
+void MainWindow::OnZoomFitPage() {
+    maze_->ZoomFitPage();
 }
 
 }  // namespace tarnwick

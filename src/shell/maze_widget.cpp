@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -246,8 +247,8 @@ void MazeWidget::paintEvent(QPaintEvent* event) {
     MazeDocument& doc = session_.Document();
     const Point scroll = ScrollPosition();
     if ((cellRepaint_ || session_.Replaying()) && !BackBuffer().isNull()) {
-        painter.drawImage(event->rect().topLeft(), BackBuffer(),
-                          event->rect().translated(scroll.x, scroll.y));
+        const QPoint shift = BackBufferIsClient() ? QPoint() : QPoint(scroll.x, scroll.y);
+        painter.drawImage(event->rect().topLeft(), BackBuffer(), event->rect().translated(shift));
         return;
     }
     QPainterDC dc(painter, ScreenPixelsPerInch(), ScreenPixelsPerInch(), QPainterDC::Printing::No);
@@ -299,6 +300,83 @@ void MazeWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void MazeWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     input_->MouseDoubleClick(*event);
+}
+
+}  // namespace tarnwick
+
+namespace tarnwick {
+
+namespace {
+
+// The zoom steps, in parts of the actual size: halves and thirds down to 1/32, up to 64 times.
+constexpr double kZoomSteps[] = {1.0 / 32, 1.0 / 16, 1.0 / 8, 1.0 / 6, 1.0 / 4, 1.0 / 3, 1.0 / 2,
+                                 2.0 / 3,  1,        1.5,     2,       3,       4,       6,
+                                 8,        12,       16,      24,      32,      48,      64};
+
+}  // namespace
+
+bool MazeWidget::BackBufferIsClient() const {
+    return ScreenPixelsPerInch() != MeasuringPixelsPerInch();
+}
+
+int MazeWidget::ZoomPercent() const {
+    return static_cast<int>(std::lround(100.0 * ZoomPpi() / ActualPpi()));
+}
+
+QPoint MazeWidget::ViewportCentre() const {
+    return viewport()->rect().center();
+}
+
+void MazeWidget::SetZoomPpi(int32_t ppi, QPoint anchor) {
+    ppi = std::clamp(ppi, kMinZoomPpi, kMaxZoomPpi);
+    const int32_t old = ZoomPpi();
+    if (ppi == old) return;
+    // The page point under the anchor, in thousandths of an inch.
+    const Point scroll = ScrollPosition();
+    const double x = (scroll.x + anchor.x()) * 1000.0 / old;
+    const double y = (scroll.y + anchor.y()) * 1000.0 / old;
+    SetPixelsPerInch(ppi);
+    view_.OnUpdate();
+    horizontalScrollBar()->setValue(static_cast<int>(std::lround(x * ppi / 1000.0)) - anchor.x());
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(y * ppi / 1000.0)) - anchor.y());
+    viewport()->update();
+    emit zoomChanged(ZoomPercent());
+}
+
+void MazeWidget::ZoomIn(QPoint anchor) {
+    const double now = double(ZoomPpi()) / ActualPpi();
+    for (const double step : kZoomSteps)
+        if (step > now * 1.001) return SetZoomPpi(static_cast<int32_t>(std::lround(step * ActualPpi())), anchor);
+}
+
+void MazeWidget::ZoomOut(QPoint anchor) {
+    const double now = double(ZoomPpi()) / ActualPpi();
+    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
+        if (*it < now * 0.999) return SetZoomPpi(static_cast<int32_t>(std::lround(*it * ActualPpi())), anchor);
+}
+
+void MazeWidget::ZoomActualSize() {
+    SetZoomPpi(ActualPpi(), ViewportCentre());
+}
+
+void MazeWidget::ZoomFitPage() {
+    const MazeDocument& doc = session_.Document();
+    const double width = std::max(1, doc.pageWidth + 1), height = std::max(1, doc.pageHeight + 1);
+    const QSize client = viewport()->size();
+    const double ppi = std::min(client.width() * 1000.0 / width, client.height() * 1000.0 / height);
+    SetZoomPpi(static_cast<int32_t>(std::floor(ppi)), {0, 0});
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
+
+// Ctrl and the wheel zoom about the pointer; the wheel alone scrolls.
+void MazeWidget::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) return QAbstractScrollArea::wheelEvent(event);
+    const int delta = event->angleDelta().y();
+    const QPoint at = event->position().toPoint();
+    if (delta > 0) ZoomIn(at);
+    if (delta < 0) ZoomOut(at);
+    event->accept();
 }
 
 }  // namespace tarnwick

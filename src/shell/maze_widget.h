@@ -66,9 +66,30 @@ class MazeWidget final : public QAbstractScrollArea, public ImageViewWindow {
     void EndEdit() override;
     void GrowFrom(MazeDocument& doc, const CellRef& cell) override;
 
+    // Zoom: the window's pixels per inch, from a few (a fraction of a pixel per cell) to
+    // thousands. Printing, Copy and the exports never see it.
+    int32_t ZoomPpi() const { return ScreenPixelsPerInch(); }
+    int32_t ActualPpi() const { return MeasuringPixelsPerInch(); }
+    // The zoom in per cent of the actual size.
+    int ZoomPercent() const;
+    // Sets the zoom keeping the page point under anchor (viewport pixels) where it is.
+    void SetZoomPpi(int32_t ppi, QPoint anchor);
+    void ZoomIn(QPoint anchor);
+    void ZoomOut(QPoint anchor);
+    void ZoomActualSize();
+    // The whole page in the viewport.
+    void ZoomFitPage();
+    // The viewport's middle, the anchor of the menu's and the keys' zoom.
+    QPoint ViewportCentre() const;
+    bool BackBufferIsClient() const override;
+
+    static constexpr int32_t kMinZoomPpi = 3;
+    static constexpr int32_t kMaxZoomPpi = 96 * 64;
+
   signals:
     // The first initial update of the run: the splash screen may go.
     void firstInitialUpdate();
+    void zoomChanged(int percent);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,6 +101,7 @@ class MazeWidget final : public QAbstractScrollArea, public ImageViewWindow {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     void OnInitialUpdate();

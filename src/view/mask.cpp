@@ -120,7 +120,7 @@ void MaskRings(MazeView& view, const MaskPicture& picture, const MaskOptions& op
         for (int c = 0; c < table[r]; ++c) {
             if (!lattice.InBounds(c, r)) continue;
             const Point p = view.RingPoint((c + 0.5) * da, radius);
-            Decide(doc, picture, options, area, size, p.x, -double{p.y}, c, r, 0);
+            Decide(doc, picture, options, area, size, p.x, -static_cast<double>(p.y), c, r, 0);
         }
     }
 }

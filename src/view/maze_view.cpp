@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "view/legible_pen.h"
 #include "view/ring_layout.h"
 
 namespace tarnwick {
@@ -28,6 +29,11 @@ constexpr double kPi = 3.1415926535898;
 
 int32_t ScreenPpi(const ViewWindow* window) {
     const int32_t ppi = window ? window->ScreenPixelsPerInch() : 96;
+    return ppi > 0 ? ppi : 96;
+}
+
+int32_t MeasuringPpi(const ViewWindow* window) {
+    const int32_t ppi = window ? window->MeasuringPixelsPerInch() : 96;
     return ppi > 0 ? ppi : 96;
 }
 
@@ -69,7 +75,7 @@ void MazeView::ReadSteps() {
 }
 
 void MazeView::OnPrepareDC(DeviceContext& dc, DrawTarget target) {
-    if (!dc.IsPrinting() && &dc != backDC_ && target == DrawTarget::Screen) {
+    if (!dc.IsPrinting() && (&dc != backDC_ || ClientBuffer()) && target == DrawTarget::Screen) {
         const Point scroll = window_ ? window_->ScrollPosition() : Point{};
         dc.SetMapMode(MapMode::HiEnglish);
         dc.SetViewportOrg({-scroll.x, -scroll.y});
@@ -100,6 +106,10 @@ void MazeView::OnUpdate() {
     pageExtent = screen.DeviceToLogical(widened);
     const Size page = Positive(screen.LogicalToDevice(Size{doc_.pageWidth, doc_.pageHeight}));
     backBitmapPixels = {Clamp32(int64_t{page.cx} + 1), Clamp32(int64_t{page.cy} + 1)};
+    if (ClientBuffer()) {
+        const Size client = window_->ClientPixels();
+        backBitmapPixels = {std::max(1, client.cx), std::max(1, client.cy)};
+    }
 
     backDC_ = window_ ? window_->RebuildBackBuffer(backBitmapPixels) : nullptr;
     backBufferBlank_ = true;
@@ -137,6 +147,11 @@ void MazeView::OnSize() {
     MeasuringDC screen(ScreenPpi(window_));
     OnPrepareDC(screen);
     SetScrollSizesForPage(screen);
+    // A buffer of the client area follows the client's size.
+    if (ClientBuffer()) {
+        const Size client = window_->ClientPixels();
+        if (!(Size{std::max(1, client.cx), std::max(1, client.cy)} == backBitmapPixels)) OnUpdate();
+    }
 }
 
 void MazeView::ComputeExtents(ExtentSteps steps) {
@@ -148,7 +163,7 @@ void MazeView::ComputeExtents(ExtentSteps steps) {
         extentsKnown_ = false;
         return;
     }
-    MeasuringDC dc(ScreenPpi(window_));
+    MeasuringDC dc(MeasuringPpi(window_));
     // Sizes only: the scroll offset would change nothing.
     if (prepare) OnPrepareDC(dc, DrawTarget::Page);
     ReadSteps();
@@ -258,18 +273,35 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
     const bool onScreen = drawTarget == DrawTarget::Screen;
 
     DeviceContext* target = onScreen ? backDC_ : &dc;
-    // A new back buffer is blank: it is drawn even when the document asked for nothing.
-    const bool wanted = doc_.redrawNeeded || !onScreen || backBufferBlank_;
+    const bool client = onScreen && ClientBuffer();
+    const Point scroll = client ? window_->ScrollPosition() : Point{};
+    // A new back buffer is blank: it is drawn even when the document asked for nothing. One
+    // of the client area is drawn again when the window scrolled.
+    const bool wanted = doc_.redrawNeeded || !onScreen || backBufferBlank_ ||
+                        (client && !(scroll == drawnScroll_));
     if (doc_.latticeCount > 0 && target && wanted) {
         const CellLattice& first = *doc_.lattices[0];
         if (first.IsRing()) LayoutRings();
         outlinePoints.assign(16, Point{});
         ReadSteps();
         wallPen = Pen{PenStyle::Solid, WallPenWidth(), kBlack};
+        CellWindow shown;
         if (onScreen) {
             ComputeExtents(ExtentSteps::WholePixels);
             OnPrepareDC(*target);
+            if (client) {
+                target->FillWhite(target->DeviceToLogical(Point{0, 0}), ClientExtent(*target));
+                shown = VisibleCells(*target);
+            }
             target->FillWhite({0, 0}, pageExtent);
+            // Zoomed, the walls stay thin enough to read at the size the window shows the
+            // cells; at the actual size the screen shows the page's own pen.
+            if (ScreenPpi(window_) != MeasuringPpi(window_)) {
+                const double perUnit = ScreenPpi(window_) / 1000.0;
+                wallPen.width =
+                    ChooseLegiblePen({WallPenWidth(), false}, SmallestCellStep(*this), perUnit)
+                        .width;
+            }
         }
 
         const bool ringLimits = doc_.ringTable.has_value() && first.IsRing();
@@ -282,14 +314,19 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
         for (int k = 0; k < doc_.latticeCount; ++k)
             if (!doc_.lattices[k]->IsRing()) corners[k] = CornersOf(k, *doc_.lattices[k]);
         PrimitiveRun run(*target);
-        for (int r = 0; r < rows; ++r) {
+        const int lastRow = std::min(rows, shown.r1);
+        for (int r = std::max(0, shown.r0); r < lastRow; ++r) {
             if (progress) progress->DrawingRows(r, rows);
             int limit = doc_.columns;
+            int firstColumn = 0;
             if (ringLimits) {
                 const auto& table = *doc_.ringTable;
                 limit = static_cast<size_t>(r) < table.size() ? table[r] : 0;
+            } else {
+                limit = std::min(limit, shown.c1);
+                firstColumn = std::max(0, shown.c0);
             }
-            for (int c = 0; c < limit; ++c) {
+            for (int c = firstColumn; c < limit; ++c) {
                 for (int k = 0; k < doc_.latticeCount; ++k) {
                     const CellLattice& l = *doc_.lattices[k];
                     if (l.IsRing()) {
@@ -318,14 +355,64 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
         if (onScreen) {
             doc_.redrawNeeded = false;
             backBufferBlank_ = false;
+            drawnScroll_ = scroll;
         }
     }
     if (doc_.latticeCount > 0 && onScreen && backDC_) {
         OnPrepareDC(dc);
         OnPrepareDC(*backDC_);
-        dc.CopyFrom(*backDC_, {0, 0}, pageExtent, {0, 0});
+        if (client) {
+            // Both are prepared with the scroll offset: the client area is copied as it is.
+            const Point corner = backDC_->DeviceToLogical(Point{0, 0});
+            dc.CopyFrom(*backDC_, corner, ClientExtent(*backDC_), corner);
+        } else {
+            dc.CopyFrom(*backDC_, {0, 0}, pageExtent, {0, 0});
+        }
     }
     if (window_) window_->EndWaitCursor();
+}
+
+Size MazeView::ClientExtent(const DeviceContext& prepared) const {
+    const Size size = prepared.DeviceToLogical(backBitmapPixels);
+    // Down the page, as pageExtent goes.
+    return {std::abs(size.cx), -std::abs(size.cy)};
+}
+
+MazeView::CellWindow MazeView::VisibleCells(DeviceContext& prepared) const {
+    CellWindow all;
+    if (!ClientBuffer()) return all;
+    const Size pixels = backBitmapPixels;
+    const Point a = prepared.DeviceToLogical(Point{0, 0});
+    const Point b = prepared.DeviceToLogical(Point{pixels.cx, pixels.cy});
+    const double left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    // Down the page, as positive distances from its top.
+    const double top = -static_cast<double>(std::max(a.y, b.y)), bottom = -static_cast<double>(std::min(a.y, b.y));
+    if (doc_.latticeCount > 0 && doc_.lattices[0]->IsRing()) {
+        if (!(ringThickness > 0)) return all;
+        // The rings that reach into the view: the nearest and farthest points of the view
+        // from the centre bound them.
+        const double cx = ringCentre.x, cy = -static_cast<double>(ringCentre.y);
+        const double nx = std::clamp(cx, left, right) - cx, ny = std::clamp(cy, top, bottom) - cy;
+        const double fx = std::max(std::abs(left - cx), std::abs(right - cx));
+        const double fy = std::max(std::abs(top - cy), std::abs(bottom - cy));
+        const double nearest = std::sqrt(nx * nx + ny * ny), farthest = std::sqrt(fx * fx + fy * fy);
+        all.r0 = static_cast<int>(std::clamp((nearest - innerRadius) / ringThickness - 1, 0.0, 1e9));
+        all.r1 = static_cast<int>(std::clamp((farthest - innerRadius) / ringThickness + 2, 0.0, 1e9));
+        return all;
+    }
+    const double sx = std::abs(static_cast<double>(stepX)), sy = std::abs(static_cast<double>(stepY));
+    if (!(sx > 0) || !(sy > 0)) return all;
+    // A cell's corners lie within a few steps of its origin in every style, its walls a pen
+    // beyond.
+    const double margin = 3 * std::max(sx, sy) + std::abs(static_cast<double>(WallPenWidth()));
+    auto first = [](double at, double step) {
+        return static_cast<int>(std::clamp(std::floor(at / step), -1.0, 2e9));
+    };
+    all.c0 = first(left - margin, sx);
+    all.c1 = first(right + margin, sx) + 1;
+    all.r0 = first(top - margin, sy);
+    all.r1 = first(bottom + margin, sy) + 1;
+    return all;
 }
 
 void MazeView::OnPrint(DeviceContext& dc) {

@@ -53,8 +53,15 @@ class ViewWindow {
   public:
     virtual ~ViewWindow() = default;
 
-    // The screen's resolution, used to measure the maze and to size the back buffer.
+    // The screen's resolution as the window shows the page (zoom included): the back buffer,
+    // the scroll sizes and the hit testing use it.
     virtual int32_t ScreenPixelsPerInch() const { return 96; }
+    // The resolution the maze is measured at, which zoom does not change, so paper, Copy and
+    // every export draw the same page whatever the window shows.
+    virtual int32_t MeasuringPixelsPerInch() const { return ScreenPixelsPerInch(); }
+    // The back buffer holds only the client area at the scroll position (a zoomed page would
+    // not fit in memory), so only the cells in view are drawn, again after each scroll.
+    virtual bool BackBufferIsClient() const { return false; }
     // Scroll position and client size, device pixels.
     virtual Point ScrollPosition() const { return {}; }
     virtual Size ClientPixels() const { return {}; }
@@ -187,6 +194,15 @@ class MazeView {
 
   private:
     void ReadSteps();
+    bool ClientBuffer() const { return window_ && window_->BackBufferIsClient(); }
+    // The cells a client back buffer shows: columns [c0, c1), rows [r0, r1) of the polygon
+    // lattices, rings [r0, r1) of a ring lattice. Everything when the buffer is the page.
+    struct CellWindow {
+        int c0 = 0, c1 = INT32_MAX, r0 = 0, r1 = INT32_MAX;
+    };
+    CellWindow VisibleCells(DeviceContext& prepared) const;
+    // The client back buffer's size on a prepared context, logical units.
+    Size ClientExtent(const DeviceContext& prepared) const;
     void SetScrollSizesForPage(DeviceContext& screen);
     bool BorrowScratch(DeviceContext*& dc);
     void ReleaseScratch(DeviceContext* dc);
@@ -221,6 +237,7 @@ class MazeView {
     ViewWindow* window_;
     DeviceContext* backDC_ = nullptr;
     bool backBufferBlank_ = false;
+    Point drawnScroll_;  // the scroll position a client back buffer was drawn for
     std::vector<Point> arcPoints_;  // the 11 points of one drawn arc
     // What the last measuring walked: the extents depend on nothing else, so the same key gives
     // the same extents and the walk over every cell is skipped.

@@ -1,0 +1,138 @@
+// Zoom: the window's page at any size, drawn from the cells in view, with the tools hitting the
+// cell under the pointer; paper, Copy and the exports never see it.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+
+#include "shell/command_ids.h"
+#include "shell/document_session.h"
+#include "shell/main_window.h"
+#include "shell/maze_widget.h"
+#include "shell_test_support.h"
+
+namespace tarnwick::test {
+namespace {
+
+namespace C = CommandId;
+
+class ZoomTest : public ShellFixture {
+  protected:
+    void Show(int columns, int rows) {
+        store->WriteInt("size", "cellx", columns);
+        store->WriteInt("size", "celly", rows);
+        NewLaidOutDocument();
+        window->resize(1000, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QTest::qWait(0);
+    }
+    MazeWidget& Maze() { return window->Maze(); }
+    QImage Shown() { return Maze().viewport()->grab().toImage(); }
+    static int Dark(const QImage& image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 64;
+        return dark;
+    }
+};
+
+// The View menu's steps, the keys' anchor in the middle, and back to the actual size.
+TEST_F(ZoomTest, StepsFromAFractionOfAPixelToManyAndBack) {
+    Show(40, 40);
+    MazeWidget& maze = Maze();
+    EXPECT_EQ(maze.ZoomPercent(), 100);
+    window->Dispatch(C::ZoomIn);
+    EXPECT_EQ(maze.ZoomPercent(), 150);
+    window->Dispatch(C::ZoomIn);
+    EXPECT_EQ(maze.ZoomPercent(), 200);
+    window->Dispatch(C::ZoomActualSize);
+    EXPECT_EQ(maze.ZoomPercent(), 100);
+    for (int i = 0; i < 40; ++i) window->Dispatch(C::ZoomOut);
+    EXPECT_EQ(maze.ZoomPpi(), static_cast<int>(std::lround(maze.ActualPpi() / 32.0)));
+    for (int i = 0; i < 40; ++i) window->Dispatch(C::ZoomIn);
+    EXPECT_EQ(maze.ZoomPercent(), 6400);
+    window->Dispatch(C::ZoomFitPage);
+    const MazeDocument& doc = session->Document();
+    const QSize client = maze.viewport()->size();
+    EXPECT_LE((doc.pageHeight + 1) * maze.ZoomPpi() / 1000, client.height());
+    EXPECT_LE((doc.pageWidth + 1) * maze.ZoomPpi() / 1000, client.width());
+    EXPECT_EQ(maze.verticalScrollBar()->maximum(), 0);
+}
+
+// Zoomed in, the window shows the cells in view and follows a scroll; the scroll range is the
+// zoomed page's.
+TEST_F(ZoomTest, ZoomedViewDrawsTheCellsInViewAndFollowsScrolling) {
+    Show(200, 200);
+    MazeWidget& maze = Maze();
+    maze.SetZoomPpi(maze.ActualPpi() * 4, {0, 0});
+    QTest::qWait(0);
+    const MazeDocument& doc = session->Document();
+    const int pagePixels = static_cast<int>((int64_t{doc.pageHeight} * maze.ZoomPpi() + 500) / 1000);
+    EXPECT_EQ(maze.verticalScrollBar()->maximum(), pagePixels - maze.viewport()->height());
+    const QImage top = Shown();
+    EXPECT_GT(Dark(top), top.width() * 4) << "walls in view";
+    // Far down the page: walls there too, and not the same picture as at the top.
+    maze.verticalScrollBar()->setValue(maze.verticalScrollBar()->maximum() / 2 + 3);
+    QTest::qWait(0);
+    const QImage middle = Shown();
+    EXPECT_GT(Dark(middle), middle.width() * 4);
+    EXPECT_NE(middle, top);
+}
+
+// At 400 %, scrolled, a click in the middle of a cell blackens that cell and no other.
+TEST_F(ZoomTest, ToolsHitTheCellUnderThePointerAtAnyZoom) {
+    Show(300, 300);
+    MazeWidget& maze = Maze();
+    window->Dispatch(C::Blacken);
+    struct Case {
+        int percent, column, row;
+    };
+    for (const Case& c : {Case{400, 150, 120}, Case{50, 10, 280}, Case{1600, 200, 201}}) {
+        SCOPED_TRACE(c.percent);
+        maze.SetZoomPpi(maze.ActualPpi() * c.percent / 100, {0, 0});
+        // Scroll the cell into the middle of the view.
+        const QRect first = maze.CellRect(c.column, c.row, 0);
+        maze.horizontalScrollBar()->setValue(maze.horizontalScrollBar()->value() + first.center().x() -
+                                             maze.viewport()->width() / 2);
+        maze.verticalScrollBar()->setValue(maze.verticalScrollBar()->value() + first.center().y() -
+                                           maze.viewport()->height() / 2);
+        QTest::qWait(0);
+        const QRect cell = maze.CellRect(c.column, c.row, 0);
+        ASSERT_TRUE(maze.viewport()->rect().contains(cell.center()));
+        std::vector<int> before;
+        for (const MazeCell& m : session->Document().lattices[0]->cells) before.push_back(m.state);
+        QTest::mouseClick(maze.viewport(), Qt::LeftButton, {}, cell.center());
+        const CellLattice& l = *session->Document().lattices[0];
+        EXPECT_EQ(l.CellAt(c.column, c.row).state, CellState::Blackened);
+        int changed = 0;
+        for (size_t i = 0; i < before.size(); ++i) changed += l.cells[i].state != before[i];
+        EXPECT_EQ(changed, 1);
+        // And the view shows it: the cell's middle is black.
+        QTest::qWait(0);
+        if (c.percent >= 400) EXPECT_LT(qGray(Shown().pixel(cell.center())), 64);
+    }
+}
+
+// Copy draws the page as paper does, whatever the zoom.
+TEST_F(ZoomTest, CopyIgnoresTheZoom) {
+    Show(30, 30);
+    auto copied = [&] {
+        window->Dispatch(C::Copy);
+        return QGuiApplication::clipboard()->mimeData()->data("image/png");
+    };
+    const QByteArray actual = copied();
+    ASSERT_FALSE(actual.isEmpty());
+    Maze().SetZoomPpi(Maze().ActualPpi() * 3, {10, 10});
+    QTest::qWait(0);
+    EXPECT_EQ(copied(), actual);
+    Maze().SetZoomPpi(Maze().ActualPpi() / 4, {10, 10});
+    QTest::qWait(0);
+    EXPECT_EQ(copied(), actual);
+}
+
+}  // namespace
+}  // namespace tarnwick::test
