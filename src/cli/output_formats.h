@@ -69,10 +69,10 @@ inline constexpr const char* kFormatOption = "--format";
 
 inline const OptionSpec kOutputOptionSpec{
     "-o", true, "OUT",
-    "the file to write; its extension picks the format: .qlt (the document), .png, .svg, .pdf "
-    "(the printed page), .bmp or .emf; - writes to standard output"};
+    "the file to write; its extension picks the format, one of " + OutputExtensions() +
+        " (.qlt is the document, .pdf the printed page); - writes to standard output"};
 inline const OptionSpec kFormatOptionSpec{
-    "--format", true, "F", "with -o -: the format to write, one of qlt, png, svg, pdf, bmp, emf"};
+    "--format", true, "F", "with -o -: the format to write, one of " + OutputExtensions()};
 
 // Reads -o and --format; throws UsageError when -o is missing, its format unknown, or
 // --format is given with a file (whose extension already says it), and InputError (with the

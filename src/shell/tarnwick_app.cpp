@@ -147,7 +147,10 @@ bool TarnwickApp::InitInstance(const QStringList& arguments) {
     recent_.WriteThrough(&store_->Settings());
     // The install path's default is where the program's own files are, wherever it is started.
     std::string installDefault = ResourceDirectory().toStdString();
-    if (!installDefault.empty()) installDefault += '/';
+    if (!installDefault.empty())
+        installDefault += '/';
+    else
+        std::fprintf(stderr, "%s\n", MissingResourcesMessage().toLocal8Bit().constData());
     session_ = std::make_unique<DocumentSession>(*store_, installDefault);
     session_->Document().SetRunState(run_);
     window_ = std::make_unique<MainWindow>(*session_, &recent_);

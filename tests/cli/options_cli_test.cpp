@@ -402,6 +402,21 @@ TEST_F(OptionsCliTest, ProgressOnATerminalEndsAtOneHundred) {
         while (from > 0 && std::isdigit(static_cast<unsigned char>(shown[from - 1]))) --from;
         EXPECT_LE(std::stoi(shown.substr(from, at - from)), 100);
     }
+
+    // A message in the middle of the progress starts on a line of its own: here the seed
+    // before the growth and the parted marks after the solve.
+    const std::string parted = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + dir_.string() +
+                               "/config' HOME='" + dir_.string() +
+                               "' script -qec \"'" TARNWICK_CLI
+                               "' make --cells 600x600 --blacken 0,300,599,300 --solve -o p.png\" '" +
+                               log + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(parted.c_str()), 0);
+    const std::string lines = Slurp(log);
+    EXPECT_NE(lines.find("tarnwick-cli: seed "), std::string::npos) << lines;
+    EXPECT_NE(lines.find("tarnwick-cli: warning: no path joins START and STOP"), std::string::npos)
+        << lines;
+    for (size_t at = 0; (at = lines.find("tarnwick-cli: ", at)) != std::string::npos; ++at)
+        EXPECT_TRUE(at == 0 || lines[at - 1] == '\n') << lines.substr(at > 40 ? at - 40 : 0, 80);
 }
 
 // One rule for every output format: an existing read-only file is refused and kept; a link
