@@ -1,8 +1,14 @@
 #include "online/info_panel.h"
 
+#include <QApplication>
+#include <QChildEvent>
 #include <QContextMenuEvent>
+#include <QCursor>
+#include <QDesktopServices>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -17,6 +23,7 @@
 
 #include "online/core/icmp_ping.h"
 #include "online/core/links.h"
+#include "online/core/offline_page.h"
 #include "online/online_services.h"
 
 namespace tarnwick {
@@ -46,7 +53,13 @@ class RefusingSchemeHandler : public QWebEngineUrlSchemeHandler {
     }
 };
 
-constexpr const char* kGallerySchemes[] = {"twtemplate", "twmask"};
+// The gallery's schemes, and mailto: so that a mail link reaches the panel, which hands it
+// to the user's mail program, instead of being dropped as unknown.
+constexpr const char* kGallerySchemes[] = {"twtemplate", "twmask", "mailto"};
+
+// A navigation this soon after the user's click or key counts as theirs.
+constexpr qint64 kGestureWindowMs = 2000;
+constexpr int kFailureShownMs = 20000;
 
 }  // namespace
 
@@ -65,21 +78,49 @@ class InfoPanel::Page : public QWebEnginePage {
         : QWebEnginePage(profile, &panel), panel_(panel) {}
 
   protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        std::string address = url.toString(QUrl::FullyEncoded).toStdString();
-        if (!panel_.logic_->OnBeforeNavigate(address)) return true;
-        // The question and the download wait in loops of their own; they run once the
-        // browser has been told that this navigation is refused.
-        QTimer::singleShot(0, &panel_,
-                           [panel = &panel_, address] { panel->logic_->RunImport(address); });
-        return false;
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool mainFrame) override {
+        return panel_.OnLink(url, type == NavigationTypeLinkClicked, mainFrame, false);
     }
+    // A link that asks for a new window is caught by a page of its own.
+    QWebEnginePage* createWindow(WebWindowType) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
                                   const QString&) override {}
+    // A page's alerts, questions and prompts would look like the program's own.
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override {
+        return false;
+    }
 
   private:
     InfoPanel& panel_;
 };
+
+// Stands in for the new window a link asks for: its first navigation names the link, which
+// goes to the panel's rules, and the page goes again.
+class InfoPanel::LinkCatcher : public QWebEnginePage {
+  public:
+    LinkCatcher(QWebEngineProfile* profile, InfoPanel& panel)
+        : QWebEnginePage(profile, &panel), panel_(panel) {}
+
+  protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        if (!done_) {
+            done_ = true;
+            panel_.OnLink(url, true, true, true);
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    InfoPanel& panel_;
+    bool done_ = false;
+};
+
+QWebEnginePage* InfoPanel::Page::createWindow(WebWindowType) {
+    return new LinkCatcher(profile(), panel_);
+}
 
 class InfoPanel::Actions : public PanelActions {
   public:
@@ -97,11 +138,23 @@ class InfoPanel::Actions : public PanelActions {
     }
     int PanelMinHeight() override { return p_.host_.PanelMinHeight(); }
     bool PanelVisible() override { return p_.host_.PanelVisible(); }
+    int PageHeightLimit() override { return p_.host_.PageHeightLimit(); }
     void Navigate(const std::string& url) override { p_.NavigateTo(url); }
+    void ShowOfflinePage(const OfflinePage& page) override {
+        OfflinePage shown = page;
+        shown.settingsFile = p_.host_.SettingsFile();
+        p_.pageWatchdog_.stop();
+        p_.page()->setHtml(QString::fromStdString(OfflinePageHtml(shown)));
+    }
     void SetWindowText(const std::string& text) override {
         p_.setWindowTitle(QString::fromStdString(text));
     }
-    bool CheckConnection() override { return p_.services_.CheckConnection(); }
+    // Answers come through the panel, so none reaches it once it is gone.
+    void CheckConnection(std::function<void(bool)> done) override {
+        p_.services_.CheckConnection([panel = QPointer<InfoPanel>(&p_), done](bool online) {
+            if (panel) done(online);
+        });
+    }
     void ShowMessage(const std::string& text) override { p_.showMessage(text); }
     bool AskYesNo(const std::string& question) override { return p_.askYesNo(question); }
     void FatalError(const std::string& message) override { p_.fatalError(message); }
@@ -111,14 +164,46 @@ class InfoPanel::Actions : public PanelActions {
     void WriteLastAd(const std::string& code) override {
         p_.settings_.WriteText("Ads", "LastAd", code);
     }
-    bool FetchLatestVersion(const std::string& url, std::string& text) override {
-        return p_.fetcher_.FetchUrl(url, text, kAgentName, nullptr);
+    void FetchLatestVersion(const std::string& url,
+                            std::function<void(bool, const std::string&)> done) override {
+        WebFetcher& fetcher = p_.fetcher_;
+        const int wait = p_.BeginWait("Checking for a newer version of Tarnwick...",
+                                      [&fetcher] { fetcher.Cancel(); });
+        fetcher.stallTimeoutMs = p_.services_.settings().stallTimeoutMs;
+        fetcher.timeLimitMs = p_.services_.settings().timeLimitMs;
+        // The fetcher is the panel's own: its callback never outlives the panel.
+        fetcher.Fetch(url, kAgentName, nullptr, [this, wait, done](FetchResult result) {
+            p_.EndWait(wait, result.ok || result.cancelled
+                                 ? std::string()
+                                 : "The check for a newer version failed: " + result.error);
+            done(result.ok, result.text);
+        });
     }
-    std::string DownloadToFile(const std::string& url, const std::string& prefix) override {
-        return p_.services_.DownloadToFile(url, prefix);
+    void DownloadToFile(const std::string& url, const std::string& prefix,
+                        std::function<void(const std::string&)> done) override {
+        const std::string what = prefix == "MASK" ? "mask" : "template";
+        OnlineServices& services = p_.services_;
+        const int wait = p_.BeginWait("Downloading the " + what + " from the gallery...",
+                                      [&services] { services.CancelDownload(); });
+        services.DownloadToFile(
+            url, prefix,
+            [panel = QPointer<InfoPanel>(&p_), wait, what, done](DownloadResult result) {
+                if (!panel) {
+                    if (result.path != kFailedDownload)
+                        QFile::remove(QString::fromStdString(result.path));
+                    return;
+                }
+                std::string failure;
+                if (result.cancelled)
+                    failure = "The " + what + " download was cancelled.";
+                else if (result.path == kFailedDownload)
+                    failure = "The " + what + " could not be downloaded: " + result.error;
+                panel->EndWait(wait, failure);
+                done(result.path);
+            });
     }
-    void ImportMask(const std::string& path) override { p_.host_.ImportMask(path); }
-    void ImportTemplate(const std::string& path) override { p_.host_.ImportTemplate(path); }
+    bool ImportMask(const std::string& path) override { return p_.host_.ImportMask(path); }
+    bool ImportTemplate(const std::string& path) override { return p_.host_.ImportTemplate(path); }
     void RemoveFile(const std::string& path) override {
         QFile::remove(QString::fromStdString(path));
     }
@@ -131,6 +216,7 @@ InfoPanel::InfoPanel(InfoPanelHost& host, OnlineServices& services, SettingsStor
                      std::string htmlFolder, QWidget* parent)
     : QWebEngineView(parent), host_(host), services_(services), settings_(settings) {
     actions_ = std::make_unique<Actions>(*this);
+    inputClock_.start();
     logic_ =
         std::make_unique<PanelLogic>(*actions_, services.settings().server, std::move(htmlFolder));
 
@@ -138,12 +224,17 @@ InfoPanel::InfoPanel(InfoPanelHost& host, OnlineServices& services, SettingsStor
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarnwick"),
                         QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No,
                         window());
+        box.setTextFormat(Qt::PlainText);
         return box.exec() == QMessageBox::Yes;
     };
+    // A page's text: never read as markup, so it can bring no links or pictures of its own.
     showMessage = [this](const std::string& text) {
-        QMessageBox::information(window(), QStringLiteral("Tarnwick"),
-                                 QString::fromStdString(text));
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Tarnwick"),
+                        QString::fromStdString(text), QMessageBox::Ok, window());
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     };
+    openExternal = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     fatalError = [this](const std::string& message) {
         QMessageBox::critical(window(), QStringLiteral("Tarnwick"),
                               QString::fromStdString(message));
@@ -162,6 +253,9 @@ InfoPanel::InfoPanel(InfoPanelHost& host, OnlineServices& services, SettingsStor
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     s->setAttribute(QWebEngineSettings::ShowScrollBars, true);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
     setPage(page);
     setAcceptDrops(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
@@ -185,22 +279,69 @@ InfoPanel::InfoPanel(InfoPanelHost& host, OnlineServices& services, SettingsStor
         switch (info.status()) {
             case QWebEngineLoadingInfo::LoadStartedStatus:
                 titleSeen_ = false;
+                watchdogFired_ = false;
+                if (info.url().scheme().startsWith(QLatin1String("http")))
+                    pageWatchdog_.start(services_.settings().stallTimeoutMs);
                 break;
             case QWebEngineLoadingInfo::LoadSucceededStatus:
-                if (!titleSeen_) logic_->OnTitleChange(this->page()->title().toStdString());
-                [[fallthrough]];
+                OnLoadEnded(true, &info);
+                break;
             case QWebEngineLoadingInfo::LoadFailedStatus:
-                logic_->OnDocumentComplete();
-                emit pageCompleted();
+                OnLoadEnded(false, &info);
                 break;
             default:
                 break;
         }
     });
+    // A server that accepts and then says nothing would leave the page loading for minutes.
+    pageWatchdog_.setSingleShot(true);
+    connect(page, &QWebEnginePage::loadProgress, this, [this] {
+        if (pageWatchdog_.isActive()) pageWatchdog_.start();
+    });
+    connect(&pageWatchdog_, &QTimer::timeout, this, [this] {
+        watchdogFired_ = true;
+        this->page()->triggerAction(QWebEnginePage::Stop);
+        OnLoadEnded(false, nullptr);
+    });
+}
+
+void InfoPanel::OnLoadEnded(bool succeeded, const QWebEngineLoadingInfo* info) {
+    pageWatchdog_.stop();
+    if (pageWait_) {
+        EndWait(pageWait_, {});
+        pageWait_ = 0;
+    }
+    if (succeeded) {
+        if (!titleSeen_) logic_->OnTitleChange(page()->title().toStdString());
+        logic_->OnDocumentComplete();
+        emit pageCompleted();
+        return;
+    }
+    if (info && (watchdogFired_ || info->errorCode() == -3 ||
+                 info->errorDomain() == QWebEngineLoadingInfo::NoErrorDomain))
+        return;  // stopped by us, or overtaken by another navigation
+    const QUrl url = info ? info->url() : page()->requestedUrl();
+    if (url.scheme().startsWith(QLatin1String("http"))) {
+        const std::string reason =
+            info ? info->errorString().left(200).toStdString()
+                 : "it sent nothing for " +
+                       std::to_string(services_.settings().stallTimeoutMs / 1000) + " s";
+        logic_->OnPageFailed(reason);
+    } else {
+        logic_->OnDocumentComplete();
+    }
+    emit pageCompleted();
 }
 
 InfoPanel::~InfoPanel() {
     for (QTimer& t : timers_) t.stop();
+    pageWatchdog_.stop();
+    for (auto& [id, wait] : waits_) wait.cancel = nullptr;
+    if (!waits_.empty()) {
+        waits_.clear();
+        QGuiApplication::restoreOverrideCursor();
+        qApp->removeEventFilter(this);
+    }
     // The page belongs to the profile's lifetime: it goes first.
     delete page();
 }
@@ -220,7 +361,114 @@ void InfoPanel::FireTimer(int id) {
 void InfoPanel::NavigateTo(const std::string& address) {
     QString text = QString::fromStdString(address);
     QUrl url = text.contains(QStringLiteral("://")) ? QUrl(text) : QUrl::fromLocalFile(text);
+    if (pageWait_) EndWait(pageWait_, {});
+    pageWait_ = 0;
+    // A page the user asked for: the wait shows and Escape gives it up.
+    if (logic_->galleryMode == 1)
+        pageWait_ = BeginWait("Loading the page from the server...", [this] {
+            pageWait_ = 0;
+            pageWatchdog_.stop();
+            watchdogFired_ = true;
+            page()->triggerAction(QWebEnginePage::Stop);
+            logic_->CancelServerPage();
+        });
     page()->load(url);
+}
+
+bool InfoPanel::TakeUserGesture() {
+    const qint64 now = inputClock_.elapsed();
+    while (!gestures_.empty() && now - gestures_.front() > kGestureWindowMs) gestures_.pop_front();
+    if (gestures_.empty()) return false;
+    gestures_.pop_front();
+    return true;
+}
+
+bool InfoPanel::IsOutsideLink(const QUrl& url) const {
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto")) return true;
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return false;
+    const QUrl server(QString::fromStdString(services_.settings().server));
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+    return url.host().compare(server.host(), Qt::CaseInsensitive) != 0 ||
+           url.port(defaultPort) !=
+               server.port(server.scheme().toLower() == QLatin1String("https") ? 443 : 80);
+}
+
+bool InfoPanel::OnLink(const QUrl& url, bool clicked, bool mainFrame, bool newWindow) {
+    const std::string address = url.toString(QUrl::FullyEncoded).toStdString();
+    if (logic_->OnBeforeNavigate(address)) {
+        // Only the user's own click asks the question; a script or a frame asks nothing.
+        if (clicked && mainFrame && TakeUserGesture())
+            // The question and the download run once the browser has been told that this
+            // navigation is refused.
+            QTimer::singleShot(0, this, [this, address] { logic_->RunImport(address); });
+        return false;
+    }
+    if (!mainFrame) return true;
+    if (newWindow || (clicked && IsOutsideLink(url))) {
+        const QString scheme = url.scheme().toLower();
+        const bool openable = scheme == QLatin1String("mailto") ||
+                              scheme == QLatin1String("http") || scheme == QLatin1String("https");
+        if (openable && TakeUserGesture()) openExternal(url);
+        return false;
+    }
+    return true;
+}
+
+int InfoPanel::BeginWait(const std::string& text, std::function<void()> cancel) {
+    if (waits_.empty()) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+        qApp->installEventFilter(this);
+    }
+    const int id = ++nextWait_;
+    waits_[id] = Wait{text, std::move(cancel)};
+    host_.ShowStatusText(text, 0);
+    return id;
+}
+
+void InfoPanel::EndWait(int id, const std::string& failure) {
+    if (waits_.erase(id) == 0) return;
+    if (waits_.empty()) {
+        QGuiApplication::restoreOverrideCursor();
+        qApp->removeEventFilter(this);
+    }
+    if (!failure.empty())
+        host_.ShowStatusText(failure, kFailureShownMs);
+    else
+        host_.ShowStatusText(waits_.empty() ? std::string() : waits_.rbegin()->second.text, 0);
+}
+
+void InfoPanel::CancelWaits() {
+    std::vector<std::function<void()>> cancels;
+    for (auto& [id, wait] : waits_)
+        if (wait.cancel) cancels.push_back(wait.cancel);
+    for (auto& cancel : cancels) cancel();
+}
+
+void InfoPanel::childEvent(QChildEvent* event) {
+    QWebEngineView::childEvent(event);
+    if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
+}
+
+bool InfoPanel::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && !waits_.empty() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        !QApplication::activeModalWidget() && !QApplication::activePopupWidget()) {
+        CancelWaits();
+        return true;
+    }
+    // The user's own clicks and keys in the page: the only ones that may start an import.
+    if (watched != this && watched->isWidgetType() &&
+        isAncestorOf(static_cast<QWidget*>(watched))) {
+        bool gesture = type == QEvent::MouseButtonRelease;
+        if (type == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            gesture = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        }
+        if (gesture && event->spontaneous()) gestures_.push_back(inputClock_.elapsed());
+    }
+    return QWebEngineView::eventFilter(watched, event);
 }
 
 void InfoPanel::OnInitialUpdate() {

@@ -7,12 +7,20 @@
 // its own profile (off the record: nothing of the pages is kept on disk), three one-shot
 // timers and message boxes. Every request the page makes carries the agent header, and no
 // request goes to a reserved example name.
+//
+// Pages are outside input: only a user's click on a link starts an import or opens the
+// user's browser, a page's scripts raise no dialogs, its texts show as plain text. Network
+// waits the user started show a busy cursor and a status text, and Escape cancels them.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTimer>
+#include <QUrl>
 #include <QWebEngineView>
 #include <array>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -20,6 +28,7 @@
 #include "online/core/panel_logic.h"
 #include "online/web_fetcher.h"
 
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 
 namespace tarnwick {
@@ -38,10 +47,18 @@ class InfoPanelHost {
     virtual void SetPanelHeight(int height, int minHeight) = 0;
     virtual int PanelMinHeight() = 0;
     virtual bool PanelVisible() = 0;
-    // Opens the template file as the current document, or applies the mask file to it.
-    // A file that does not load leaves the document as it was.
-    virtual void ImportTemplate(const std::string& path) = 0;
-    virtual void ImportMask(const std::string& path) = 0;
+    // The tallest pane a page may ask for; the rest stays the maze's.
+    virtual int PageHeightLimit() = 0;
+    // Opens the template file as a new untitled document (after the question to save a
+    // modified one), or applies the mask file to the current one. False when nothing
+    // changed: the file did not load, or the user kept the document.
+    virtual bool ImportTemplate(const std::string& path) = 0;
+    virtual bool ImportMask(const std::string& path) = 0;
+    // A text for the status bar, shown for timeoutMs (0: until the next one; "" for the
+    // idle prompt).
+    virtual void ShowStatusText(const std::string& text, int timeoutMs) = 0;
+    // Where the program's settings live, for our own offline page.
+    virtual std::string SettingsFile() { return {}; }
 };
 
 class InfoPanel : public QWebEngineView {
@@ -66,10 +83,15 @@ class InfoPanel : public QWebEngineView {
     // Fires a timer now, as its period ending would.
     void FireTimer(int id);
 
-    // The message boxes, replaceable in tests.
+    // The message boxes and the user's browser, replaceable in tests.
     std::function<bool(const std::string&)> askYesNo;
     std::function<void(const std::string&)> showMessage;
     std::function<void(const std::string&)> fatalError;
+    std::function<void(const QUrl&)> openExternal;
+
+    // Network waits the user sees; Escape cancels every one.
+    int WaitCount() const { return static_cast<int>(waits_.size()); }
+    void CancelWaits();
 
   signals:
     void pageCompleted();
@@ -78,6 +100,8 @@ class InfoPanel : public QWebEngineView {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     QSize minimumSizeHint() const override { return QSize(0, 0); }
     QSize sizeHint() const override { return QSize(400, 100); }
@@ -88,9 +112,25 @@ class InfoPanel : public QWebEngineView {
     friend class Actions;
     friend class Page;
 
+    class LinkCatcher;
+    friend class LinkCatcher;
+    struct Wait {
+        std::string text;
+        std::function<void()> cancel;
+    };
+
     void StartTimer(int id, int milliseconds);
     void NavigateTo(const std::string& address);
     void DeliverSizeChange();
+    // A link the user clicked (or a script made, then refused): an import, an outside
+    // address for the user's browser, or a page for the panel (true).
+    bool OnLink(const QUrl& url, bool clicked, bool mainFrame, bool newWindow);
+    // True, once for each, for the user's recent clicks and keys in the page.
+    bool TakeUserGesture();
+    bool IsOutsideLink(const QUrl& url) const;
+    void OnLoadEnded(bool succeeded, const QWebEngineLoadingInfo* info);
+    int BeginWait(const std::string& text, std::function<void()> cancel);
+    void EndWait(int id, const std::string& failure);
 
     InfoPanelHost& host_;
     OnlineServices& services_;
@@ -103,6 +143,14 @@ class InfoPanel : public QWebEngineView {
     bool sizeChangeQueued_ = false;
     bool handlingSizeChange_ = false;
     bool titleSeen_ = false;
+    std::map<int, Wait> waits_;
+    int nextWait_ = 0;
+    int pageWait_ = 0;
+    QTimer pageWatchdog_;
+    bool watchdogFired_ = false;
+    // The user's clicks and keys in the page not yet taken by a navigation: each allows one.
+    QElapsedTimer inputClock_;
+    std::deque<qint64> gestures_;
 };
 
 }  // namespace tarnwick

@@ -4,14 +4,17 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFuture>
 #include <QMessageBox>
+#include <QPromise>
+#include <QTimer>
 #include <cctype>
 #include <cerrno>
+#include <thread>
 #include <vector>
 
 #include "online/core/download_body.h"
 #include "online/core/links.h"
-#include "online/web_fetcher.h"
 
 namespace tarnwick {
 
@@ -19,7 +22,37 @@ OnlineSettings OnlineSettings::Read(SettingsStore& settings) {
     OnlineSettings s;
     s.server = settings.ReadText("Online", "Server", kDefaultServer);
     s.pingHosts = settings.ReadText("Online", "PingHosts", "");
+    // Absurd values fall back to the defaults rather than to waits of nothing or forever.
+    auto wait = [&](const char* name, int fallback) {
+        const int ms = settings.ReadInt("Online", name, fallback);
+        return ms >= 100 && ms <= 600000 ? ms : fallback;
+    };
+    s.stallTimeoutMs = wait("StallTimeoutMs", kDownloadStallTimeoutMs);
+    s.timeLimitMs = wait("TimeLimitMs", kDownloadTimeLimitMs);
+    s.connectTimeoutMs = wait("ConnectTimeoutMs", kConnectTimeoutMs);
     return s;
+}
+
+int OnlineSettings::ServerPort() const {
+    std::string_view url = server;
+    const size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos) return 0;
+    std::string name(url.substr(0, scheme));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string_view rest = url.substr(scheme + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (size_t at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
+    if (size_t bracket = rest.rfind(']'); bracket != std::string_view::npos)
+        rest.remove_prefix(bracket + 1);
+    if (size_t colon = rest.rfind(':'); colon != std::string_view::npos) {
+        int port = 0;
+        for (char c : rest.substr(colon + 1)) {
+            if (c < '0' || c > '9' || port > 65535) return 0;
+            port = port * 10 + (c - '0');
+        }
+        return port > 0 && port <= 65535 ? port : 0;
+    }
+    return name == "https" ? 443 : name == "http" ? 80 : 0;
 }
 
 std::vector<std::string> OnlineSettings::PingTargets() const {
@@ -51,22 +84,47 @@ std::string VendorCaption(const OnlineSettings& settings) {
     return caption;
 }
 
+struct OnlineServices::Download {
+    std::string url, prefix;
+    std::function<void(DownloadResult)> done;
+};
+
 OnlineServices::OnlineServices(OnlineSettings settings)
-    : settings_(std::move(settings)), pinger_(std::make_unique<IcmpPinger>()) {
+    : settings_(std::move(settings)),
+      pinger_(std::make_shared<IcmpPinger>()),
+      context_(std::make_unique<QObject>()) {
+    downloadStallTimeoutMs = settings_.stallTimeoutMs;
+    downloadTimeLimitMs = settings_.timeLimitMs;
     showNoConnection = [](const std::string& text) {
-        QMessageBox::warning(nullptr, QStringLiteral("Tarnwick"), QString::fromStdString(text));
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarnwick"),
+                        QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel);
+        box.setTextFormat(Qt::PlainText);
+        return box.exec() == QMessageBox::Ok;
     };
     Rebuild();
+}
+
+OnlineServices::~OnlineServices() {
+    if (download_) download_->done = nullptr;
+    CancelDownload();
 }
 
 void OnlineServices::Rebuild() {
     std::vector<std::string> hosts = settings_.PingTargets();
     ConnectionCheck::SystemAnswer system =
         systemAnswer_ ? systemAnswer_ : [hosts] { return SystemReportsConnection(hosts); };
-    ConnectionCheck::Ping ping = ping_ ? ping_ : [this](const std::string& host) {
-        return pinger_->PingHost(host, nullptr, 30, 500, 32);
+    // The probe's thread holds its own share of the pinger, which may outlive this object.
+    ConnectionCheck::Ping ping = ping_ ? ping_ : [pinger = pinger_](const std::string& host) {
+        return pinger->PingHost(host, nullptr, 30, 500, 32);
     };
-    connection_ = std::make_unique<ConnectionCheck>(hosts, system, ping);
+    ConnectionCheck::Fallback fallback = fallback_;
+    if (!fallbackSet_) {
+        fallback = [host = UrlHost(settings_.server), port = settings_.ServerPort(),
+                    timeout = settings_.connectTimeoutMs] {
+            return !host.empty() && TcpConnects(host, port, timeout);
+        };
+    }
+    connection_ = std::make_unique<ConnectionCheck>(hosts, system, ping, fallback);
 }
 
 void OnlineServices::SetSystemAnswer(ConnectionCheck::SystemAnswer answer) {
@@ -79,13 +137,41 @@ void OnlineServices::SetPing(ConnectionCheck::Ping ping) {
     Rebuild();
 }
 
-void OnlineServices::UseIcmp(IcmpPinger::Sockets sockets) {
-    pinger_ = std::make_unique<IcmpPinger>(sockets);
+void OnlineServices::SetFallback(ConnectionCheck::Fallback fallback) {
+    fallback_ = std::move(fallback);
+    fallbackSet_ = true;
+    Rebuild();
 }
 
-bool OnlineServices::CheckConnection() {
-    connected = connection_->CheckConnection();
-    return connected;
+void OnlineServices::UseIcmp(IcmpPinger::Sockets sockets) {
+    pinger_ = std::make_shared<IcmpPinger>(sockets);
+    Rebuild();
+}
+
+void OnlineServices::CheckConnection(std::function<void(bool)> done) {
+    if (connection_->BeginCheck() == ConnectionCheck::Step::AnswerNo) {
+        connected = false;
+        QTimer::singleShot(0, context_.get(), [done = std::move(done)] { done(false); });
+        return;
+    }
+    waiting_.push_back(std::move(done));
+    if (probing_) return;
+    probing_ = true;
+    QPromise<bool> promise;
+    QFuture<bool> answer = promise.future();
+    promise.start();
+    std::thread([promise = std::move(promise), hosts = connection_->hosts(),
+                 ping = connection_->ping(), fallback = connection_->fallback()]() mutable {
+        promise.addResult(ConnectionCheck::Probe(hosts, ping, fallback));
+        promise.finish();
+    }).detach();
+    answer.then(context_.get(), [this](bool answered) {
+        probing_ = false;
+        connected = connection_->FinishCheck(answered);
+        std::vector<std::function<void(bool)>> done = std::move(waiting_);
+        waiting_.clear();
+        for (auto& d : done) d(connected);
+    });
 }
 
 std::string CreateTemporaryFile(const std::string& prefix, int* fd) {
@@ -101,24 +187,57 @@ std::string CreateTemporaryFile(const std::string& prefix, int* fd) {
     return std::string(buffer.data());
 }
 
-std::string OnlineServices::DownloadToFile(const std::string& url, const std::string& prefix) {
-    WebFetcher fetcher;
-    fetcher.maxBytes = maxDownloadBytes;
-    fetcher.stallTimeoutMs = downloadStallTimeoutMs;
-    downloadData.clear();
+void OnlineServices::DownloadToFile(const std::string& url, const std::string& prefix,
+                                    std::function<void(DownloadResult)> done) {
+    if (download_) {
+        done(DownloadResult{kFailedDownload, "Another download is under way", false});
+        return;
+    }
+    download_ = std::make_unique<Download>(Download{url, prefix, std::move(done)});
+    std::string().swap(downloadData);
     downloadLength = -1;
-    while (!CheckConnection()) showNoConnection(kNoConnectionMessage);
+    CheckBeforeDownload(++downloadId_);
+}
 
-    std::string canonical = CanonicalizeUrl(url);
-    if (canonical.empty() || !IsFetchableAddress(canonical)) return kFailedDownload;
-    if (!fetcher.FetchUrl(canonical, downloadData, kAgentName, nullptr)) {
-        downloadData.clear();
-        return kFailedDownload;
+void OnlineServices::CheckBeforeDownload(int id) {
+    CheckConnection([this, id](bool online) {
+        if (!download_ || id != downloadId_) return;
+        if (!online) {
+            if (showNoConnection(kNoConnectionMessage)) {
+                if (download_ && id == downloadId_) CheckBeforeDownload(id);
+                return;
+            }
+            if (download_ && id == downloadId_)
+                EndDownload(DownloadResult{kFailedDownload, "There is no connection", true});
+            return;
+        }
+        std::string canonical = CanonicalizeUrl(download_->url);
+        if (canonical.empty() || !IsFetchableAddress(canonical)) {
+            EndDownload(DownloadResult{kFailedDownload, "The address cannot be downloaded", false});
+            return;
+        }
+        fetcher_.maxBytes = maxDownloadBytes;
+        fetcher_.stallTimeoutMs = downloadStallTimeoutMs;
+        fetcher_.timeLimitMs = downloadTimeLimitMs;
+        fetcher_.Fetch(canonical, kAgentName, nullptr,
+                       [this, id](FetchResult fetched) { WriteDownload(id, std::move(fetched)); });
+    });
+}
+
+void OnlineServices::WriteDownload(int id, FetchResult fetched) {
+    if (!download_ || id != downloadId_) return;
+    if (!fetched.ok) {
+        EndDownload(DownloadResult{kFailedDownload, fetched.error, fetched.cancelled});
+        return;
     }
     int fd = -1;
-    std::string path = CreateTemporaryFile(prefix, &fd);
-    if (path.empty()) return kFailedDownload;
-    downloadData = std::string(BodyOfText(downloadData));
+    std::string path = CreateTemporaryFile(download_->prefix, &fd);
+    if (path.empty()) {
+        EndDownload(DownloadResult{kFailedDownload, "No temporary file could be made", false});
+        return;
+    }
+    downloadData = std::string(BodyOfText(fetched.text));
+    std::string().swap(fetched.text);
     downloadLength = static_cast<int>(downloadData.size());
 
     const char* at = downloadData.data();
@@ -137,9 +256,30 @@ std::string OnlineServices::DownloadToFile(const std::string& url, const std::st
     if (close(fd) != 0) written = false;
     if (!written) {
         unlink(path.c_str());
-        return kFailedDownload;
+        EndDownload(
+            DownloadResult{kFailedDownload, "The temporary file could not be written", false});
+        return;
     }
-    return path;
+    EndDownload(DownloadResult{path, {}, false});
+}
+
+void OnlineServices::CancelDownload() {
+    if (!download_) return;
+    if (fetcher_.Busy()) {
+        fetcher_.Cancel();  // ends the download through its callback
+        return;
+    }
+    EndDownload(DownloadResult{kFailedDownload, "Cancelled", true});
+}
+
+void OnlineServices::EndDownload(DownloadResult result) {
+    std::unique_ptr<Download> download = std::move(download_);
+    // A failed download holds nothing: its memory goes back at once.
+    if (result.path == kFailedDownload) {
+        std::string().swap(downloadData);
+        downloadLength = -1;
+    }
+    if (download && download->done) download->done(std::move(result));
 }
 
 }  // namespace tarnwick

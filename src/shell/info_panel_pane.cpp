@@ -2,6 +2,7 @@
 // uses, the window's sizing of its row and the document's imports.
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -9,6 +10,9 @@
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPointer>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
 
 #include "imaging/loaded_bitmap.h"
 #include "model/document_file.h"
@@ -77,19 +81,48 @@ class InfoPanelPane final : public PanelPane, public InfoPanelHost {
     int PanelMinHeight() override { return window_.panelMinHeight; }
     bool PanelVisible() override { return session_.PanelVisible(); }
 
-    // Loaded with the checks of damaged files; the path the document had stays its path.
-    void ImportTemplate(const std::string& path) override {
-        if (session_.IsBusy()) return;
+    // The panel takes at most two thirds of the window when a page asks; the gallery's own
+    // request for the whole area is the program's, not a page's.
+    int PageHeightLimit() override {
+        const QList<int> sizes = window_.Splitter().sizes();
+        return (sizes.value(0) + sizes.value(1)) * 2 / 3;
+    }
+
+    // A downloaded template opens as File Open would open it, but untitled: its temporary
+    // file is no place to save, and the file the user had open is left alone.
+    bool ImportTemplate(const std::string& path) override {
+        if (session_.IsBusy()) {
+            ShowStatusText("The template was not opened: finish what is under way first.", 20000);
+            return false;
+        }
+        if (!window_.SaveModified()) return false;
         const Status status = session_.ImportTemplate(QFile::decodeName(path.c_str()));
-        if (!status.ok())
+        if (!status.ok()) {
             QMessageBox::warning(session_.DialogParent(), QStringLiteral("Tarnwick"),
                                  QString::fromStdString(status.message()));
+            return false;
+        }
+        return true;
     }
 
     // A picture that does not load leaves the template as it was, without a message.
-    void ImportMask(const std::string& path) override {
-        if (session_.IsBusy()) return;
-        ImportGalleryMask(session_, QFile::decodeName(path.c_str()));
+    bool ImportMask(const std::string& path) override {
+        if (session_.IsBusy()) {
+            ShowStatusText("The mask was not applied: finish what is under way first.", 20000);
+            return false;
+        }
+        return ImportGalleryMask(session_, QFile::decodeName(path.c_str()));
+    }
+
+    void ShowStatusText(const std::string& text, int timeoutMs) override {
+        if (text.empty())
+            window_.statusBar()->clearMessage();
+        else
+            window_.statusBar()->showMessage(QString::fromStdString(text), timeoutMs);
+    }
+
+    std::string SettingsFile() override {
+        return QDir::toNativeSeparators(QSettings().fileName()).toStdString();
     }
 
   private:

@@ -21,9 +21,12 @@
 #include "online/core/links.h"
 #include "online/core/panel_logic.h"
 #include "online/online_services.h"
+#include "wait_for.h"
 
 namespace tarnwick {
 namespace {
+
+using test::DownloadAndWait;
 
 // A server on a loopback address that reads one request head and then does what behave says
 // with the socket, in the test's own thread.
@@ -71,14 +74,19 @@ QByteArray Head(const QByteArray& extra) {
 constexpr int kShortStallTimeoutMs = 2000;
 
 std::unique_ptr<OnlineServices> Services(const std::string& server,
-                                         int stallTimeoutMs = kShortStallTimeoutMs) {
+                                         int stallTimeoutMs = kShortStallTimeoutMs,
+                                         int timeLimitMs = kDownloadTimeLimitMs) {
     OnlineSettings settings;
     settings.server = server;
     settings.pingHosts = "127.0.0.1";
     auto services = std::make_unique<OnlineServices>(settings);
     services->downloadStallTimeoutMs = stallTimeoutMs;
+    services->downloadTimeLimitMs = timeLimitMs;
     services->SetPing([](const std::string&) { return true; });
-    services->showNoConnection = [](const std::string&) { ADD_FAILURE() << "asked to connect"; };
+    services->showNoConnection = [](const std::string&) {
+        ADD_FAILURE() << "asked to connect";
+        return false;
+    };
     return services;
 }
 
@@ -98,20 +106,29 @@ class ImportActions : public PanelActions {
     bool PanelVisible() override { return true; }
     void Navigate(const std::string&) override {}
     void SetWindowText(const std::string&) override {}
-    bool CheckConnection() override { return true; }
+    int PageHeightLimit() override { return 600; }
+    void ShowOfflinePage(const OfflinePage&) override {}
+    void CheckConnection(std::function<void(bool)> done) override { done(true); }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     bool AskYesNo(const std::string&) override { return true; }
     void FatalError(const std::string& m) override { ADD_FAILURE() << m; }
     std::string ReadLastAd() override { return "NoLastCode"; }
     void WriteLastAd(const std::string&) override {}
-    bool FetchLatestVersion(const std::string&, std::string&) override { return false; }
-    std::string DownloadToFile(const std::string& url, const std::string& prefix) override {
-        return services_.DownloadToFile(url, prefix);
+    void FetchLatestVersion(const std::string&,
+                            std::function<void(bool, const std::string&)> done) override {
+        done(false, {});
     }
-    void ImportMask(const std::string&) override { ++imports; }
-    void ImportTemplate(const std::string& path) override {
+    void DownloadToFile(const std::string& url, const std::string& prefix,
+                        std::function<void(const std::string&)> done) override {
+        services_.DownloadToFile(url, prefix, [done](DownloadResult r) { done(r.path); });
+    }
+    bool ImportMask(const std::string&) override {
         ++imports;
-        (void)LoadDocument(doc_, path);
+        return false;
+    }
+    bool ImportTemplate(const std::string& path) override {
+        ++imports;
+        return LoadDocument(doc_, path).ok();
     }
     void RemoveFile(const std::string& path) override {
         QFile::remove(QString::fromStdString(path));
@@ -132,6 +149,7 @@ struct Misbehaviour {
     QByteArray body;
     int stallTimeoutMs = kShortStallTimeoutMs;
     bool endsBeforeTheStall = false;  // refused at the head, well before the time-out
+    int timeLimitMs = kDownloadTimeLimitMs;
 };
 
 void PrintTo(const Misbehaviour& m, std::ostream* os) {
@@ -165,6 +183,16 @@ std::vector<Misbehaviour> Cases() {
         // head arrives, and this head alone takes longer than the short one.
         {"Slowly", [](QTcpSocket* s) { Trickle(s, Head("Content-Length: 6\r\n") + "QX262!"); },
          true, "QX262!", kDownloadStallTimeoutMs},
+        // A byte every 100 ms never lets the stall time-out run out; the overall limit ends it.
+        {"TricklesForever",
+         [](QTcpSocket* s) {
+             Trickle(s, Head("Content-Length: 100000\r\n") + QByteArray(100000, 't'));
+         },
+         false,
+         {},
+         kDownloadStallTimeoutMs,
+         true,
+         3000},
         {"ClosesMidBody",
          [](QTcpSocket* s) {
              s->write(Head("Content-Length: 1000\r\n") + QByteArray(300, 'x'));
@@ -222,12 +250,13 @@ class MisbehavingServerTest : public ::testing::TestWithParam<Misbehaviour> {};
 TEST_P(MisbehavingServerTest, DownloadEndsInTimeAndLeavesNothing) {
     MisbehavingServer server(GetParam().behave);
     ASSERT_TRUE(server.listening);
-    auto services = Services(server.Url(""), GetParam().stallTimeoutMs);
+    auto services = Services(server.Url(""), GetParam().stallTimeoutMs, GetParam().timeLimitMs);
     ASSERT_TRUE(TemporaryFiles().isEmpty());
 
     QElapsedTimer clock;
     clock.start();
-    const std::string path = services->DownloadToFile(server.Url("gallery/x.qlt"), "TEMPLATE");
+    const std::string path =
+        DownloadAndWait(*services, server.Url("gallery/x.qlt"), "TEMPLATE").path;
     // The stall time-out, and room for a loaded machine.
     EXPECT_LT(clock.elapsed(), GetParam().stallTimeoutMs + 15000);
     if (GetParam().endsBeforeTheStall) {
@@ -250,7 +279,7 @@ TEST_P(MisbehavingServerTest, DownloadEndsInTimeAndLeavesNothing) {
 TEST_P(MisbehavingServerTest, ImportChangesNoDocument) {
     MisbehavingServer server(GetParam().behave);
     ASSERT_TRUE(server.listening);
-    auto services = Services(server.Url(""), GetParam().stallTimeoutMs);
+    auto services = Services(server.Url(""), GetParam().stallTimeoutMs, GetParam().timeLimitMs);
     MemorySettingsStore store;
     store.WriteInt("size", "animate", 0);
     MazeDocument doc(store, nullptr, [] { return 1000; });
@@ -266,6 +295,7 @@ TEST_P(MisbehavingServerTest, ImportChangesNoDocument) {
     const std::string link = "twtemplate" + server.Url("gallery/x.qlt").substr(4);
     ASSERT_TRUE(panel.OnBeforeNavigate(link));
     panel.RunImport(link);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.Importing(); }, test::kAnswerWaitMs));
     // A body that arrives is no template and loads as none.
     EXPECT_EQ(actions.imports, GetParam().bodyArrives ? 1 : 0);
     EXPECT_EQ(SaveDocumentToBytes(doc), before);
@@ -290,7 +320,7 @@ TEST(MisbehavingServer, RedirectToAnotherHostIsFollowed) {
                  "\r\nContent-Length: 0\r\n\r\n");
     });
     auto services = Services(server.Url(""));
-    const std::string path = services->DownloadToFile(server.Url("m.bmp"), "MASK");
+    const std::string path = DownloadAndWait(*services, server.Url("m.bmp"), "MASK").path;
     ASSERT_NE(path, kFailedDownload);
     QFile f(QString::fromStdString(path));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -14,6 +14,7 @@
 #include "online/core/page_title.h"
 #include "online/online_services.h"
 #include "online/web_fetcher.h"
+#include "wait_for.h"
 
 namespace tarnwick {
 namespace {
@@ -38,7 +39,7 @@ class VendorServer : public ::testing::Test {
     }
     std::string Fetch(const std::string& pathAndQuery) {
         std::string text;
-        EXPECT_TRUE(fetcher.FetchUrl(ServerUrl(base, pathAndQuery), text, kAgentName, nullptr));
+        EXPECT_TRUE(test::FetchAndWait(fetcher, ServerUrl(base, pathAndQuery), text));
         return std::string(text.empty() ? text : text.substr(0, text.size() - 1));
     }
     std::vector<std::string> Links(const std::string& page, const QString& scheme) {
@@ -85,7 +86,8 @@ TEST_F(VendorServer, GalleryFilesLoadAsTemplatesAndMasks) {
         SCOPED_TRACE(link);
         TwLink parsed = ParseTwLink(link);
         ASSERT_EQ(parsed.kind, "TEMPLATE");
-        std::string path = services.DownloadToFile(parsed.downloadAddress, parsed.kind);
+        std::string path =
+            test::DownloadAndWait(services, parsed.downloadAddress, parsed.kind).path;
         ASSERT_NE(path, kFailedDownload);
         MemorySettingsStore store;
         MazeDocument doc(store);
@@ -99,7 +101,8 @@ TEST_F(VendorServer, GalleryFilesLoadAsTemplatesAndMasks) {
         SCOPED_TRACE(link);
         TwLink parsed = ParseTwLink(link);
         ASSERT_EQ(parsed.kind, "MASK");
-        std::string path = services.DownloadToFile(parsed.downloadAddress, parsed.kind);
+        std::string path =
+            test::DownloadAndWait(services, parsed.downloadAddress, parsed.kind).path;
         ASSERT_NE(path, kFailedDownload);
         LoadedBitmap mask;
         EXPECT_TRUE(mask.LoadFromFile(path).ok());

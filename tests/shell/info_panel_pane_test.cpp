@@ -3,17 +3,21 @@
 // mask to the document of the window.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QTcpServer>
 #include <QTest>
 #include <QWebEnginePage>
 
 #include "model/document_file.h"
-#include "online/core/icmp_ping.h"
 #include "online/info_panel.h"
 #include "online/local_http_server.h"
+#include "online/panel_clicks.h"
 #include "shell/command_ids.h"
 #include "shell/maze_widget.h"
 #include "shell/panel_pane.h"
@@ -73,7 +77,6 @@ QByteArray BlackPicture() {
 class InfoPanelPaneTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!IcmpPinger().LoadIcmpHelper()) GTEST_SKIP() << "no ICMP socket to confirm loopback";
         ASSERT_TRUE(dir.isValid());
         store = std::make_unique<QSettingsStore>(dir.filePath("Tarnwick.conf"));
         store->WriteInt("size", "animate", 0);
@@ -112,9 +115,7 @@ class InfoPanelPaneTest : public ::testing::Test {
             box->button(button)->click();
         });
     }
-    void Click(const char* id) {
-        panel->page()->runJavaScript(QString("document.getElementById('%1').click();").arg(id));
-    }
+    void Click(const char* id) { ASSERT_TRUE(ClickElement(panel, id)) << id; }
     bool PageShown(const QString& part) {
         return QTest::qWaitFor(
             [&] { return completed->count() > 0 && panel->url().toString().contains(part); },
@@ -174,19 +175,61 @@ TEST_F(InfoPanelPaneTest, TheNewsPageExpandsAndShrinksAwayAfterEveryLoad) {
     }
 }
 
-TEST_F(InfoPanelPaneTest, AGalleryTemplateBecomesTheDocumentAndKeepsItsPath) {
+// A template imported over a saved, changed file: the save question comes first, Cancel
+// keeps everything, and once the user lets the changes go the template opens untitled, so
+// Save asks for a name and the user's file stays as it was on disk. The maze is in view.
+TEST_F(InfoPanelPaneTest, AGalleryTemplateOpensUntitledAndLeavesTheSavedFileAlone) {
     session->NewDocument();
-    ASSERT_EQ(session->Document().style, CellStyle::Box);
+    const QString mine = dir.filePath("mymaze.qlt");
+    ASSERT_TRUE(session->SaveTo(mine).ok());
+    QFile saved(mine);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = saved.readAll();
+    saved.close();
+    session->EditCell(0, 0, 0, CellState::Blackened);
+    ASSERT_TRUE(session->IsModified());
+    std::vector<QString> saveQuestions;
+    int answer = QMessageBox::Cancel;
+    window->askSaveChanges = [&](const QString& text) {
+        saveQuestions.push_back(text);
+        return answer;
+    };
+    window->chooseSaveFile = [](const QString&) { return QString(); };
+
     window->Dispatch(CommandId::ShowTemplateGallery);
     ASSERT_TRUE(PageShown("LOC=templates"));
     AnswerNextQuestion(QMessageBox::Yes);
     Click("t");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saveQuestions.size() == 1; }, 20000));
+    EXPECT_EQ(session->Document().style, CellStyle::Box);
+    EXPECT_EQ(session->Path(), QFileInfo(mine).absoluteFilePath());
+    EXPECT_TRUE(session->IsModified());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->logic().Importing(); }, 20000));
+    EXPECT_EQ(panel->logic().galleryMode, 1);  // cancelled: the gallery stays
+
+    answer = QMessageBox::No;
+    AnswerNextQuestion(QMessageBox::Yes);
+    Click("t");
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return session->Document().style == CellStyle::Hex; }, 20000));
-    EXPECT_EQ(questions, std::vector<std::string>{"Use TEMPLATE as current maze?"});
+    EXPECT_EQ(questions, std::vector<std::string>(2, "Use TEMPLATE as current maze?"));
+    EXPECT_EQ(saveQuestions.size(), 2u);
     EXPECT_EQ(session->Document().columns, 6);
     EXPECT_TRUE(session->Path().isEmpty());
-    EXPECT_TRUE(session->IsModified());
+    EXPECT_EQ(window->windowTitle(), "Untitled - Tarnwick");
+    // The panel goes back to its news height: the imported maze is in view.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Splitter().sizes().value(0) > 300; }, 20000));
+    EXPECT_EQ(panel->logic().galleryMode, 0);
+
+    std::vector<QString> asked;
+    window->chooseSaveFile = [&](const QString& suggested) {
+        asked.push_back(suggested);
+        return QString();
+    };
+    window->Dispatch(CommandId::FileSave);
+    EXPECT_EQ(asked, std::vector<QString>{"Untitled.qlt"});
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), onDisk);
 }
 
 TEST_F(InfoPanelPaneTest, AGalleryMaskBlackensTheTemplateAndNoLeavesItAlone) {
@@ -207,6 +250,50 @@ TEST_F(InfoPanelPaneTest, AGalleryMaskBlackensTheTemplateAndNoLeavesItAlone) {
     for (const MazeCell& c : session->Document().lattices[0]->cells)
         EXPECT_EQ(c.state, CellState::Blackened);
     EXPECT_TRUE(session->IsModified());
+}
+
+// A server that accepts and never answers holds nothing: a new document returns at once,
+// the window goes on painting and answering while the version check waits, the status bar
+// says what it waits for, and the check gives up after its stall time-out with a message.
+TEST(InfoPanelPaneSilentServer, NothingWaitsForTheServer) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    QTemporaryDir dir;
+    QSettingsStore store(dir.filePath("Tarnwick.conf"));
+    store.WriteInt("Ads", "VISIBLE", 1);
+    store.WriteText("Online", "Server",
+                    "http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/");
+    store.WriteText("Online", "PingHosts", "127.0.0.1");
+    store.WriteInt("Online", "StallTimeoutMs", 1500);
+    DocumentSession session(store);
+    session.SetSetupSheetRunner([](DocumentSession&, MazeDocument&, int) { return true; });
+    MainWindow window(session);
+    window.resize(900, 600);
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    session.NewDocument();
+    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window.statusBar()->currentMessage() ==
+                   "Checking for a newer version of Tarnwick...";
+        },
+        5000));
+    // The window's own timers keep their pace meanwhile.
+    qint64 longestGap = 0, last = clock.elapsed();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start(20);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.statusBar()->currentMessage().startsWith("The check for a newer"); },
+        10000));
+    EXPECT_LT(longestGap, 500);
+    EXPECT_TRUE(window.statusBar()->currentMessage().contains("sent nothing"))
+        << window.statusBar()->currentMessage().toStdString();
 }
 
 }  // namespace

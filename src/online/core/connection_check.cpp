@@ -3,30 +3,48 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "online/core/icmp_ping.h"
+
 namespace tarnwick {
 
 bool ConnectionCheck::CheckConnection() {
-    bool result = systemAnswer_ && systemAnswer_();
-    if (result) {
-        if (lastPingResult == PingResult::Failed && pingCounter != 0) {
-            result = false;
-        } else {
-            bool answered = std::any_of(hosts_.begin(), hosts_.end(),
-                                        [&](const std::string& h) { return ping_ && ping_(h); });
-            lastPingResult = answered ? PingResult::Answered : PingResult::Failed;
-            result = answered;
-        }
-    }
+    if (BeginCheck() == Step::AnswerNo) return false;
+    return FinishCheck(Probe(hosts_, ping_, fallback_));
+}
+
+ConnectionCheck::Step ConnectionCheck::BeginCheck() {
+    bool system = systemAnswer_ && systemAnswer_();
+    bool remembered = lastPingResult == PingResult::Failed && pingCounter != 0;
     if (++pingCounter > 10) pingCounter = 0;
-    connected = result;
-    return result;
+    if (system && !remembered) return Step::Probe;
+    connected = false;
+    return Step::AnswerNo;
+}
+
+bool ConnectionCheck::FinishCheck(bool answered) {
+    lastPingResult = answered ? PingResult::Answered : PingResult::Failed;
+    connected = answered;
+    return answered;
+}
+
+bool ConnectionCheck::Probe(const std::vector<std::string>& hosts, const Ping& ping,
+                            const Fallback& fallback) {
+    for (const std::string& h : hosts)
+        if (ping && ping(h)) return true;
+    return fallback && fallback();
 }
 
 std::vector<std::string> SplitHostList(std::string_view setting) {
@@ -83,6 +101,36 @@ bool SystemReportsConnection(const std::vector<std::string>& hosts) {
     std::ifstream route("/proc/net/route");
     std::string text((std::istreambuf_iterator<char>(route)), std::istreambuf_iterator<char>());
     return HasDefaultRoute(text);
+}
+
+bool TcpConnects(const std::string& host, int port, int timeoutMs) {
+    if (port <= 0 || port > 65535) return false;
+    auto start = std::chrono::steady_clock::now();
+    uint32_t address = 0;
+    if (!ResolveIpv4(host, timeoutMs, &address)) return false;
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(static_cast<uint16_t>(port));
+    target.sin_addr.s_addr = address;
+    bool ok = false;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0) {
+        ok = true;
+    } else if (errno == EINPROGRESS) {
+        auto left = std::chrono::milliseconds(std::max(0, timeoutMs)) -
+                    std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start);
+        pollfd p{fd, POLLOUT, 0};
+        int waitMs = static_cast<int>(std::max<int64_t>(0, left.count()));
+        if (poll(&p, 1, waitMs) == 1) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            ok = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        }
+    }
+    close(fd);
+    return ok;
 }
 
 }  // namespace tarnwick

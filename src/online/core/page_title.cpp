@@ -55,6 +55,9 @@ bool ApplyPageTitle(std::string_view title, PageParameters& params) {
         int64_t value = 0;
         if (!ReadInt(title, pos, value)) break;
         *targets[i] = Saturate(value * factors[i]);
+        // A page that asks for 0 or less would have the panel poll the server without pause.
+        if (i == 1 && params.reloadPeriod < kShortestReloadMs)
+            params.reloadPeriod = kShortestReloadMs;
     }
     params.messageText = BracketText(title);
     return true;

@@ -21,11 +21,16 @@ struct PageParameters {
     std::string messageText;
 };
 
+// The shortest reload period a title can ask for; shorter ones, 0 and negative ones included,
+// are taken as this.
+inline constexpr int kShortestReloadMs = 60000;
+
 // Applies a title to the parameters. A title that does not start with "@" changes nothing
 // and gives false. The numbers are read in the order pageMode, reloadPeriod (minutes),
 // titleHeight, expandHeight, expandDelay (seconds), shrinkDelay (seconds); reading stops at
 // the first that is missing, and the ones not read keep their values (already converted, so
-// they are not multiplied again). Conversions saturate at the limits of int.
+// they are not multiplied again). Conversions saturate at the limits of int; the reload
+// period is at least kShortestReloadMs.
 bool ApplyPageTitle(std::string_view title, PageParameters& params);
 
 // The text between the first "[" and the first "]", empty when either is missing or the

@@ -1,5 +1,6 @@
 #include "online/core/panel_logic.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "online/core/links.h"
@@ -37,64 +38,98 @@ void PanelLogic::OnInitialUpdate() {
         actions_.FatalError(kIndexTooFewMessage);
         return;
     }
-    connected = actions_.CheckConnection();
-    if (connected)
-        RunVersionCheck();
-    else
-        actions_.StartTimer(PanelTimer::Reload, 1);
+    const int navigation = ++navigation_;
+    actions_.CheckConnection([this, navigation](bool online) {
+        connected = online;
+        if (navigation != navigation_) return;
+        if (online)
+            RunVersionCheck(navigation);
+        else
+            actions_.StartTimer(PanelTimer::Reload, 1);
+    });
 }
 
-void PanelLogic::RunVersionCheck() {
-    std::string text;
-    bool fetched = actions_.FetchLatestVersion(
-        ServerPage(std::string("redir.asp?LOC=latestversion&VER=") + kVersionTag), text);
-    if (!fetched || !IsNewerVersion(text)) {
-        actions_.StartTimer(PanelTimer::Reload, 1);
-        return;
-    }
-    if (updateOfferPending) {
-        updateOfferPending = false;
-        ShowUpdatePage(1);
-    }
+void PanelLogic::RunVersionCheck(int navigation) {
+    actions_.FetchLatestVersion(
+        ServerPage(std::string("redir.asp?LOC=latestversion&VER=") + kVersionTag),
+        [this, navigation](bool fetched, const std::string& text) {
+            if (navigation != navigation_) return;
+            if (!fetched || !IsNewerVersion(text)) {
+                actions_.StartTimer(PanelTimer::Reload, 1);
+                return;
+            }
+            if (updateOfferPending) {
+                updateOfferPending = false;
+                ShowUpdatePage(1);
+            }
+        });
 }
 
 void PanelLogic::ShowUpdatePage(int which) {
-    galleryMode = 1;
     const char* query =
         which == 1 ? "redir.asp?LOC=latestdownload&VER=" : "redir.asp?LOC=CHECKUPDATE&VER=";
-    actions_.Navigate(ServerPage(std::string(query) + kVersionTag));
-    StopAllTimers();
+    OpenServerPage(which == 1 ? kNewVersionPage : kUpdatesPage,
+                   ServerPage(std::string(query) + kVersionTag));
 }
 
 void PanelLogic::ShowGallery(const std::string& query) {
-    galleryMode = 1;
-    actions_.Navigate(ServerPage("redir.asp?" + query + kVersionTag));
+    OpenServerPage(query == kMaskGalleryQuery ? kMaskGalleryPage : kTemplateGalleryPage,
+                   ServerPage("redir.asp?" + query + kVersionTag));
+}
+
+void PanelLogic::OpenServerPage(const std::string& what, const std::string& url) {
+    const int navigation = ++navigation_;
     StopAllTimers();
+    actions_.CheckConnection([this, navigation, what, url](bool online) {
+        connected = online;
+        if (navigation != navigation_) return;
+        if (!online) {
+            ShowOffline(what, false, {});
+            return;
+        }
+        galleryMode = 1;
+        galleryWhat_ = what;
+        actions_.Navigate(url);
+    });
+}
+
+void PanelLogic::ShowOffline(const std::string& what, bool serverFailed,
+                             const std::string& reason) {
+    ++navigation_;
+    galleryMode = 0;
+    StopAllTimers();
+    actions_.ShowOfflinePage(OfflinePage{what, serverFailed, reason, serverBase_});
+}
+
+void PanelLogic::OnPageFailed(const std::string& reason) {
+    if (galleryMode == 1) {
+        ShowOffline(galleryWhat_, true, reason);
+        return;
+    }
+    ++navigation_;
+    ShowNextLocalPage();
+}
+
+void PanelLogic::CancelServerPage() {
+    ++navigation_;
+    galleryMode = 0;
+    actions_.StartTimer(PanelTimer::Reload, 1);
 }
 
 void PanelLogic::OnTimer(int id) {
     actions_.StopTimer(id);
-    connected = actions_.CheckConnection();
+    if (id == PanelTimer::Reload) {
+        const int navigation = ++navigation_;
+        actions_.CheckConnection([this, navigation](bool online) {
+            connected = online;
+            if (navigation == navigation_) Reload();
+        });
+        return;
+    }
+    actions_.CheckConnection([this](bool online) { connected = online; });
     switch (id) {
-        case PanelTimer::Reload:
-            if (!actions_.PanelVisible()) {
-                actions_.SetPanelHeight(1, 0);
-                StopAllTimers();
-            } else if (connected) {
-                actions_.Navigate(ServerPage("redir.asp?LOC=info"));
-                actions_.StopTimer(PanelTimer::Expand);
-                actions_.StopTimer(PanelTimer::Shrink);
-            } else {
-                int next = NextRotationIndex(indexList, actions_.ReadLastAd());
-                if (next >= 0) {
-                    actions_.Navigate(indexList[next].location);
-                    actions_.WriteLastAd(indexList[next].code);
-                }
-                actions_.StopTimer(PanelTimer::Expand);
-                actions_.StopTimer(PanelTimer::Shrink);
-            }
-            break;
         case PanelTimer::Expand:
+            params.expandHeight = PageHeight(params.expandHeight);
             actions_.SetPanelHeight(params.expandHeight, params.expandHeight);
             actions_.StartTimer(PanelTimer::Shrink, params.shrinkDelay);
             break;
@@ -107,6 +142,33 @@ void PanelLogic::OnTimer(int id) {
         default:
             break;
     }
+}
+
+void PanelLogic::Reload() {
+    if (!actions_.PanelVisible()) {
+        actions_.SetPanelHeight(1, 0);
+        StopAllTimers();
+    } else if (connected) {
+        actions_.Navigate(ServerPage("redir.asp?LOC=info"));
+        actions_.StopTimer(PanelTimer::Expand);
+        actions_.StopTimer(PanelTimer::Shrink);
+    } else {
+        ShowNextLocalPage();
+    }
+}
+
+void PanelLogic::ShowNextLocalPage() {
+    int next = NextRotationIndex(indexList, actions_.ReadLastAd());
+    if (next >= 0) {
+        actions_.Navigate(indexList[next].location);
+        actions_.WriteLastAd(indexList[next].code);
+    }
+    actions_.StopTimer(PanelTimer::Expand);
+    actions_.StopTimer(PanelTimer::Shrink);
+}
+
+int PanelLogic::PageHeight(int requested) {
+    return std::clamp(requested, 0, std::max(0, actions_.PageHeightLimit()));
 }
 
 void PanelLogic::OnTitleChange(const std::string& title) {
@@ -140,7 +202,8 @@ void PanelLogic::OnDocumentComplete() {
     } else if (actions_.PanelVisible()) {
         actions_.StartTimer(PanelTimer::Reload, params.reloadPeriod);
         actions_.StartTimer(PanelTimer::Expand, params.expandDelay);
-        actions_.SetPanelHeight(params.titleHeight, params.titleHeight);
+        const int height = PageHeight(params.titleHeight);
+        actions_.SetPanelHeight(height, height);
     }
 }
 
@@ -151,24 +214,29 @@ bool PanelLogic::OnBeforeNavigate(const std::string& address) {
 void PanelLogic::RunImport(const std::string& address) {
     TwLink link = ParseTwLink(address);
     if (!link.IsImport() || importing_) return;
-    // The question's modal loop and the download's wait deliver events; a second link
-    // followed meanwhile is cancelled and dropped rather than run inside this one.
+    // The question's modal loop delivers events, and the download goes on while the window
+    // answers: a second link followed meanwhile is cancelled and dropped.
     importing_ = true;
-    bool mask = link.kind == "MASK";
+    const bool mask = link.kind == "MASK";
     std::string question = mask ? "Apply " + link.kind + " to current maze?"
                                 : "Use " + link.kind + " as current maze?";
-    if (actions_.AskYesNo(question)) {
-        std::string path = actions_.DownloadToFile(link.downloadAddress, link.kind);
-        if (path != kFailedDownload) {
-            if (mask)
-                actions_.ImportMask(path);
-            else
-                actions_.ImportTemplate(path);
-            actions_.RemoveFile(path);
-        }
-        actions_.StartTimer(PanelTimer::Reload, 1);
+    if (!actions_.AskYesNo(question)) {
+        importing_ = false;
+        return;
     }
-    importing_ = false;
+    actions_.DownloadToFile(link.downloadAddress, link.kind, [this, mask](const std::string& path) {
+        importing_ = false;
+        // A failed download leaves the gallery where it is; the status bar says why.
+        if (path == kFailedDownload) return;
+        const bool imported = mask ? actions_.ImportMask(path) : actions_.ImportTemplate(path);
+        actions_.RemoveFile(path);
+        if (!imported) return;
+        // The imported maze stays in view: back to the news page at its own height.
+        galleryMode = 0;
+        const int height = PageHeight(params.titleHeight);
+        actions_.SetPanelHeight(height, height);
+        actions_.StartTimer(PanelTimer::Reload, 1);
+    });
 }
 
 }  // namespace tarnwick

@@ -3,13 +3,19 @@
 // rotation through index.lst, the update check and the gallery imports. What it needs of
 // the program and of the browser it asks through PanelActions, so every transition runs
 // and is tested with a recording stand-in.
+//
+// The connection check, the version fetch and the downloads answer through callbacks, at
+// once or later: nothing here waits. A later answer that a newer navigation (a gallery
+// command, another reload) has overtaken is dropped.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "online/core/download_body.h"
 #include "online/core/index_list.h"
+#include "online/core/offline_page.h"
 #include "online/core/page_title.h"
 
 namespace tarnwick {
@@ -29,24 +35,33 @@ class PanelActions {
     virtual void SetPanelHeight(int height, int minHeight) = 0;
     virtual int PanelMinHeight() = 0;
     virtual bool PanelVisible() = 0;
+    // The tallest pane a page's title may ask for, so that the maze stays in view.
+    virtual int PageHeightLimit() = 0;
     // A navigation with the agent header.
     virtual void Navigate(const std::string& url) = 0;
+    // Our own page in place of a server page that cannot be shown.
+    virtual void ShowOfflinePage(const OfflinePage& page) = 0;
     virtual void SetWindowText(const std::string& text) = 0;
-    virtual bool CheckConnection() = 0;
+    // Whether the machine is online; done gets the answer, at once or later.
+    virtual void CheckConnection(std::function<void(bool connected)> done) = 0;
     virtual void ShowMessage(const std::string& text) = 0;
     virtual bool AskYesNo(const std::string& question) = 0;
     // Ends the program at once, after the message (a broken installation).
     virtual void FatalError(const std::string& message) = 0;
     virtual std::string ReadLastAd() = 0;
     virtual void WriteLastAd(const std::string& code) = 0;
-    // The version fetch on the panel's own fetcher; text gets the body with its terminator.
-    virtual bool FetchLatestVersion(const std::string& url, std::string& text) = 0;
-    // The download of an import: the temporary file's path, or "TEMP" when it failed.
-    virtual std::string DownloadToFile(const std::string& url, const std::string& prefix) = 0;
-    // Apply a downloaded mask, open a downloaded template; both leave the document as it
-    // was when the file does not load.
-    virtual void ImportMask(const std::string& path) = 0;
-    virtual void ImportTemplate(const std::string& path) = 0;
+    // The version fetch on the panel's own fetcher; text is the body with its terminator.
+    virtual void FetchLatestVersion(
+        const std::string& url,
+        std::function<void(bool fetched, const std::string& text)> done) = 0;
+    // The download of an import: done gets the temporary file's path, or "TEMP" when it
+    // failed or was cancelled.
+    virtual void DownloadToFile(const std::string& url, const std::string& prefix,
+                                std::function<void(const std::string& path)> done) = 0;
+    // Apply a downloaded mask, open a downloaded template; false when nothing changed (the
+    // file did not load, the user kept the document).
+    virtual bool ImportMask(const std::string& path) = 0;
+    virtual bool ImportTemplate(const std::string& path) = 0;
     virtual void RemoveFile(const std::string& path) = 0;
 };
 
@@ -60,6 +75,11 @@ class PanelLogic {
     void OnTitleChange(const std::string& title);
     void OnSize(int height);
     void OnDocumentComplete();
+    // A page of the server did not load (refused, silent, an error): a gallery or update
+    // page gives way to our own page that says so, the news page to the local pages.
+    void OnPageFailed(const std::string& reason);
+    // The user gave up waiting for a gallery or update page: back to the news page.
+    void CancelServerPage();
     // True when the navigation must be cancelled: every "tw" link is. The import itself is
     // done by RunImport, which the panel calls once the navigation has been refused.
     bool OnBeforeNavigate(const std::string& address);
@@ -71,6 +91,7 @@ class PanelLogic {
 
     // Address of a page on the vendor's server.
     std::string ServerPage(const std::string& pathAndQuery) const;
+    bool Importing() const { return importing_; }
 
     int galleryMode = 0;
     bool connected = false;
@@ -79,13 +100,22 @@ class PanelLogic {
     std::vector<IndexEntry> indexList;
 
   private:
-    void RunVersionCheck();
+    void RunVersionCheck(int navigation);
+    void OpenServerPage(const std::string& what, const std::string& url);
+    void ShowOffline(const std::string& what, bool serverFailed, const std::string& reason);
+    void Reload();
+    void ShowNextLocalPage();
     void StopAllTimers();
+    int PageHeight(int requested);
 
     PanelActions& actions_;
     std::string serverBase_;
     std::string htmlFolder_;
     bool importing_ = false;
+    // Counts navigations the panel starts, so that an answer arriving after a newer one
+    // leaves that one alone.
+    int navigation_ = 0;
+    std::string galleryWhat_;
 };
 
 inline constexpr const char* kTemplateGalleryQuery = "LOC=templates&VER=";

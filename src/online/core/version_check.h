@@ -5,10 +5,10 @@
 
 namespace tarnwick {
 
-// fetched is the text of the fetch, with its terminating zero byte. True when the answer
-// names another version: it differs from the leading part of our tag of its own length.
-// An empty answer, or any leading part of our tag, is no newer version; our tag followed by
-// a line break is a different answer.
+// fetched is the text of the fetch, with its terminating zero byte. True only when the
+// answer is a tag of ours, our letters followed by a number (blanks and line breaks around
+// it allowed), whose number is greater than ours: QX262 is newer than QX261, QX260 and QX26
+// are not, and an empty answer or an error page is no newer version.
 bool IsNewerVersion(std::string_view fetched);
 
 }  // namespace tarnwick

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -80,6 +83,55 @@ TEST(ConnectionCheck, WithoutIcmpEveryConfirmedCheckSaysNo) {
     for (int call = 0; call < 25; ++call) EXPECT_FALSE(check.CheckConnection());
     EXPECT_EQ(pingsTried, 3);  // calls with the counter at 0: the 1st, 12th and 23rd
     EXPECT_FALSE(pinger.LoadIcmpHelper());
+}
+
+// Where ICMP is not permitted or nobody answers, a TCP connect to the server's port decides;
+// a failure is remembered as a failed ping is.
+TEST(ConnectionCheck, WithoutIcmpTheServersPortDecides) {
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int open = ntohs(address.sin_port);
+
+    IcmpPinger pinger(IcmpPinger::Sockets::None);
+    int port = open;
+    int connects = 0;
+    ConnectionCheck check(
+        {"127.0.0.1"}, [] { return true; },
+        [&](const std::string& host) { return pinger.PingHost(host, nullptr, 30, 500, 32); },
+        [&] {
+            ++connects;
+            return TcpConnects("127.0.0.1", port, 1000);
+        });
+    EXPECT_TRUE(check.CheckConnection());
+    EXPECT_EQ(check.lastPingResult, PingResult::Answered);
+    close(listener);  // the server goes away: refused at once
+    for (int call = 0; call < 10; ++call) EXPECT_FALSE(check.CheckConnection());
+    EXPECT_EQ(connects, 2);  // the memory of the failure spares the other calls
+    EXPECT_FALSE(TcpConnects("127.0.0.1", 0, 1000));
+    EXPECT_FALSE(TcpConnects("www.tarnwick.example", 80, 1000));
+}
+
+TEST(ConnectionCheck, TheProbeAsksThePingsThenTheFallback) {
+    Pings pings;
+    pings.answering = {"b"};
+    int fallbacks = 0;
+    auto fallback = [&] {
+        ++fallbacks;
+        return true;
+    };
+    EXPECT_TRUE(ConnectionCheck::Probe({"a", "b", "c"}, pings.Fn(), fallback));
+    EXPECT_EQ(pings.asked, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(fallbacks, 0);
+    EXPECT_TRUE(ConnectionCheck::Probe({"x"}, pings.Fn(), fallback));
+    EXPECT_EQ(fallbacks, 1);
+    EXPECT_FALSE(ConnectionCheck::Probe({"x"}, pings.Fn(), {}));
 }
 
 TEST(ConnectionCheck, HostListAndLoopback) {

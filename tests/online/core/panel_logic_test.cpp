@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,9 +63,23 @@ class RecordingActions : public PanelActions {
     bool PanelVisible() override { return visible; }
     void Navigate(const std::string& url) override { pages.push_back(url); }
     void SetWindowText(const std::string& t) override { windowText = t; }
-    bool CheckConnection() override {
+    int PageHeightLimit() override { return heightLimit; }
+    void ShowOfflinePage(const OfflinePage& page) override {
+        pages.push_back("offline:" + page.what + (page.serverFailed ? ":" + page.reason : ""));
+        EXPECT_EQ(page.server, "http://127.0.0.1:9/");
+    }
+    // Answered at once, or held until Answer() when deferChecks is set.
+    void CheckConnection(std::function<void(bool)> done) override {
         ++checks;
-        return online;
+        if (deferChecks)
+            heldChecks.push_back(std::move(done));
+        else
+            done(online);
+    }
+    void Answer() {
+        auto held = std::move(heldChecks);
+        heldChecks.clear();
+        for (auto& done : held) done(online);
     }
     void ShowMessage(const std::string& t) override { messages.push_back(t); }
     bool AskYesNo(const std::string& q) override {
@@ -73,17 +89,24 @@ class RecordingActions : public PanelActions {
     void FatalError(const std::string& m) override { fatal.push_back(m); }
     std::string ReadLastAd() override { return lastAd; }
     void WriteLastAd(const std::string& c) override { lastAd = c; }
-    bool FetchLatestVersion(const std::string& url, std::string& text) override {
+    void FetchLatestVersion(const std::string& url,
+                            std::function<void(bool, const std::string&)> done) override {
         versionUrls.push_back(url);
-        text = versionBody.empty() ? versionBody : versionBody + '\0';
-        return versionFetched;
+        done(versionFetched, versionBody.empty() ? versionBody : versionBody + '\0');
     }
-    std::string DownloadToFile(const std::string& url, const std::string& prefix) override {
+    void DownloadToFile(const std::string& url, const std::string& prefix,
+                        std::function<void(const std::string&)> done) override {
         downloads.push_back(url + " " + prefix);
-        return downloadResult;
+        done(downloadResult);
     }
-    void ImportMask(const std::string& p) override { log.push_back("mask " + p); }
-    void ImportTemplate(const std::string& p) override { log.push_back("template " + p); }
+    bool ImportMask(const std::string& p) override {
+        log.push_back("mask " + p);
+        return importAccepted;
+    }
+    bool ImportTemplate(const std::string& p) override {
+        log.push_back("template " + p);
+        return importAccepted;
+    }
     void RemoveFile(const std::string& p) override { log.push_back("remove " + p); }
 
     bool HasTimer(int id) const { return timers.count(id) > 0; }
@@ -93,8 +116,10 @@ class RecordingActions : public PanelActions {
     std::vector<std::pair<int, int>> heights;
     std::string windowText, lastAd = "NoLastCode", versionBody = "QX261",
                             downloadResult = "/tmp/TEMabc.TMP";
-    int minHeight = 0, checks = 0;
-    bool visible = true, online = false, answer = true, versionFetched = true;
+    int minHeight = 0, checks = 0, heightLimit = 1 << 30;
+    bool visible = true, online = false, answer = true, versionFetched = true,
+         importAccepted = true, deferChecks = false;
+    std::vector<std::function<void(bool)>> heldChecks;
 };
 
 class PanelLogicTest : public ::testing::Test {
@@ -156,12 +181,19 @@ TEST_F(PanelLogicTest, TheNewerVersionPageIsOfferedOncePerRun) {
         bool fetched;
         bool offered;
     };
+    // Tags compare by their number; anything that is not a tag of ours is no newer version.
     for (const Case& c : std::vector<Case>{{"QX261", true, false},
                                            {"QX26", true, false},
+                                           {"QX260", true, false},
                                            {"", true, false},
                                            {"QX262", false, false},
                                            {"QX262", true, true},
-                                           {"QX261\n", true, true}}) {
+                                           {"QX1000", true, true},
+                                           {" QX262\r\n", true, true},
+                                           {"QX261\n", true, false},
+                                           {"QY262", true, false},
+                                           {"QX26x", true, false},
+                                           {"<html><body>not here</body></html>", true, false}}) {
         SCOPED_TRACE(c.answer);
         RecordingActions a;
         a.online = true;
@@ -187,6 +219,7 @@ TEST_F(PanelLogicTest, TheNewerVersionPageIsOfferedOncePerRun) {
 }
 
 TEST_F(PanelLogicTest, CheckForUpdatesShowsTheCheckPageAndStopsTheTimers) {
+    actions.online = true;
     actions.timers = {{1, 5}, {2, 5}, {3, 5}};
     Panel().ShowUpdatePage(0);
     EXPECT_EQ(actions.pages.back(), "http://127.0.0.1:9/redir.asp?LOC=CHECKUPDATE&VER=QX261");
@@ -225,16 +258,38 @@ TEST_F(PanelLogicTest, NewsCompletionExpandsThenShrinksByTenthsToZero) {
     EXPECT_EQ(actions.checks, 1 + static_cast<int>(steps.size()));
 }
 
-// A title may ask for any height up to the limit of int; the shrink's tenths do not overflow.
-TEST_F(PanelLogicTest, ShrinkingFromTheLargestHeightTitleAllows) {
-    Panel().OnTitleChange("@1#30#120#2147483647#20#5");
-    Panel().OnTimer(PanelTimer::Expand);
-    Panel().OnTimer(PanelTimer::Shrink);
-    EXPECT_EQ(actions.heights.back(), std::make_pair(1932735282, 0));
-    int steps = 0;
-    while (actions.HasTimer(PanelTimer::Shrink) && steps++ < 1000)
-        Panel().OnTimer(PanelTimer::Shrink);
-    EXPECT_EQ(actions.heights.back().first, 0);
+// A page's heights are held to the limit the window gives, so the maze stays in view; the
+// shrink's tenths do not overflow from the largest height a title can give.
+TEST_F(PanelLogicTest, PageHeightsAreHeldToTheWindowsLimit) {
+    struct Case {
+        const char* title;
+        int limit;
+        std::pair<int, int> atCompletion, expanded, firstShrink;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"@1#30#120#300#20#5", 600, {120, 120}, {300, 300}, {270, 0}},
+                           {"@1#30#5000#5000#20#5", 600, {600, 600}, {600, 600}, {540, 0}},
+                           {"@1#30#-40#-7#20#5", 600, {0, 0}, {0, 0}, {0, 0}},
+                           {"@1#30#120#2147483647#20#5",
+                            INT_MAX,
+                            {120, 120},
+                            {INT_MAX, INT_MAX},
+                            {1932735282, 0}}}) {
+        SCOPED_TRACE(c.title);
+        RecordingActions a;
+        a.heightLimit = c.limit;
+        PanelLogic logic(a, "http://127.0.0.1:9/", html.folder());
+        logic.OnTitleChange(c.title);
+        logic.OnDocumentComplete();
+        EXPECT_EQ(a.heights.back(), c.atCompletion);
+        logic.OnTimer(PanelTimer::Expand);
+        EXPECT_EQ(a.heights.back(), c.expanded);
+        logic.OnTimer(PanelTimer::Shrink);
+        EXPECT_EQ(a.heights.back(), c.firstShrink);
+        int steps = 0;
+        while (a.HasTimer(PanelTimer::Shrink) && steps++ < 1000) logic.OnTimer(PanelTimer::Shrink);
+        EXPECT_EQ(a.heights.back().first, 0);
+    }
 }
 
 TEST_F(PanelLogicTest, PageModeTwoShowsTheMessageOnCompletion) {
@@ -247,6 +302,7 @@ TEST_F(PanelLogicTest, PageModeTwoShowsTheMessageOnCompletion) {
 }
 
 TEST_F(PanelLogicTest, AGalleryTakesTheWindowAndTheSecondResizeEndsIt) {
+    actions.online = true;
     Panel().ShowGallery(kMaskGalleryQuery);
     Panel().OnDocumentComplete();
     EXPECT_EQ(Panel().params.reloadPeriod, -1);
@@ -268,9 +324,9 @@ TEST_F(PanelLogicTest, AGalleryTakesTheWindowAndTheSecondResizeEndsIt) {
 }
 
 TEST_F(PanelLogicTest, ReloadTimerAloneKeepsGalleryModeSoTheNewsCompletesAsAGallery) {
+    actions.online = true;
     Panel().ShowGallery(kTemplateGalleryQuery);
     Panel().OnDocumentComplete();
-    actions.online = true;
     Panel().OnTimer(PanelTimer::Reload);
     EXPECT_EQ(actions.pages.back(), "http://127.0.0.1:9/redir.asp?LOC=info");
     EXPECT_EQ(Panel().galleryMode, 1);
@@ -340,12 +396,98 @@ TEST_F(PanelLogicTest, TwLinksAreAlwaysCancelledAndOnlyYesImports) {
     EXPECT_TRUE(actions.log.empty());
 }
 
+// The gallery stays where it was, so the user may try again; the status bar says why.
 TEST_F(PanelLogicTest, AFailedDownloadLoadsAppliesAndDeletesNothing) {
     actions.downloadResult = kFailedDownload;
     Panel().RunImport("twtemplate://h/t.qlt");
     Panel().RunImport("twmask://h/m.bmp");
     EXPECT_EQ(actions.downloads.size(), 2u);
-    EXPECT_EQ(actions.log, (std::vector<std::string>{"start 1 1", "start 1 1"}));
+    EXPECT_TRUE(actions.log.empty());
+    EXPECT_FALSE(Panel().Importing());
+}
+
+// After an import the maze is what the user wants to see: the panel goes back to the news
+// page at its own height. An import the user turned down at the save question leaves the
+// gallery, and its file goes all the same.
+TEST_F(PanelLogicTest, AnImportReturnsThePanelToItsNewsHeight) {
+    actions.online = true;
+    actions.heightLimit = 500;
+    Panel().OnTitleChange("@1#30#120#300#20#5#[News]");
+    Panel().ShowGallery(kTemplateGalleryQuery);
+    Panel().OnDocumentComplete();
+    ASSERT_EQ(actions.heights.back(), std::make_pair(10000, 1));
+
+    actions.log.clear();
+    actions.importAccepted = false;
+    Panel().RunImport("twtemplate://h/t.qlt");
+    EXPECT_EQ(actions.log,
+              (std::vector<std::string>{"template /tmp/TEMabc.TMP", "remove /tmp/TEMabc.TMP"}));
+    EXPECT_EQ(Panel().galleryMode, 1);
+    EXPECT_EQ(actions.heights.back(), std::make_pair(10000, 1));
+
+    actions.importAccepted = true;
+    actions.log.clear();
+    Panel().RunImport("twtemplate://h/t.qlt");
+    EXPECT_EQ(Panel().galleryMode, 0);
+    EXPECT_EQ(actions.heights.back(), std::make_pair(120, 120));
+    EXPECT_EQ(actions.timers.at(PanelTimer::Reload), 1);
+    Panel().OnTimer(PanelTimer::Reload);
+    Panel().OnDocumentComplete();  // the news page, not a gallery
+    EXPECT_EQ(actions.heights.back(), std::make_pair(120, 120));
+}
+
+// Offline, or with a server that does not give the page, the three online commands show our
+// own page, at a height that leaves the maze in view, and the panel's pages come back later.
+TEST_F(PanelLogicTest, OnlineCommandsWithoutTheServerShowOurOwnPage) {
+    actions.timers = {{1, 5}, {2, 5}, {3, 5}};
+    Panel().ShowGallery(kTemplateGalleryQuery);
+    Panel().ShowGallery(kMaskGalleryQuery);
+    Panel().ShowUpdatePage(0);
+    EXPECT_EQ(actions.pages,
+              (std::vector<std::string>{"offline:Template Gallery", "offline:Mask Gallery",
+                                        "offline:program update page"}));
+    EXPECT_EQ(Panel().galleryMode, 0);
+    EXPECT_TRUE(actions.timers.empty());
+    const std::string page = OfflinePageHtml({});
+    const size_t open = page.find("<title>") + 7;
+    Panel().OnTitleChange(page.substr(open, page.find("</title>") - open));
+    Panel().OnDocumentComplete();
+    EXPECT_EQ(actions.heights.back(), std::make_pair(kOfflinePageHeight, kOfflinePageHeight));
+    EXPECT_EQ(actions.timers.at(PanelTimer::Reload), 300000);
+
+    // Online, but the server refuses: the gallery gives way to our page with the reason.
+    actions.online = true;
+    Panel().ShowGallery(kMaskGalleryQuery);
+    EXPECT_EQ(Panel().galleryMode, 1);
+    Panel().OnPageFailed("Connection refused");
+    EXPECT_EQ(actions.pages.back(), "offline:Mask Gallery:Connection refused");
+    EXPECT_EQ(Panel().galleryMode, 0);
+    // A news page that fails gives way to the local pages.
+    Panel().OnInitialUpdate();
+    Panel().OnTimer(PanelTimer::Reload);
+    EXPECT_EQ(actions.pages.back(), "http://127.0.0.1:9/redir.asp?LOC=info");
+    Panel().OnPageFailed("Connection refused");
+    EXPECT_EQ(actions.pages.back(), html.folder() + "P0.html");
+}
+
+// The connection check answers later; an answer that a newer navigation overtook is dropped,
+// so a slow check cannot put the news page over a gallery the user opened meanwhile.
+TEST_F(PanelLogicTest, AnAnswerOvertakenByANewerNavigationIsDropped) {
+    actions.online = true;
+    actions.deferChecks = true;
+    Panel().OnInitialUpdate();
+    Panel().ShowGallery(kTemplateGalleryQuery);
+    EXPECT_TRUE(actions.pages.empty());
+    actions.Answer();
+    EXPECT_TRUE(actions.versionUrls.empty());
+    EXPECT_EQ(actions.pages,
+              std::vector<std::string>{"http://127.0.0.1:9/redir.asp?LOC=templates&VER=QX261"});
+    EXPECT_FALSE(actions.HasTimer(PanelTimer::Reload));
+    Panel().OnTimer(PanelTimer::Reload);
+    Panel().ShowGallery(kMaskGalleryQuery);
+    actions.Answer();
+    EXPECT_EQ(actions.pages.back(), "http://127.0.0.1:9/redir.asp?LOC=MASKS&VER=QX261");
+    EXPECT_EQ(actions.pages.size(), 2u);
 }
 
 TEST(IndexList, CommentsAndShortLinesDoNotCount) {

@@ -48,10 +48,15 @@ TEST(PageTitle, AppliesThePatternAsTheTitleCarriesIt) {
         {"fewer numbers keep the rest unconverted", "@1#2#90", true,
          Params(1, 120000, 90, 777, 7000, 70000, "")},
         {"only @", "@", true, Params(7, 70, 77, 777, 7000, 70000, "")},
+        // A reload sooner than a minute would poll the server without pause.
         {"negative and spaced", "@ 1#-2# 50#60#0#1#[a]", true,
-         Params(1, -120000, 50, 60, 0, 1000, "a")},
+         Params(1, 60000, 50, 60, 0, 1000, "a")},
+        {"reload of zero minutes", "@1#0#100#100#1#1", true,
+         Params(1, 60000, 100, 100, 1000, 1000, "")},
         {"huge numbers saturate", "@1#99999999999#3#4#99999999#-99999999", true,
          Params(1, INT_MAX, 3, 4, INT_MAX, INT_MIN, "")},
+        {"hugely negative reload", "@1#-99999999999", true,
+         Params(1, 60000, 77, 777, 7000, 70000, "")},
         {"] before [", "@1#1#1#1#1#1#]x[", true, Params(1, 60000, 1, 1, 1000, 1000, "")},
         {"empty brackets", "@1#1#1#1#1#1#[]", true, Params(1, 60000, 1, 1, 1000, 1000, "")},
     };
@@ -124,16 +129,30 @@ TEST(Addresses, OnlyHttpAndHttpsWithAHostAreFetched) {
     EXPECT_EQ(ServerUrl("http://h/", "x"), "http://h/x");
 }
 
-TEST(VersionCheck, OnlyAnotherTagIsNewer) {
+TEST(VersionCheck, OnlyATagWithAGreaterNumberIsNewer) {
     auto fetched = [](std::string body) { return body.empty() ? body : body + '\0'; };
-    EXPECT_FALSE(IsNewerVersion(fetched("QX261")));
-    EXPECT_FALSE(IsNewerVersion(fetched("QX26")));
-    EXPECT_FALSE(IsNewerVersion(fetched("Q")));
-    EXPECT_FALSE(IsNewerVersion(fetched("")));
-    EXPECT_TRUE(IsNewerVersion(fetched("QX262")));
-    EXPECT_TRUE(IsNewerVersion(fetched("QX261\n")));
-    EXPECT_TRUE(IsNewerVersion(fetched("qx261")));
-    EXPECT_TRUE(IsNewerVersion(fetched("<html>404</html>")));
+    struct Case {
+        const char* answer;
+        bool newer;
+    };
+    for (const Case& c : std::vector<Case>{{"QX261", false},
+                                           {"QX26", false},
+                                           {"QX260", false},
+                                           {"QX099", false},
+                                           {"Q", false},
+                                           {"", false},
+                                           {"QX262", true},
+                                           {"QX1000", true},
+                                           {"QX261\n", false},
+                                           {"\tQX262\r\n", true},
+                                           {"qx262", false},
+                                           {"QX-262", false},
+                                           {"QX262b", false},
+                                           {"QX99999999999999999999", false},
+                                           {"<html>404</html>", false}}) {
+        SCOPED_TRACE(c.answer);
+        EXPECT_EQ(IsNewerVersion(fetched(c.answer)), c.newer);
+    }
 }
 
 TEST(DownloadBody, EveryReadEndsWithOneZeroByteThatTheNextOverwrites) {
