@@ -216,7 +216,8 @@ TEST_F(InfoPanelPaneTest, AGalleryTemplateOpensUntitledAndLeavesTheSavedFileAlon
     EXPECT_EQ(saveQuestions.size(), 2u);
     EXPECT_EQ(session->Document().columns, 6);
     EXPECT_TRUE(session->Path().isEmpty());
-    EXPECT_EQ(window->windowTitle(), "Untitled - Tarnwick");
+    EXPECT_EQ(session->Title(), "Untitled");
+    EXPECT_FALSE(session->IsModified());
     // The panel goes back to its news height: the imported maze is in view.
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->Splitter().sizes().value(0) > 300; }, 20000));
     EXPECT_EQ(panel->logic().galleryMode, 0);
