@@ -186,7 +186,9 @@ TEST_F(InfoPanelPaneTest, AGalleryTemplateOpensUntitledAndLeavesTheSavedFileAlon
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray onDisk = saved.readAll();
     saved.close();
-    session->EditCell(0, 0, 0, CellState::Blackened);
+    session->BeginCellEdit("Blacken");
+    session->EditCell(CellRef{0, 0, 0}, CellState::Blackened);
+    session->EndCellEdit();
     ASSERT_TRUE(session->IsModified());
     std::vector<QString> saveQuestions;
     int answer = QMessageBox::Cancel;
@@ -217,7 +219,7 @@ TEST_F(InfoPanelPaneTest, AGalleryTemplateOpensUntitledAndLeavesTheSavedFileAlon
     EXPECT_EQ(session->Document().columns, 6);
     EXPECT_TRUE(session->Path().isEmpty());
     EXPECT_EQ(session->Title(), "Untitled");
-    EXPECT_FALSE(session->IsModified());
+    EXPECT_TRUE(session->IsModified());  // nothing on disk holds it yet: closing asks
     // The panel goes back to its news height: the imported maze is in view.
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->Splitter().sizes().value(0) > 300; }, 20000));
     EXPECT_EQ(panel->logic().galleryMode, 0);
