@@ -141,8 +141,11 @@ class MainWindow final : public QMainWindow {
     void SetActivePane(int pane);
     void AddRecent(const QString& path);
     bool DoSave(const QString& path);
+    // Shows why and returns true when the document has nothing a file could keep.
+    bool RefuseEmptySave();
     void UpdateKeyIndicators(quint32 nativeModifiers, int key);
     void SyncChecks();
+    void ExplainIdleCommand(int commandId);
 
     DocumentSession& session_;
     RecentFiles* recent_;

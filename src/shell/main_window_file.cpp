@@ -61,7 +61,16 @@ bool MainWindow::SaveModified() {
     }
 }
 
+// A document without lattices would be written as a file that no one can open again.
+bool MainWindow::RefuseEmptySave() {
+    if (session_.Document().latticeCount > 0) return false;
+    showError(tr("There is no maze to save yet. Lay out a maze first: File New, or Maze Setup "
+                 "on the Maze Options menu."));
+    return true;
+}
+
 bool MainWindow::DoSave(const QString& path) {
+    if (RefuseEmptySave()) return false;
     const Status status = session_.SaveTo(path);
     if (!status.ok()) {
         showError(QString::fromStdString(status.message()));
@@ -117,6 +126,7 @@ void MainWindow::OnFileOpen() {
 }
 
 void MainWindow::OnFileSave() {
+    if (RefuseEmptySave()) return;
     if (session_.Path().isEmpty())
         OnFileSaveAs();
     else
@@ -124,6 +134,7 @@ void MainWindow::OnFileSave() {
 }
 
 void MainWindow::OnFileSaveAs() {
+    if (RefuseEmptySave()) return;
     const QString suggested =
         session_.Path().isEmpty() ? session_.Title() + QStringLiteral(".qlt") : session_.Path();
     const QString path = chooseSaveFile(suggested);

@@ -1,7 +1,7 @@
 // The edit tools' mouse input: Qt's mouse events of the maze widget's viewport turned into the
-// view's mouse handling. The view's drag is not Qt's: Qt keeps sending a held button's events
-// to the widget wherever the pointer goes, but the view hears only what happens over its
-// window, so a button released outside leaves the drag running until a button-up reaches it.
+// view's mouse handling. Presses and moves count over the viewport only; a drag ends when its
+// button is released anywhere, and a move with no button held ends a drag whose release went
+// elsewhere (another window took it), so a drag never paints on by itself.
 #include <QMouseEvent>
 
 #include "shell/document_session.h"
@@ -31,12 +31,14 @@ class MouseToolInput final : public ToolInput {
     }
 
     void MouseRelease(QMouseEvent& event) override {
-        if (!Usable(event)) return;
         if (event.button() == Qt::LeftButton || event.button() == Qt::RightButton)
             OnButtonUp(widget_.View(), widget_);
     }
 
     void MouseMove(QMouseEvent& event) override {
+        if (!(event.buttons() & (Qt::LeftButton | Qt::RightButton)) &&
+            widget_.View().dragState != DragState::None)
+            OnButtonUp(widget_.View());
         if (!Usable(event)) return;
         OnMouseMove(widget_.View(), widget_, At(event), widget_.tool);
     }

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
@@ -208,6 +209,66 @@ TEST_F(MainWindowTest, OpenDamagedFileKeepsTheMaze) {
     EXPECT_EQ(session->Document().mazeMade, 1);
     EXPECT_EQ(session->Path(), QFileInfo(good).absoluteFilePath());
     EXPECT_EQ(ShownTitle(*window), "good.qlt - Tarnwick");
+}
+
+// Right after start-up there are no lattices: Save and Save As say why and write nothing,
+// as the file could not be opened again.
+TEST_F(MainWindowTest, SaveOfADocumentWithoutLatticesIsRefused) {
+    ASSERT_EQ(session->Document().latticeCount, 0);
+    const QString path = Path("empty.qlt");
+    QStringList errors;
+    int asked = 0;
+    window->showError = [&](const QString& text) { errors << text; };
+    window->chooseSaveFile = [&](const QString&) {
+        ++asked;
+        return path;
+    };
+    for (int id : {C::FileSave, C::FileSaveAs}) window->Dispatch(id);
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].contains("Lay out a maze first")) << errors[0].toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+
+    NewLaidOutDocument();  // once laid out it saves
+    window->Dispatch(C::FileSaveAs);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+// Make Maze and Solve Maze that can do nothing say why in the status bar.
+TEST_F(MainWindowTest, IdleMakeAndSolveSayWhy) {
+    struct Case {
+        const char* name;
+        std::function<bool(int column, int row)> blackened;
+        int command;
+        const char* reason;
+    } cases[] = {
+        {"all blackened", [](int, int) { return true; }, C::MakeMaze,
+         "every cell is blackened"},
+        // A wall of blackened cells parts START (top left) from STOP (bottom right): the growth
+        // fills one side only.
+        {"parted", [](int column, int) { return column == 3; }, C::SolveMaze,
+         "no path joins START and STOP"},
+        {"open", [](int, int) { return false; }, C::SolveMaze, nullptr},
+    };
+    store->WriteInt("size", "cellx", 7);
+    store->WriteInt("size", "celly", 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewLaidOutDocument();
+        MazeDocument& doc = session->Document();
+        for (int r = 0; r < doc.rows; ++r)
+            for (int col = 0; col < doc.columns; ++col)
+                if (c.blackened(col, r)) session->EditCell(col, r, 0, CellState::Blackened);
+        window->statusBar()->clearMessage();
+        window->Dispatch(C::MakeMaze);
+        if (c.command == C::SolveMaze) window->Dispatch(C::SolveMaze);
+        const QString shown = window->statusBar()->currentMessage();
+        if (c.reason)
+            EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
+        else
+            EXPECT_EQ(shown, "Ready");
+    }
 }
 
 TEST_F(MainWindowTest, OpenShowsTheMazeAndRemembersIt) {

@@ -154,24 +154,28 @@ TEST_F(ToolInputTest, WhitenRedrawsTheNeighboursButNotAnErasedOne) {
     EXPECT_EQ(Shown({midX, topLeft.y}), QColor(Qt::white));  // nothing redrawn above
 }
 
-TEST_F(ToolInputTest, ReleaseOutsideTheWindowLeavesTheDragRunning) {
+// A drag ends when its button is released, over the view or outside it, and a drag whose
+// release never came (another window took it) ends with the first move without a button.
+TEST_F(ToolInputTest, ADragEndsWhereverItsButtonIsReleased) {
     Show(CellStyle::Box);
     window->SelectTool(EditTool::Blacken);
     Press(Qt::LeftButton, Centre({1, 1, 0}));
-    // Out of the window with the button held, and released there: the view hears nothing.
     Move(QPoint(-20, 30));
     Release(Qt::LeftButton, QPoint(-20, 30));
-    EXPECT_EQ(Maze().View().dragState, DragState::Left);
-    // Back over the view, even without a button the drag goes on.
-    Move(Centre({2, 1, 0}));
-    Move(Centre({3, 1, 0}));
-    EXPECT_EQ(Cell({2, 1, 0}).state, CellState::Blackened);
-    EXPECT_EQ(Cell({3, 1, 0}).state, CellState::Blackened);
-    // A button-up over the view ends it, whichever button.
-    Release(Qt::RightButton, Centre({3, 1, 0}));
     EXPECT_EQ(Maze().View().dragState, DragState::None);
-    Move(Centre({4, 1, 0}));
-    EXPECT_EQ(Cell({4, 1, 0}).state, 0);
+    Move(Centre({2, 1, 0}));
+    EXPECT_EQ(Cell({1, 1, 0}).state, CellState::Blackened);
+    EXPECT_EQ(Cell({2, 1, 0}).state, 0) << "no painting after the release";
+
+    Press(Qt::LeftButton, Centre({1, 3, 0}));
+    ASSERT_EQ(Maze().View().dragState, DragState::Left);
+    QMouseEvent lostRelease(QEvent::MouseMove, QPointF(Centre({2, 3, 0})),
+                            QPointF(viewport()->mapToGlobal(Centre({2, 3, 0}))), Qt::NoButton,
+                            Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport(), &lostRelease);
+    EXPECT_EQ(Maze().View().dragState, DragState::None);
+    EXPECT_EQ(Cell({2, 3, 0}).state, 0);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, Centre({2, 3, 0}));  // QTest's own state
 }
 
 // Every style: a sample of cells clicked at their centre, before and after scrolling, blackens
