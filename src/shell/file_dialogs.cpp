@@ -1,10 +1,16 @@
 #include "shell/file_dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace tarnwick {
 
 namespace {
+
+QString& LastFolder() {
+    static QString folder;
+    return folder;
+}
 
 QString Ask(QWidget* parent, const QString& filter, const QString& defaultSuffix,
             QFileDialog::AcceptMode mode) {
@@ -12,14 +18,29 @@ QString Ask(QWidget* parent, const QString& filter, const QString& defaultSuffix
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
                                                        : QFileDialog::ExistingFile);
-    dialog.setNameFilter(filter);
+    dialog.setNameFilter(WithAllFiles(filter));
     dialog.setDefaultSuffix(defaultSuffix);
+    if (!LastFileFolder().isEmpty()) dialog.setDirectory(LastFileFolder());
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? QString() : files.first();
+    if (files.isEmpty()) return {};
+    RememberFileFolder(files.first());
+    return files.first();
 }
 
 }  // namespace
+
+QString LastFileFolder() {
+    return LastFolder();
+}
+
+void RememberFileFolder(const QString& path) {
+    if (!path.isEmpty()) LastFolder() = QFileInfo(path).absolutePath();
+}
+
+QString WithAllFiles(const QString& filter) {
+    return filter + QStringLiteral(";;All files (*)");
+}
 
 QString AskSaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix) {
     return Ask(parent, filter, defaultSuffix, QFileDialog::AcceptSave);

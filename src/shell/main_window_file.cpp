@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "shell/command_ids.h"
 #include "shell/document_session.h"
+#include "shell/file_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/recent_files.h"
 
@@ -17,16 +20,40 @@ namespace tarnwick {
 
 namespace {
 
-const QString kFilter = QStringLiteral("Tarnwick Templates (*.qlt);;All Files (*)");
+const QString kFilter = WithAllFiles(QStringLiteral("Tarnwick Templates (*.qlt)"));
+
+// A suggested name without a folder goes into the folder used last.
+QString InLastFolder(const QString& suggested) {
+    if (LastFileFolder().isEmpty() || QFileInfo(suggested).isAbsolute()) return suggested;
+    return QDir(LastFileFolder()).filePath(suggested);
+}
+
+// A message box over the main window's middle; before the window is on the screen (an error
+// of the start-up's open), over the middle of the screen it will fill.
+int CenteredBox(QWidget* window, QMessageBox::Icon icon, const QString& text,
+                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton preferred) {
+    QMessageBox box(icon, QStringLiteral("Tarnwick"), text, buttons, window);
+    box.setDefaultButton(preferred);
+    if (!window->isVisible()) {
+        const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            box.adjustSize();
+            QRect frame(QPoint(0, 0), box.sizeHint());
+            frame.moveCenter(screen->availableGeometry().center());
+            box.move(frame.topLeft());
+        }
+    }
+    return box.exec();
+}
 
 }  // namespace
 
 void MainWindow::InstallDefaultDialogs() {
     chooseOpenFile = [this] {
-        return QFileDialog::getOpenFileName(this, tr("Open"), QString(), kFilter);
+        return QFileDialog::getOpenFileName(this, tr("Open"), LastFileFolder(), kFilter);
     };
     chooseSaveFile = [this](const QString& suggested) {
-        QFileDialog dialog(this, tr("Save As"), suggested, kFilter);
+        QFileDialog dialog(this, tr("Save As"), InLastFolder(suggested), kFilter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("qlt"));
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
@@ -34,12 +61,12 @@ void MainWindow::InstallDefaultDialogs() {
                    : QString();
     };
     askSaveChanges = [this](const QString& text) {
-        return static_cast<int>(QMessageBox::warning(
-            this, QStringLiteral("Tarnwick"), text,
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes));
+        return CenteredBox(this, QMessageBox::Warning, text,
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                           QMessageBox::Yes);
     };
     showError = [this](const QString& text) {
-        QMessageBox::warning(this, QStringLiteral("Tarnwick"), text);
+        CenteredBox(this, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
     };
 }
 
@@ -77,6 +104,7 @@ bool MainWindow::DoSave(const QString& path) {
         return false;
     }
     AddRecent(path);
+    RememberFileFolder(path);
     return true;
 }
 
@@ -88,6 +116,7 @@ bool MainWindow::OpenDocument(const QString& path) {
         return false;
     }
     AddRecent(path);
+    RememberFileFolder(path);
     return true;
 }
 

@@ -1,11 +1,13 @@
 #include "shell/print_job.h"
 
+#include <QAction>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QScreen>
+#include <QToolBar>
 
 #include "render/qpainter_dc.h"
 #include "view/maze_view.h"
@@ -75,6 +77,14 @@ void PrintController::Preview(MazeView& view, QWidget* parent) {
     }
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&view](QPrinter* printer) { PrintPage(view, *printer); });
+    // The preview's own bar has no way out but the title bar; a Close button ends it.
+    if (auto* bar = preview.findChild<QToolBar*>()) {
+        bar->addSeparator();
+        QAction* close = bar->addAction(QObject::tr("Close"));
+        close->setObjectName(QStringLiteral("closePreview"));
+        close->setToolTip(QObject::tr("Close the preview"));
+        QObject::connect(close, &QAction::triggered, &preview, &QDialog::reject);
+    }
     preview.exec();
 }
 

@@ -158,6 +158,11 @@ bool TarnwickApp::InitInstance(const QStringList& arguments) {
     panelWindow = &window_->Panel();
     QObject::connect(mazeView, &MazeWidget::firstInitialUpdate, [this] { HideSplash(); });
 
+    // An error of the start-up's open is not left behind the splash.
+    window_->showError = [this, shown = window_->showError](const QString& text) {
+        HideSplash();
+        shown(text);
+    };
     if (line.file.isEmpty()) {
         session_->NewDocument();
     } else if (!window_->OpenDocument(line.file)) {

@@ -156,7 +156,7 @@ class Desktop:
     def config_path(self):
         return os.path.join(self.home, "config", "Tarnwick", "Tarnwick.conf")
 
-    def start(self):
+    def start(self, wait_window=True):
         os.makedirs(os.path.dirname(self.config_path()), exist_ok=True)
         with open(self.config_path(), "w") as f:
             # Nothing of a run leaves the machine: the vendor server is a closed local port.
@@ -170,6 +170,8 @@ class Desktop:
             # As root the web engine only starts without its sandbox.
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
         self.app = self._spawn([self.tarnwick] + self.args, env=env, log="tarnwick.log")
+        if not wait_window:
+            return None
         self.window = poll("the main window", lambda: self.find_window(MAIN_TITLE_SUFFIX),
                            timeout=30)
         self.wait_mapped(self.window)
@@ -220,20 +222,19 @@ class Desktop:
                 return w
         return None
 
-    def find_exact(self, title):
-        for w in self.visible_windows(".*"):
-            if self.window_name(w) == title:
-                return w
-        return None
-
     def wait_mapped(self, window):
         poll("the window to be mapped",
              lambda: b"IsViewable" in self.x(["xwininfo", "-id", window], check_rc=False))
 
     def geometry(self, window):
-        out = self.xdotool("getwindowgeometry", "--shell", window)
-        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        return (int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"]))
+        """The client's position on the screen and its size."""
+        values = {}
+        for line in self.x(["xwininfo", "-id", window]).decode().splitlines():
+            if ":" in line:
+                k, v = line.split(":", 1)
+                values[k.strip()] = v.strip()
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
 
     def wm_state(self, window):
         return self.x(["xprop", "-id", window, "_NET_WM_STATE"], check_rc=False).decode()
@@ -265,8 +266,19 @@ class Desktop:
         return [[tuple(out[(r * w + c) * 3:(r * w + c) * 3 + 3]) for c in range(w)]
                 for r in range(h)]
 
+    def is_dialog(self, window):
+        kind = self.x(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"], check_rc=False)
+        return b"_NET_WM_WINDOW_TYPE_DIALOG" in kind
+
+    def find_dialog(self, title):
+        for w in self.visible_windows(".*"):
+            if self.window_name(w) == title and self.is_dialog(w):
+                return w
+        return None
+
     def modal(self, title="Tarnwick", timeout=10):
-        return poll("the %r dialog" % title, lambda: self.find_exact(title), timeout=timeout)
+        """The dialog of that title (the splash screen has the same name, but is no dialog)."""
+        return poll("the %r dialog" % title, lambda: self.find_dialog(title), timeout=timeout)
 
     def settings_value(self, group, key):
         current = None
@@ -301,14 +313,7 @@ def case_starts_maximized(d):
 
 
 def close_button(d):
-    info = d.x(["xwininfo", "-id", d.window]).decode()
-    values = {}
-    for line in info.splitlines():
-        if ":" in line:
-            k, v = line.split(":", 1)
-            values[k.strip()] = v.strip()
-    x, y = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
-    width = int(values["Width"])
+    x, y, width, _ = d.geometry(d.window)
     # openbox's title bar lies above the client; its close button is the rightmost one.
     d.click(x + width - 10, max(2, y // 2))
 
@@ -350,12 +355,21 @@ def make_modified(d):
     return path, original
 
 
+def check_centred(d, box, over):
+    """box's middle within a few pixels of the middle of the rectangle over."""
+    bx, by, bw, bh = d.geometry(box)
+    ox, oy, ow, oh = over
+    dx, dy = abs(bx + bw / 2 - (ox + ow / 2)), abs(by + bh / 2 - (oy + oh / 2))
+    check(dx < 60 and dy < 60, "the message box is off the middle by %d, %d" % (dx, dy))
+
+
 def case_asks_to_save_modified(d):
     path, original = make_modified(d)
     d.key("ctrl+q")
     box = d.modal()
+    check_centred(d, box, d.geometry(d.window))
     d.key("Escape", window=box)  # Cancel
-    poll("the question to go", lambda: d.find_exact("Tarnwick") is None, timeout=5)
+    poll("the question to go", lambda: d.find_dialog("Tarnwick") is None, timeout=5)
     time.sleep(0.5)  # a close that went through would end the program within this
     check(d.running(), "Cancel ended the program")
     check(d.find_window(MAIN_TITLE_SUFFIX), "Cancel hid the window")
@@ -367,7 +381,108 @@ def case_asks_to_save_modified(d):
         check(f.read() == original, "No changed the file")
 
 
+def inked_pixels(d, x, y, w, h):
+    """Pixels of a screen rectangle that are not white (the caption's small text is grey)."""
+    return sum(1 for row in d.pixels(x, y, w, h) for p in row if min(p) < 200)
+
+
+def scroll_to_the_foot_shows_it(d, how):
+    """Wheels the maze to its end: the page's foot, with the caption under the last row of
+    cells, comes into view. The band probed lies inside the middle column of cells, clear of
+    their walls."""
+    x, y, width, height = d.geometry(d.window)
+    band = (x + 340, y + height - 100, 200, 60)
+    # The walls between the columns of cells show once the page is drawn.
+    poll(how + ": the page drawn", lambda: inked_pixels(d, x + 290, y + 400, 500, 1) >= 2,
+         timeout=5)
+    poll(how + ": the page's top in view", lambda: inked_pixels(d, *band) == 0, timeout=5)
+    d.xdotool("mousemove", "--sync", x + 400, y + 300)
+    d.xdotool("click", "--repeat", "60", "--delay", "5", "5")
+    poll(how + ": the page's foot in view", lambda: inked_pixels(d, *band) > 5, timeout=5)
+
+
+def tall_page(d, name):
+    """Three by two cells on a page far taller than the screen; STOP is the bottom right."""
+    target = d.path(name)
+    d.cli_run("make", "--style", "box", "--cells", "3x2", "--page", "8000x22000", "--no-fit",
+              "--seed", "1", "-o", d.path("made-" + name))
+    d.cli_run("clear", d.path("made-" + name), "-o", target)
+    return target
+
+
+def case_scroll_reaches_the_foot_after_open_and_new(d):
+    d.settings = "x=8000\ny=22000\ncellx=3\ncelly=2\n"
+    first = tall_page(d, "first.qlt")
+    second = tall_page(d, "second.qlt")
+    d.args = [first]
+    d.start()
+    # Open over an open document, the name typed into the file dialog.
+    d.key("ctrl+o")
+    dialog = d.modal("Open")
+    d.key("ctrl+a", window=dialog)
+    d.xdotool("type", "--delay", "2", second)
+    d.key("Return", window=dialog)
+    poll("the second document", lambda: d.window_name(d.window).startswith("second.qlt"))
+    scroll_to_the_foot_shows_it(d, "after Open")
+    # File New lays out the settings' page (the Maze Setup sheet answered with OK).
+    d.key("ctrl+n")
+    sheet = d.modal("Tarnwick Settings")
+    d.key("Return", window=sheet)
+    poll("the new document", lambda: d.window_name(d.window).startswith("Untitled"))
+    scroll_to_the_foot_shows_it(d, "after File New")
+
+
+def grow_and_save(d, path, escape):
+    """Opens path, grows a maze from a cell with Grow From Selector, then saves with Ctrl+S;
+    with escape, Escape comes first. Returns the saved bytes."""
+    with open(path, "rb") as f:
+        before = f.read()
+    d.args = [path]
+    d.start()
+    d.key("alt+s")
+    x, y, _, _ = d.geometry(d.window)
+    d.click(x + 300, y + 300)
+    if escape:
+        d.key("Escape")
+    d.key("ctrl+s")
+
+    def saved():
+        with open(path, "rb") as f:
+            data = f.read()
+        return data if data != before else None
+    # Shorter than the replay's five seconds: only Escape lets Save through this soon.
+    data = poll("the grown maze saved", saved, timeout=3)
+    d.key("ctrl+q")
+    check(d.wait_exit() == 0, "the program did not end")
+    return data
+
+
+def case_escape_finishes_an_animated_make_with_the_same_bytes(d):
+    made = d.path("made.qlt")
+    d.cli_run("make", "--style", "hex", "--cells", "40x40", "--seed", "7", "-o", made)
+    for name in ("animated.qlt", "plain.qlt"):
+        d.cli_run("clear", made, "-o", d.path(name))
+    d.animate = True
+    animated = grow_and_save(d, d.path("animated.qlt"), escape=True)
+    d.animate = False
+    plain = grow_and_save(d, d.path("plain.qlt"), escape=False)
+    check(animated == plain, "the animated growth saved other bytes than the plain one")
+
+
+def case_missing_file_at_start_is_said_in_the_middle(d):
+    d.args = [d.path("missing.qlt")]
+    d.start(wait_window=False)
+    box = d.modal(timeout=30)
+    check_centred(d, box, (0, 0) + SCREEN)
+    d.key("Return", window=box)
+    check(d.wait_exit() == 1, "a start-up open that failed should end with status 1")
+
+
 CASES = {
+    "missing_file_at_start_is_said_in_the_middle": case_missing_file_at_start_is_said_in_the_middle,
+    "escape_finishes_an_animated_make_with_the_same_bytes":
+        case_escape_finishes_an_animated_make_with_the_same_bytes,
+    "scroll_reaches_the_foot_after_open_and_new": case_scroll_reaches_the_foot_after_open_and_new,
     "starts_maximized": case_starts_maximized,
     "asks_to_save_modified": case_asks_to_save_modified,
 }

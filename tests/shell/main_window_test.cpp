@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -10,6 +12,7 @@
 #include <QToolButton>
 
 #include "shell/command_ids.h"
+#include "shell/file_dialogs.h"
 #include "shell/maze_widget.h"
 #include "shell/panel_pane.h"
 #include "shell_test_support.h"
@@ -268,6 +271,42 @@ TEST_F(MainWindowTest, IdleMakeAndSolveSayWhy) {
             EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
         else
             EXPECT_EQ(shown, "Ready");
+    }
+}
+
+// Every file dialog, the document's and the pictures', starts in the folder used last and
+// offers all files besides its own kind.
+TEST_F(MainWindowTest, FileDialogsStartInTheLastFolderWithAllFiles) {
+    NewLaidOutDocument();
+    QDir(dir.path()).mkdir("last");
+    const QString saved = Path("last/kept.qlt");
+    window->chooseSaveFile = [&](const QString&) { return saved; };
+    window->Dispatch(C::FileSaveAs);
+    ASSERT_TRUE(QFile::exists(saved));
+    window->InstallDefaultDialogs();
+    struct Seen {
+        QString folder;
+        QStringList filters;
+    };
+    auto look = [](Seen* seen) {
+        OnNextModal([seen](QWidget* modal) {
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(files, nullptr);
+            seen->folder = files->directory().absolutePath();
+            seen->filters = files->nameFilters();
+            files->reject();
+        });
+    };
+    Seen open, save, picture;
+    look(&open);
+    EXPECT_EQ(window->chooseOpenFile(), "");
+    look(&save);
+    EXPECT_EQ(window->chooseSaveFile("Untitled.qlt"), "");
+    look(&picture);
+    EXPECT_EQ(AskSaveFileName(window.get(), kBmpFilter, "bmp"), "");
+    for (const Seen* seen : {&open, &save, &picture}) {
+        EXPECT_EQ(seen->folder, QFileInfo(saved).absolutePath());
+        EXPECT_TRUE(seen->filters.contains("All files (*)")) << seen->filters.join(";").toStdString();
     }
 }
 

@@ -133,7 +133,8 @@ TEST(Printing, ThroughThePrintDialogIntoAPdfFile) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST(Printing, PreviewShowsThePrintedPage) {
+// The preview shows the printed page and ends on its Close button.
+TEST(Printing, PreviewShowsThePrintedPageAndCloses) {
     ViewDoc d;
     ShownView shown(*d.doc);
     const QImage before = shown.window.BackBuffer().copy();
@@ -144,7 +145,10 @@ TEST(Printing, PreviewShowsThePrintedPage) {
         auto* widget = preview->findChild<QPrintPreviewWidget*>();
         ASSERT_NE(widget, nullptr);
         pages = widget->pageCount();
-        preview->reject();
+        auto* close = preview->findChild<QAction*>("closePreview");
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->text(), "Close");
+        close->trigger();  // the way out the preview offers
     });
     printing.Preview(shown.view, nullptr);
     EXPECT_TRUE(driver.Done());
