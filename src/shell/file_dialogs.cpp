@@ -39,7 +39,9 @@ void RememberFileFolder(const QString& path) {
 }
 
 QString WithAllFiles(const QString& filter) {
-    return filter + QStringLiteral(";;All files (*)");
+    const QString all = QStringLiteral("All files (*)");
+    return filter.split(QStringLiteral(";;")).contains(all) ? filter
+                                                            : filter + QStringLiteral(";;") + all;
 }
 
 QString AskSaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix) {

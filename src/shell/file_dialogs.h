@@ -21,7 +21,7 @@ QString AskOpenFileName(QWidget* parent, const QString& filter, const QString& d
 QString LastFileFolder();
 // Remembers the folder of path (a file chosen, opened or saved).
 void RememberFileFolder(const QString& path);
-// filter with the "All files" choice after it.
+// filter with the "All files" choice after it, unless it has it already.
 QString WithAllFiles(const QString& filter);
 
 }  // namespace tarnwick

@@ -24,7 +24,7 @@ namespace {
 // Answers a file dialog with path, after checking its filter.
 std::function<void(QFileDialog*)> ChooseFile(const QString& path, const char* filter) {
     return [path, filter](QFileDialog* dialog) {
-        EXPECT_EQ(dialog->nameFilters(), QStringList{QString::fromLatin1(filter)});
+        EXPECT_EQ(dialog->nameFilters(), (QStringList{QString::fromLatin1(filter), "All files (*)"}));
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
         TypeFileName(dialog, path);
     };
