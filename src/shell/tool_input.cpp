@@ -38,7 +38,7 @@ class MouseToolInput final : public ToolInput {
     void MouseMove(QMouseEvent& event) override {
         if (!(event.buttons() & (Qt::LeftButton | Qt::RightButton)) &&
             widget_.View().dragState != DragState::None)
-            OnButtonUp(widget_.View());
+            OnButtonUp(widget_.View(), widget_);
         if (!Usable(event)) return;
         OnMouseMove(widget_.View(), widget_, At(event), widget_.tool);
     }

@@ -262,7 +262,7 @@ TEST_F(MainWindowTest, IdleMakeAndSolveSayWhy) {
         MazeDocument& doc = session->Document();
         for (int r = 0; r < doc.rows; ++r)
             for (int col = 0; col < doc.columns; ++col)
-                if (c.blackened(col, r)) session->EditCell(col, r, 0, CellState::Blackened);
+                if (c.blackened(col, r)) session->EditCell({col, r, 0}, CellState::Blackened);
         window->statusBar()->clearMessage();
         window->Dispatch(C::MakeMaze);
         if (c.command == C::SolveMaze) window->Dispatch(C::SolveMaze);
