@@ -123,6 +123,7 @@ MainWindow::MainWindow(DocumentSession& session, RecentFiles* recent, QWidget* p
     CreateClient();
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     setWindowIcon(QIcon(QStringLiteral(":/tarnwick.svg")));
+    setAcceptDrops(true);
 
     connect(&session_, &DocumentSession::changed, this, [this] {
         UpdateCommandUI();

@@ -68,6 +68,11 @@ class MainWindow final : public QMainWindow {
     bool SaveModified();
     // Opens a document, asking first to save the current one; errors are shown.
     bool OpenDocument(const QString& path);
+    // A file dropped on the window: a .qlt opens, a picture becomes a mask, anything else is
+    // refused through showError. True when the document changed.
+    bool DropFile(const QString& path);
+    // Apply Mask with a chosen picture: its options, then the mask as one undo step.
+    bool ApplyMaskFrom(const QString& path);
     void UpdateTitle();
 
     // Dialog hooks, replaceable by tests: the file to open or save ("" for Cancel), and the
@@ -128,6 +133,9 @@ class MainWindow final : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

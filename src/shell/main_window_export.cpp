@@ -61,6 +61,10 @@ void MainWindow::OnApplyMask() {
     ApplyPictureMask(session_, this);
 }
 
+bool MainWindow::ApplyMaskFrom(const QString& path) {
+    return ApplyPictureMaskFile(session_, path, this);
+}
+
 void MainWindow::OnAppAbout() {
     const OnlineSettings online = OnlineSettings::Read(session_.Document().settings);
     ShowAboutBox(this, QString::fromStdString(VendorHost(online)),

@@ -113,7 +113,9 @@ TEST_F(ZoomTest, ToolsHitTheCellUnderThePointerAtAnyZoom) {
         EXPECT_EQ(changed, 1);
         // And the view shows it: the cell's middle is black.
         QTest::qWait(0);
-        if (c.percent >= 400) EXPECT_LT(qGray(Shown().pixel(cell.center())), 64);
+        if (c.percent >= 400) {
+            EXPECT_LT(qGray(Shown().pixel(cell.center())), 64);
+        }
     }
 }
 
