@@ -1,8 +1,8 @@
 
 #include <QApplication>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 
 #include "online/info_panel.h"
@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--") == 0) break;
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
             return Answer(kHelp);
-        if (std::strcmp(argv[i], "--version") == 0) return Answer("tarnwick " TARNWICK_VERSION "\n");
+        if (std::strcmp(argv[i], "--version") == 0)
+            return Answer("tarnwick " TARNWICK_VERSION "\n");
     }
     tarnwick::TarnwickApp app;
     if (!HasDisplay()) {

@@ -84,7 +84,6 @@ class AtomicFile {
     void Discard();
     void Forget();
 
-
     std::string path_;    // as the caller named it, for messages
     std::string target_;  // the file replaced: path_ with its links followed
     std::string temp_;

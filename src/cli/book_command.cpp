@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/maze_plan.h"
 #include "cli/output_formats.h"
+#include "cli/picture_options.h"
 #include "render/pdf_book.h"
 #include "view/maze_view.h"
 
@@ -35,7 +36,7 @@ constexpr int32_t kSolutionGap = 200;
 constexpr double kLabelPoints = 10;
 
 std::string Title(const char* what, int64_t k, uint32_t seed) {
-    return std::string(what) + " " + std::to_string(k) + "  (seed " + std::to_string(seed) + ")";
+    return std::string(what) + " " + std::to_string(k) + " (seed " + std::to_string(seed) + ")";
 }
 
 }  // namespace
@@ -54,6 +55,7 @@ const std::vector<OptionSpec>& BookOptions() {
          "add the solutions at the end, four to a page (default: the mazes alone)"},
         {"--paper", true, "letter|a4", "the paper size (default: letter)"},
         {"-o", true, "BOOK.pdf", "the PDF file to write; - writes it to standard output"},
+        kPenOptionSpecs[1],
     };
     return options;
 }
@@ -63,12 +65,15 @@ int RunBook(const Arguments& args) {
     if (!a.positional.empty()) throw UsageError("book takes no file argument: " + a.positional[0]);
     const std::optional<std::string> out = a.Value("-o");
     if (!out) throw UsageError("book needs -o BOOK.pdf");
+    OutputTarget target{FindFormatByName("pdf"), *out};
     if (*out != kStandardOutputName) {
         const OutputFormat* format = FindOutputFormat(*out);
         if (!format || std::string(format->extension) != ".pdf")
             throw UsageError("-o " + *out + ": a book is a .pdf file");
         RequireWritable(*out);
     }
+    OutputOptions options;
+    ReadCompressOption(a, target, options);
     const int64_t count =
         a.Has("--count") ? ParseInteger("--count", *a.Value("--count"), 1, kMaxBookMazes) : 10;
     const Paper* paper = &kPapers[0];
@@ -79,9 +84,9 @@ int RunBook(const Arguments& args) {
         if (!paper) throw UsageError("--paper takes letter or a4, not \"" + *v + "\"");
     }
     const bool seedGiven = a.Has("--seed");
-    const uint32_t base = static_cast<uint32_t>(
-        seedGiven ? ParseInteger("--seed", *a.Value("--seed"), 0, UINT32_MAX)
-                  : static_cast<int64_t>(std::time(nullptr)));
+    const uint32_t base =
+        static_cast<uint32_t>(seedGiven ? ParseInteger("--seed", *a.Value("--seed"), 0, UINT32_MAX)
+                                        : static_cast<int64_t>(std::time(nullptr)));
 
     MakePlan plan;
     ReadMazeSettings(a, plan);
@@ -99,14 +104,13 @@ int RunBook(const Arguments& args) {
     if (!seedGiven) PrintMessage("seed " + std::to_string(base));
 
     Session progress;
-    const int64_t pages =
-        count + (solutions ? (count + kSolutionColumns * kSolutionRows - 1) /
-                                 (kSolutionColumns * kSolutionRows)
-                           : 0);
+    const int64_t pages = count + (solutions ? (count + kSolutionColumns * kSolutionRows - 1) /
+                                                   (kSolutionColumns * kSolutionRows)
+                                             : 0);
     int64_t pagesDone = 0;
     progress.Stage("writing the book");
     EnsureGuiApplication();
-    const Status written = WritePdfBook(*out, [&](PdfBook& book) {
+    const Status written = WritePdfBook(*out, options.compression, [&](PdfBook& book) {
         auto draw = [&](int64_t k, bool solved, int32_t x, int32_t y, double scale) {
             Session session(false);
             MakePlan one = plan;
@@ -130,9 +134,8 @@ int RunBook(const Arguments& args) {
         const int32_t cellHeight = (paper->height - kMazeTop - kMargin) / kSolutionRows;
         const double pageWidth = plan.settings.pageWidth + 1.0;
         const double pageHeight = plan.settings.pageHeight + 1.0;
-        const double scale =
-            std::min((cellWidth - kSolutionGap) / pageWidth,
-                     (cellHeight - kSolutionLabel - kSolutionGap) / pageHeight);
+        const double scale = std::min((cellWidth - kSolutionGap) / pageWidth,
+                                      (cellHeight - kSolutionLabel - kSolutionGap) / pageHeight);
         for (int64_t k = 1; k <= count; ++k) {
             const int64_t slot = (k - 1) % (kSolutionColumns * kSolutionRows);
             if (slot == 0) {

@@ -266,7 +266,8 @@ void PrepareRings(MazeDocument& doc, bool asUsage) {
         throw UsageError(
             "the ring values give too many cells to lay out; choose fewer --ring-cells, a "
             "larger --ring-percent or a smaller --page");
-    if (g.result == RingLayoutResult::NoRings) Warn("the ring values give no rings");
+    if (g.result == RingLayoutResult::NoRings)
+        Warn("the ring values give no rings");
     else if (g.result == RingLayoutResult::TooLarge)
         Warn("the ring values give too many cells; no rings laid out");
 }

@@ -69,8 +69,8 @@ const CommandSpec* FindCommand(const std::string& name) {
 }
 
 std::string CommandHelp(const CommandSpec& command) {
-    std::string out = "Usage: tarnwick-cli " + std::string(command.name) + " " +
-                      command.synopsis + "\n";
+    std::string out =
+        "Usage: tarnwick-cli " + std::string(command.name) + " " + command.synopsis + "\n";
     std::string summary = command.summary;
     summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
     Wrap(out, summary + ".", 0, 0);
@@ -112,8 +112,10 @@ std::string ProgramHelp() {
     }
     out += "  help CMD  show the help of one command\n\n";
     out += "  -h, --help  show this help and exit\n  --version   show the version and exit\n\n";
-    Wrap(out, "Run 'tarnwick-cli help CMD' or 'tarnwick-cli CMD --help' for the options of a "
-              "command.", 0, 0);
+    Wrap(out,
+         "Run 'tarnwick-cli help CMD' or 'tarnwick-cli CMD --help' for the options of a "
+         "command.",
+         0, 0);
     Wrap(out, kExitStatus, 0, 0);
     return out;
 }

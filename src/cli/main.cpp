@@ -65,7 +65,8 @@ int Run(const CommandSpec& command, const Arguments& args) {
 int main(int argc, char** argv) {
     tarnwick::TakeDashAsStandardOutput(true);
     tarnwick::RemoveTemporaryFilesOnSignals();
-    if (argc < 2) return UsageFailure("a command is needed: make, solve, clear, render, info or book", "");
+    if (argc < 2)
+        return UsageFailure("a command is needed: make, solve, clear, render, info or book", "");
     const std::string name = argv[1];
     const Arguments args(argv + 2, argv + argc);
     if (name == "--help" || name == "-h") return Print(ProgramHelp());

@@ -68,7 +68,6 @@ void SetSpan(MazeDocument& doc, const CellSpan& s, int32_t state) {
         }
 }
 
-
 constexpr MarkOption kMarkOptions[] = {
     {"--start-mark", "--hidden-start-mark", CellState::Start, MarkFlag::StartUsed, "START"},
     {"--stop-mark", "--hidden-stop-mark", CellState::Stop, MarkFlag::StopUsed, "STOP"},
@@ -132,7 +131,6 @@ std::string SeriesPath(const std::string& pattern, int64_t k) {
         throw UsageError("-o " + pattern + " needs one %d (such as maze-%03d.png) with --count");
     return path;
 }
-
 
 }  // namespace
 
@@ -281,8 +279,7 @@ const std::vector<OptionSpec>& MakeOptions() {
         {"--seed", true, "N",
          "the growth's seed, 0 to 4294967295: the same seed gives the same maze (default: the "
          "time, shown on standard error)"},
-        {"--start", true, "C,R[,L]",
-         "grow from this cell (default: a random cell)"},
+        {"--start", true, "C,R[,L]", "grow from this cell (default: a random cell)"},
         kMaskOptionSpecs[0],
         kMaskOptionSpecs[1],
         kMaskOptionSpecs[2],
@@ -359,9 +356,9 @@ int RunMake(const Arguments& args) {
 
     ReadMazeSettings(a, plan);
     const bool seedGiven = a.Has("--seed");
-    const uint32_t seed = static_cast<uint32_t>(
-        seedGiven ? ParseInteger("--seed", *a.Value("--seed"), 0, UINT32_MAX)
-                  : static_cast<int64_t>(std::time(nullptr)));
+    const uint32_t seed =
+        static_cast<uint32_t>(seedGiven ? ParseInteger("--seed", *a.Value("--seed"), 0, UINT32_MAX)
+                                        : static_cast<int64_t>(std::time(nullptr)));
     if (auto v = a.Value("--start")) {
         plan.start = ParseIntegerList("--start", *v, ',', 2, 3, 0, INT32_MAX);
         plan.startText = *v;

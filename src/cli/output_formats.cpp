@@ -11,9 +11,9 @@ namespace tarnwick::cli {
 namespace {
 
 constexpr std::array kFormats = {
-    OutputFormat{".qlt", WriteQlt}, OutputFormat{".png", WritePng}, OutputFormat{".svg", WriteSvg},
-    OutputFormat{".svgz", WriteSvg},
-    OutputFormat{".pdf", WritePdf}, OutputFormat{".bmp", WriteBmp}, OutputFormat{".emf", WriteEmf},
+    OutputFormat{".qlt", WriteQlt},  OutputFormat{".png", WritePng}, OutputFormat{".svg", WriteSvg},
+    OutputFormat{".svgz", WriteSvg}, OutputFormat{".pdf", WritePdf}, OutputFormat{".bmp", WriteBmp},
+    OutputFormat{".emf", WriteEmf},
 };
 
 }  // namespace
@@ -40,8 +40,7 @@ std::string OutputExtensions() {
 const OutputFormat& RequireOutputFormat(const std::string& path) {
     const OutputFormat* format = FindOutputFormat(path);
     if (!format)
-        throw UsageError("-o " + path + ": the extension must be one of " +
-                         OutputExtensions());
+        throw UsageError("-o " + path + ": the extension must be one of " + OutputExtensions());
     return *format;
 }
 

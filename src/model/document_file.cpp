@@ -335,8 +335,10 @@ Status LoadDocument(MazeDocument& doc, const std::string& path) {
         // Only what the heads say the records take is read, so a large file of junk is refused
         // at the cost of its first bytes; one shorter than its heads claim is damaged.
         const uint64_t needed = BytesTheRecordsTake(file);
-        if (needed > static_cast<uint64_t>(file.Size())) return Status::Corruption(kUnexpectedFileFormat);
-        if (needed > static_cast<uint64_t>(kMaxFileBytes)) return Status::IOError(ReadError(path, EFBIG));
+        if (needed > static_cast<uint64_t>(file.Size()))
+            return Status::Corruption(kUnexpectedFileFormat);
+        if (needed > static_cast<uint64_t>(kMaxFileBytes))
+            return Status::IOError(ReadError(path, EFBIG));
         if (!file.ReadAt(0, static_cast<size_t>(needed), data, &error))
             return Status::IOError(ReadError(path, error));
     } catch (const std::bad_alloc&) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/status.h"
+#include "render/vector_export.h"
 #include "view/maze_view.h"
 
 namespace tarnwick {
@@ -21,7 +22,8 @@ class StreamBuffer;
 // Lengths are thousandths of an inch from the page's top-left corner.
 class PdfBook {
   public:
-    explicit PdfBook(QIODevice& device);
+    // Each page's content is deflated as a whole at the level of compression.
+    PdfBook(QIODevice& device, Compression compression);
     PdfBook(const PdfBook&) = delete;
     PdfBook& operator=(const PdfBook&) = delete;
     ~PdfBook();
@@ -41,16 +43,20 @@ class PdfBook {
     int NewObject();
 
     QIODevice& device_;
+    Compression compression_;
     std::unique_ptr<StreamBuffer> out_;
+    // The page's content, held until the page ends.
+    std::string page_;
+    std::unique_ptr<QIODevice> pageDevice_;
+    std::unique_ptr<StreamBuffer> content_;
+    int contentObject_ = 0;
     std::vector<int64_t> offsets_;  // by object number - 1; 0 until written
     std::vector<int> pages_;
-    int64_t streamStart_ = 0;
-    int lengthObject_ = 0;
-    int32_t pageHeight_ = 0;
 };
 
 // A book written to path (standard output for "-" when the program takes it so) all or
 // nothing: write is called with the book and may add any pages.
-Status WritePdfBook(const std::string& path, const std::function<void(PdfBook&)>& write);
+Status WritePdfBook(const std::string& path, Compression compression,
+                    const std::function<void(PdfBook&)>& write);
 
 }  // namespace tarnwick

@@ -11,9 +11,9 @@
 #include <csignal>
 #include <thread>
 
+#include <fcntl.h>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -168,7 +168,6 @@ TEST_F(FileIo, AtomicFileRefusesReadOnlyFilesAndWritesThroughLinks) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "sub"), {}), 2);
 }
 
-
 // A target that is not a regular file is the destination itself: written in place, never
 // replaced by a new file, whether named directly or through a link.
 TEST_F(FileIo, DevicesAndFifosAreWrittenInPlace) {
@@ -241,9 +240,12 @@ TEST_F(FileIo, CheckRefusesWhatOpenWouldWithoutMakingAFile) {
         int errorNumber;  // 0: accepted
     };
     const Case cases[] = {
-        {Path("new.png"), 0},           {Path("sub/new.png"), 0},
-        {Path("no/such/new.png"), ENOENT}, {Path("plain/new.png"), ENOTDIR},
-        {Path("sub"), EISDIR},          {Path("ro"), EACCES},
+        {Path("new.png"), 0},
+        {Path("sub/new.png"), 0},
+        {Path("no/such/new.png"), ENOENT},
+        {Path("plain/new.png"), ENOTDIR},
+        {Path("sub"), EISDIR},
+        {Path("ro"), EACCES},
         {"", ENOENT},
     };
     for (const Case& c : cases) {

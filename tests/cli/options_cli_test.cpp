@@ -387,13 +387,16 @@ TEST_F(OptionsCliTest, APictureIsNotADocument) {
 TEST_F(OptionsCliTest, ProgressOnATerminalEndsAtOneHundred) {
     if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
     const std::string log = Path("terminal.log");
-    const std::string run = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + dir_.string() +
-                            "/config' HOME='" + dir_.string() +
-                            "' script -qec \"'" TARNWICK_CLI
-                            "' make --cells 600x600 --seed 2 --solve -o m.png\" '" +
-                            log + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(run.c_str()), 0);
-    const std::string shown = Slurp(log);
+    // What the terminal shows of a make with these options.
+    auto onTerminal = [&](const std::string& options) {
+        const std::string run = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + dir_.string() +
+                                "/config' HOME='" + dir_.string() +
+                                "' script -qec \"'" TARNWICK_CLI "' make " + options + "\" '" +
+                                log + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(run.c_str()), 0);
+        return Slurp(log);
+    };
+    const std::string shown = onTerminal("--cells 600x600 --seed 2 --solve -o m.png");
     EXPECT_NE(shown.find("making the maze: 100 %, done"), std::string::npos) << shown;
     EXPECT_NE(shown.find("writing the output: 100 %, done"), std::string::npos) << shown;
     EXPECT_NE(shown.find("solving the maze: 100 %, done"), std::string::npos) << shown;
@@ -405,13 +408,7 @@ TEST_F(OptionsCliTest, ProgressOnATerminalEndsAtOneHundred) {
 
     // A message in the middle of the progress starts on a line of its own: here the seed
     // before the growth and the parted marks after the solve.
-    const std::string parted = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + dir_.string() +
-                               "/config' HOME='" + dir_.string() +
-                               "' script -qec \"'" TARNWICK_CLI
-                               "' make --cells 600x600 --blacken 0,300,599,300 --solve -o p.png\" '" +
-                               log + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(parted.c_str()), 0);
-    const std::string lines = Slurp(log);
+    const std::string lines = onTerminal("--cells 600x600 --blacken 0,300,599,300 --solve -o p.png");
     EXPECT_NE(lines.find("tarnwick-cli: seed "), std::string::npos) << lines;
     EXPECT_NE(lines.find("tarnwick-cli: warning: no path joins START and STOP"), std::string::npos)
         << lines;

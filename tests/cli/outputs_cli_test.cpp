@@ -71,7 +71,8 @@ TEST_F(OutputsCliTest, SignalsDuringAWriteLeaveNothingBehind) {
         {{"make", "--cells", "2000x2000", "--seed", "1", "-o", "big.svg"}, "big.svg", SIGINT},
         {{"make", "--cells", "2000x2000", "--seed", "1", "-o", "big.pdf"}, "big.pdf", SIGTERM},
         {{"make", "--cells", "300x300", "--seed", "1", "--dpi", "890", "-o", "big.png"},
-         "big.png", SIGHUP},
+         "big.png",
+         SIGHUP},
         {{"make", "--cells", "2000x2000", "--seed", "1", "-o", "big.svg"}, "big.svg", SIGPIPE},
     };
     for (const Case& c : cases) {
@@ -120,9 +121,10 @@ TEST_F(OutputsCliTest, DevicesAndFifosAreWrittenInPlace) {
     fs::create_symlink("fifo.svg", dir_ / "link.svg");
     for (const char* name : {"fifo.svg", "link.svg"}) {
         SCOPED_TRACE(name);
-        ASSERT_EQ(Shell("(cat fifo.svg > got.svg &) && '" TARNWICK_CLI
-                        "' make --cells 9x9 --seed 4 -o " + std::string(name) + " && sleep 0.2"),
-                  0);
+        ASSERT_EQ(
+            Shell("(cat fifo.svg > got.svg &) && '" TARNWICK_CLI "' make --cells 9x9 --seed 4 -o " +
+                  std::string(name) + " && sleep 0.2"),
+            0);
         // The reader has its end of file when the writer closes; wait for it to be done.
         for (int i = 0; i < 100 && Slurp(Path("got.svg")).size() < fs::file_size(Path("plain.svg"));
              ++i)

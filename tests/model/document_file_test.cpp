@@ -580,7 +580,6 @@ TEST_F(DocumentFileOnDiskTest, SaveIntoMissingDirectoryFails) {
     EXPECT_FALSE(fs::exists(path));
 }
 
-
 // A load from disk reads only the bytes the records' heads claim: it agrees with the load of
 // the same bytes in memory for whole, cut and padded files alike, and a huge file costs what
 // its heads say, not its size.
@@ -642,7 +641,8 @@ TEST_F(DocumentFileOnDiskTest, ALoadReadsOnlyWhatTheRecordsTake) {
     for (const Case& c : {Case{small, true}, Case{junk, false}}) {
         {
             std::ofstream(path, std::ios::binary | std::ios::trunc)
-                .write(reinterpret_cast<const char*>(c.head.data()), std::streamsize(c.head.size()));
+                .write(reinterpret_cast<const char*>(c.head.data()),
+                       std::streamsize(c.head.size()));
         }
         ASSERT_EQ(::truncate(path.c_str(), int64_t{3} << 30), 0);
         auto doc = MakeDoc(CellStyle::Box, 1, 1);
