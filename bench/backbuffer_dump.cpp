@@ -21,6 +21,7 @@
 #include "render/qpainter_dc.h"
 #include "view/edit_tools.h"
 #include "view/maze_view.h"
+#include "view/ring_layout.h"
 
 namespace tarnwick {
 namespace {
@@ -101,6 +102,8 @@ void DumpDocument(const std::string& path, const std::string& label, int32_t ppi
         std::fprintf(stderr, "backbuffer_dump: cannot load %s\n", path.c_str());
         std::exit(1);
     }
+    // As the program's Open does: the rings are laid out with the load, not by the drawing.
+    LayoutRings(doc, RingPageExtent(doc.pageWidth, doc.pageHeight), doc.captionReserve);
     doc.penWidth = PenOfLabel(label);
     ScrolledWindow window(ppi);
     MazeView view(doc, &window);

@@ -1,5 +1,6 @@
 #include "edit/document_delta.h"
 
+#include <bit>
 #include <cstring>
 
 namespace tarnwick {
@@ -104,12 +105,25 @@ DocumentDelta DocumentDelta::Record(MazeDocument& doc, const std::function<void(
             size_t changed = 0;
             for (size_t i = 0; i < n; ++i) changed += Word(was.cells[i]) != Word(now.cells[i]);
             changedCells += changed;
-            // A (place, difference) pair is two words: past half the cells one word per cell
-            // is smaller.
-            if (changed * 2 > n) {
+            // Bytes of each form: pairs of words, a bit per cell and a word per changed cell,
+            // a word per cell.
+            const size_t pairs = changed * sizeof(CellDifference);
+            const size_t bitmap = (n + 63) / 64 * sizeof(uint64_t) + changed * sizeof(uint32_t);
+            const size_t whole = n * sizeof(uint32_t);
+            if (changed > 0 && whole <= bitmap && whole <= pairs) {
                 ld.dense.resize(n);
                 for (size_t i = 0; i < n; ++i)
                     ld.dense[i] = Word(was.cells[i]) ^ Word(now.cells[i]);
+                ch.allCells = true;
+            } else if (changed > 0 && bitmap < pairs) {
+                ld.changed.assign((n + 63) / 64, 0);
+                ld.dense.reserve(changed);
+                for (size_t i = 0; i < n; ++i) {
+                    const uint32_t bits = Word(was.cells[i]) ^ Word(now.cells[i]);
+                    if (bits == 0) continue;
+                    ld.changed[i / 64] |= uint64_t{1} << (i % 64);
+                    ld.dense.push_back(bits);
+                }
                 ch.allCells = true;
             } else if (changed > 0) {
                 ld.sparse.reserve(changed);
@@ -163,7 +177,12 @@ void DocumentDelta::Put(MazeDocument& doc, bool forward) {
             l.sideCount = v.sideCount;
             l.shapeKind = v.shapeKind;
             l.label = v.label;
-            if (!ld.dense.empty()) {
+            if (!ld.changed.empty()) {
+                size_t next = 0;
+                for (size_t w = 0; w < ld.changed.size(); ++w)
+                    for (uint64_t bits = ld.changed[w]; bits != 0; bits &= bits - 1)
+                        Flip(l.cells[w * 64 + std::countr_zero(bits)], ld.dense[next++]);
+            } else if (!ld.dense.empty()) {
                 for (size_t i = 0; i < ld.dense.size(); ++i) Flip(l.cells[i], ld.dense[i]);
             } else {
                 for (const CellDifference& c : ld.sparse) Flip(l.cells[c.index], c.bits);
@@ -190,7 +209,8 @@ size_t DocumentDelta::BytesHeld() const {
                    FieldBytes(fieldsAfter_) + VectorBytes(frontierBefore_) +
                    VectorBytes(frontierAfter_) + VectorBytes(lattices_) +
                    change_.cells.capacity() * sizeof(CellRef);
-    for (const LatticeDelta& ld : lattices_) bytes += VectorBytes(ld.sparse) + VectorBytes(ld.dense);
+    for (const LatticeDelta& ld : lattices_)
+        bytes += VectorBytes(ld.sparse) + VectorBytes(ld.dense) + VectorBytes(ld.changed);
     for (int k = 0; k < heldCount_ && k < kMaxLattices; ++k)
         if (held_[k]) bytes += sizeof(CellLattice) + VectorBytes(held_[k]->cells);
     return bytes;

@@ -2,9 +2,11 @@
 // and done again exactly: the settings members and plain fields before and after, and the
 // cells as a difference rather than a copy.
 //
-// Cells are kept by lattice as the exclusive-or of their words before and after: a list of
-// (place, difference) for the few changed cells of an edit, or one word per cell when most of
-// the lattice changed (a growth), so a delta never holds more than the lattice's own bytes.
+// Cells are kept by lattice as the exclusive-or of their words before and after, in the
+// smallest of three forms: a list of (place, difference) for the few changed cells of an edit;
+// a bit per cell saying which changed and one word per changed cell (a growth over part of a
+// lattice, the rings of a CIRCULAR one); or one word per cell when nearly all changed. So a
+// delta holds about the changed cells' bytes, and never more than the lattice's own.
 // An operation that made the lattices again (a layout, a load) keeps the other set of lattices
 // whole and swaps them in.
 //
@@ -59,7 +61,8 @@ class DocumentDelta {
     struct LatticeDelta {
         LatticeValues before, after;
         std::vector<CellDifference> sparse;
-        std::vector<uint32_t> dense;  // one word per cell when most cells changed
+        std::vector<uint32_t> dense;  // one word per cell, or per changed cell with `changed`
+        std::vector<uint64_t> changed;  // a bit per cell: which cells dense holds
     };
 
     void Put(MazeDocument& doc, bool forward);

@@ -229,7 +229,7 @@ void MazeView::LayoutRings() {
     if (doc_.latticeCount == 0 || !doc_.lattices[0]->IsRing()) return;
     // The reference page, not the screen's: the ring table must not depend on the screen.
     const RingGeometry g =
-        tarnwick::LayoutRings(doc_, RingPageExtent(doc_.pageWidth, doc_.pageHeight), captionHeight);
+        MeasureRings(doc_, RingPageExtent(doc_.pageWidth, doc_.pageHeight), captionHeight);
     firstRingCells = g.firstRingCells;
     ringThickness = g.ringThickness;
     firstRingAngle = g.firstRingAngle;

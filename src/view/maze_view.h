@@ -142,8 +142,9 @@ class MazeView {
     // Measures vertices and centres of every cell (rows going toward +y), with the steps as
     // chosen. CIRCULAR: the page.
     void ComputeExtents(ExtentSteps steps);
-    // Ring geometry from the page at the 96 dpi reference; builds the document's ring table
-    // when it has none. Only for a document whose lattice 0 is a ring lattice.
+    // Ring geometry from the page at the 96 dpi reference, for the ring table that laying out
+    // or loading built (drawing never builds one). Only for a document whose lattice 0 is a
+    // ring lattice.
     void LayoutRings();
 
     // Fill colour of a cell, by the first rule that applies.

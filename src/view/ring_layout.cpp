@@ -25,9 +25,9 @@ Size RingPageExtent(int32_t pageWidth, int32_t pageHeight) {
             Clamp32(RoundedDivide(pixelsY * kLogicalPerInch, kReferencePixelsPerInch))};
 }
 
-RingGeometry LayoutRings(MazeDocument& doc, Size pageExtent, int32_t captionHeight) {
+RingGeometry MeasureRings(const MazeDocument& doc, Size pageExtent, int32_t captionHeight) {
     RingGeometry g;
-    CellLattice* lattice = doc.Lattice(0);
+    const CellLattice* lattice = doc.Lattice(0);
     if (!lattice || !doc.IsCircular()) return g;
 
     int64_t centreX = pageExtent.cx / 2;
@@ -48,10 +48,17 @@ RingGeometry LayoutRings(MazeDocument& doc, Size pageExtent, int32_t captionHeig
     g.ringThickness = kTwoPi * g.innerRadius / g.firstRingCells;
     if (!(g.ringThickness > 0) || !std::isfinite(g.ringThickness)) return g;
 
-    if (doc.ringTable) {
-        g.result = RingLayoutResult::TableKept;
+    if (doc.ringTable) g.result = RingLayoutResult::TableKept;
+    return g;
+}
+
+RingGeometry LayoutRings(MazeDocument& doc, Size pageExtent, int32_t captionHeight) {
+    RingGeometry g = MeasureRings(doc, pageExtent, captionHeight);
+    if (g.result == RingLayoutResult::TableKept || !(g.ringThickness > 0) ||
+        !std::isfinite(g.ringThickness))
         return g;
-    }
+    CellLattice* lattice = doc.Lattice(0);
+    if (!lattice || !doc.IsCircular()) return g;
 
     const double ringCount = std::trunc((g.outerRadius - g.innerRadius) / g.ringThickness);
     g.result = RingLayoutResult::TooLarge;

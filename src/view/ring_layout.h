@@ -53,4 +53,8 @@ Size RingPageExtent(int32_t pageWidth, int32_t pageHeight);
 // ring's count the state word Erased. For NoRings and TooLarge the document is untouched.
 RingGeometry LayoutRings(MazeDocument& doc, Size pageExtent, int32_t captionHeight);
 
+// The same geometry without building anything: drawing and hit testing read the ring table
+// that laying out or loading the document built. Without one the result is NoRings.
+RingGeometry MeasureRings(const MazeDocument& doc, Size pageExtent, int32_t captionHeight);
+
 }  // namespace tarnwick

@@ -240,7 +240,8 @@ TEST(Commands, ChangesNameWhatTheyTouched) {
     EXPECT_TRUE(layout->Change().settings);
 }
 
-// A Make Maze holds no more than one word per cell; an edit about two words per cell.
+// A Make Maze holds no more than one word per cell, a change of a third of the cells about a
+// word per changed cell, an edit two words per cell.
 TEST(Commands, BytesHeldFollowTheChangedCells) {
     DocFixture f;
     MazeDocument& doc = *f.doc;
@@ -250,6 +251,21 @@ TEST(Commands, BytesHeldFollowTheChangedCells) {
     ASSERT_TRUE(make->Apply(doc).ok());
     EXPECT_LE(make->BytesHeld(), cellBytes + 4096);
     EXPECT_GE(make->BytesHeld(), cellBytes);
+
+    // A third of the cells: a bit per cell and a word per changed one, put back exactly.
+    const Bytes grown = SaveDocumentToBytes(doc);
+    RecordedCommand third("Blacken", [](MazeDocument& d) {
+        for (int r = 0; r < d.rows; r += 3)
+            for (int c = 0; c < d.columns; ++c) d.SetCellState(c, r, 0, CellState::Blackened);
+        return Status::OK();
+    });
+    ASSERT_TRUE(third.Apply(doc).ok());
+    const Bytes blackened = SaveDocumentToBytes(doc);
+    EXPECT_LE(third.BytesHeld(), cellBytes / 3 + cellBytes / 32 + 4096);
+    third.Undo(doc);
+    EXPECT_EQ(SaveDocumentToBytes(doc), grown);
+    third.Redo(doc);
+    EXPECT_EQ(SaveDocumentToBytes(doc), blackened);
 
     auto edit = std::make_unique<CellEditCommand>("Blacken");
     for (int c = 0; c < 100; ++c) edit->Add(doc, {c, 7, 0}, CellState::Blackened);

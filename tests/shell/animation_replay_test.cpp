@@ -3,6 +3,7 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include "edit/document_commands.h"
 #include "model/document_file.h"
 #include "shell/animation_replay.h"
 #include "shell/command_ids.h"
@@ -106,7 +107,7 @@ TEST_F(AnimatedMakeTest, SavedBytesAreThoseOfAGrowthWithoutAnimation) {
         const std::vector<uint8_t> layout = SaveDocumentToBytes(doc);
         auto grown = [&](int animate) {
             EXPECT_TRUE(LoadDocumentFromBytes(doc, layout).ok());
-            window->Maze().viewport()->repaint();  // rings grow through the drawing's table
+            PrepareRingTable(doc);  // as Open lays the rings out
             doc.animate = animate;
             window->Dispatch(C::MakeMaze);
             EXPECT_EQ(doc.mazeMade, 1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/maze_document.h"
+#include "view/ring_layout.h"
 #include "model/settings_store.h"
 #include "view/recording_dc.h"
 #include "view/maze_view.h"
@@ -24,7 +25,8 @@ struct ViewDoc {
         doc->scale = scale;
         doc->LayoutLattices();
     }
-    // A CIRCULAR document on a page, with the ring values of lattice 0; rings not laid out.
+    // A CIRCULAR document on a page, with the ring values of lattice 0 and its rings laid
+    // out, as laying out a document does.
     static std::unique_ptr<ViewDoc> Circular(int ringCells, double fraction, int pageWidth,
                                              int pageHeight) {
         auto d = std::make_unique<ViewDoc>(CellStyle::Box);
@@ -36,6 +38,7 @@ struct ViewDoc {
         doc.LayoutLattices();
         doc.lattices[0]->ringCells = ringCells;
         doc.lattices[0]->innerRadiusFraction = fraction;
+        LayoutRings(doc, RingPageExtent(doc.pageWidth, doc.pageHeight), doc.captionReserve);
         return d;
     }
     MazeCell& Cell(int column, int row, int lattice = 0) {
