@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+
+#include <sys/mman.h>
 
 namespace tarnwick {
 
@@ -15,6 +18,21 @@ CellLattice::CellLattice(std::span<const ShapeVertex> shapeTable) : shape(shapeT
     }
 }
 
+namespace {
+
+// A growth or a solve visits a large lattice's cells all over: in 2 MB pages the processor
+// finds where they are without walking the page tables for every other cell. Asked before
+// the cells are first written, so the pages are made large from the start.
+void AskForLargePages(void* data, size_t bytes) {
+    constexpr uintptr_t kLarge = uintptr_t{2} << 20;
+    if (bytes < 2 * kLarge) return;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLarge - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 bool CellLattice::Resize(int newColumns, int newRows) {
     if (newColumns < 0) newColumns = 0;
     if (newRows < 0) newRows = 0;
@@ -22,8 +40,10 @@ bool CellLattice::Resize(int newColumns, int newRows) {
         return true;
     int64_t count = int64_t{newColumns} * newRows;
     if (count > kMaxCells) return false;
-    std::vector<MazeCell> fresh(static_cast<size_t>(count),
-                                MazeCell{static_cast<int16_t>(defaultState), 0});
+    std::vector<MazeCell> fresh;
+    fresh.reserve(static_cast<size_t>(count));
+    AskForLargePages(fresh.data(), static_cast<size_t>(count) * sizeof(MazeCell));
+    fresh.resize(static_cast<size_t>(count), MazeCell{static_cast<int16_t>(defaultState), 0});
     cells.swap(fresh);
     columns = newColumns;
     rows = newRows;
