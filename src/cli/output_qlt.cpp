@@ -9,13 +9,12 @@ namespace tarnwick::cli {
 // The desktop program's save, with the system's reason for a failure in place of its
 // message boxes' texts.
 void WriteQlt(MazeDocument& doc, const std::string& path, const OutputOptions&) {
-    std::vector<uint8_t> bytes;
+    Status status;
     try {
-        bytes = SaveDocumentToBytes(doc);
+        status = WriteDocumentFile(doc, path);
     } catch (const std::runtime_error& e) {  // a document the format cannot hold
         throw InputError(path, e.what());
     }
-    const Status status = WriteWholeFile(path, bytes);
     if (!status.ok()) throw InputError(path, status.message());
 }
 

@@ -24,6 +24,19 @@ uint64_t Archive::ReadLittleEndian(int bytes) {
     return v;
 }
 
+std::vector<std::span<const uint8_t>> Archive::Pieces() const {
+    std::vector<std::span<const uint8_t>> pieces;
+    const std::span<const uint8_t> own(output_);
+    size_t from = 0;
+    for (const Borrowed& b : borrowed_) {
+        if (b.at > from) pieces.push_back(own.subspan(from, b.at - from));
+        pieces.push_back(b.bytes);
+        from = b.at;
+    }
+    if (from < own.size()) pieces.push_back(own.subspan(from));
+    return pieces;
+}
+
 void Archive::Require(uint64_t count) const {
     if (!loading_ || count > Remaining()) throw ArchiveError();
 }

@@ -79,10 +79,20 @@ class Archive {
     // Throws ArchiveError unless at least count bytes remain.
     void Require(uint64_t count) const;
 
-    // Storing: bytes already in little-endian order, appended as they are.
+    // Storing: bytes already in little-endian order, appended as they are; after
+    // BorrowLongRuns a long run is only noted, and must stay as it is until Pieces is written.
     void WriteBytes(std::span<const uint8_t> bytes) {
+        if (borrowLongRuns_ && bytes.size() >= kLongRun) {
+            borrowed_.push_back({output_.size(), bytes});
+            return;
+        }
         output_.insert(output_.end(), bytes.begin(), bytes.end());
     }
+    // Storing: long runs (a large document's cells) are written from where they lie rather
+    // than copied; Bytes then lacks them and Pieces gives the whole stream.
+    void BorrowLongRuns() { borrowLongRuns_ = true; }
+    // Storing: everything written so far, in order, as runs of the buffer and borrowed runs.
+    std::vector<std::span<const uint8_t>> Pieces() const;
     // Storing: room for count more bytes, so a large document grows its buffer once.
     void Reserve(size_t count) { output_.reserve(output_.size() + count); }
 
@@ -95,7 +105,15 @@ class Archive {
     void WriteLittleEndian(uint64_t v, int bytes);
     uint64_t ReadLittleEndian(int bytes);
 
+    static constexpr size_t kLongRun = size_t{1} << 16;
+    struct Borrowed {
+        size_t at;  // where in output_ the run belongs
+        std::span<const uint8_t> bytes;
+    };
+
     bool loading_ = false;
+    bool borrowLongRuns_ = false;
+    std::vector<Borrowed> borrowed_;
     std::span<const uint8_t> input_;
     size_t position_ = 0;
     std::vector<uint8_t> output_;

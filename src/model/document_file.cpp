@@ -347,17 +347,27 @@ Status LoadDocument(MazeDocument& doc, const std::string& path) {
     return LoadDocumentFromBytes(doc, data);
 }
 
+Status WriteDocumentFile(MazeDocument& doc, const std::string& path, int* errorNumber) {
+    Archive ar;
+    ar.BorrowLongRuns();
+    doc.Serialize(ar);
+    AtomicFile file;
+    if (Status opened = file.Open(path, errorNumber); !opened.ok()) return opened;
+    for (const std::span<const uint8_t> piece : ar.Pieces()) file.Write(piece.data(), piece.size());
+    return file.Commit(errorNumber);
+}
+
 Status SaveDocument(MazeDocument& doc, const std::string& path) {
-    std::vector<uint8_t> bytes;
+    int error = 0;
+    Status written;
     try {
-        bytes = SaveDocumentToBytes(doc);
+        written = WriteDocumentFile(doc, path, &error);
     } catch (const ArchiveError& e) {
         return Status::InvalidArgument(e.what());
     } catch (const std::bad_alloc&) {
         return Status::OutOfMemory();
     }
-    int error = 0;
-    if (!WriteWholeFile(path, bytes, &error).ok()) return Status::IOError(WriteError(path, error));
+    if (!written.ok()) return Status::IOError(WriteError(path, error));
     return Status::OK();
 }
 

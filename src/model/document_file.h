@@ -20,6 +20,11 @@ class MazeDocument;
 // The document's .qlt bytes. Sets the margins to 0 and 100, as every save does.
 std::vector<uint8_t> SaveDocumentToBytes(MazeDocument& doc);
 
+// Writes the document's .qlt bytes to path as WriteWholeFile writes a file (its status and
+// errno), the cells straight from the lattices rather than through a copy of the whole file.
+// Throws ArchiveError for a document the format cannot hold.
+Status WriteDocumentFile(MazeDocument& doc, const std::string& path, int* errorNumber = nullptr);
+
 // Loads .qlt bytes into doc; on failure doc is unchanged and the status is a Corruption
 // with "Unexpected file format." (or OutOfMemory with "Out of memory.").
 Status LoadDocumentFromBytes(MazeDocument& doc, std::span<const uint8_t> data);

@@ -83,10 +83,13 @@ void Open(MazeDocument& doc, MazeCell& cell, int side, const CellRef& ref) {
     if (cell.OpenSide(side)) doc.frontier.RemoveFast(ref, doc.InUse());
 }
 
-// Gives the listed cells their words back however the growth is left.
+// Gives the listed cells their words back however the growth is left, unless handed on.
 struct UnpackOnExit {
     FrontierList& list;
-    ~UnpackOnExit() { list.Unpack(); }
+    bool handedOn = false;
+    ~UnpackOnExit() {
+        if (!handedOn) list.Unpack();
+    }
 };
 
 }  // namespace
@@ -153,7 +156,7 @@ void MazeDocument::CreateMaze() {
         const CellGrid cells(*this);
         // Animation draws the cells as they change, so their words must stay their own.
         if ((animate && views) || !frontier.Pack(InUse())) frontier.Bind(InUse());
-        const UnpackOnExit unpack{frontier};
+        UnpackOnExit unpack{frontier};
         const SideMask sides = Expand(*this, cells, growColumn, growRow, currentLattice);
         if (sides != 0) {
             const CellRef start{growColumn, growRow, currentLattice};
@@ -174,6 +177,8 @@ void MazeDocument::CreateMaze() {
             if (views) frontier.Unpack();
             UpdateAllViews();
         }
+        // The growth goes on with the list as it is.
+        unpack.handedOn = true;
     }
     GrowMaze();
 }

@@ -510,17 +510,21 @@ class DocumentFileOnDiskTest : public DocumentFileTest {
     fs::path dir_;
 };
 
+// A large lattice's cells go to the file from where they lie, between records that are
+// copied; the file must hold the same bytes in the same order either way.
 TEST_F(DocumentFileOnDiskTest, SaveAndLoadAFile) {
-    auto doc = MakeDoc(CellStyle::OctagonBox, 4, 3);
-    doc->CreateMaze();
-    const std::string path = (dir_ / "maze.qlt").string();
-    ASSERT_TRUE(SaveDocument(*doc, path).ok());
-    EXPECT_EQ(ReadAll(path), SaveDocumentToBytes(*doc));
-    EXPECT_EQ(EntriesInDir(), 1u);  // no temporary left behind
+    for (const auto [columns, rows] : {std::pair{4, 3}, std::pair{150, 120}}) {
+        auto doc = MakeDoc(CellStyle::OctagonBox, columns, rows);
+        doc->CreateMaze();
+        const std::string path = (dir_ / "maze.qlt").string();
+        ASSERT_TRUE(SaveDocument(*doc, path).ok());
+        EXPECT_EQ(ReadAll(path), SaveDocumentToBytes(*doc)) << columns;
+        EXPECT_EQ(EntriesInDir(), 1u);  // no temporary left behind
 
-    auto loaded = MakeDoc(CellStyle::Box, 1, 1);
-    ASSERT_TRUE(LoadDocument(*loaded, path).ok());
-    EXPECT_EQ(Take(*loaded).cells, Take(*doc).cells);
+        auto loaded = MakeDoc(CellStyle::Box, 1, 1);
+        ASSERT_TRUE(LoadDocument(*loaded, path).ok());
+        EXPECT_EQ(Take(*loaded).cells, Take(*doc).cells) << columns;
+    }
 }
 
 TEST_F(DocumentFileOnDiskTest, MissingAndDamagedFilesReportAndKeepTheDocument) {
