@@ -20,10 +20,15 @@ namespace tarnwick {
 
 class MazeView;
 
-// Draws the page on printer as its one page, whatever page range was chosen. The view's
-// window and back buffer are left as they were. Fails with a message when the printer cannot
-// start (for instance an output file that cannot be written).
-Status PrintPage(MazeView& view, QPrinter& printer);
+// The option of the print dialog and the preview, for a grown maze.
+inline constexpr const char* kSolutionPageText = "the solution on a second page";
+
+// Draws the page on printer as its one page, whatever page range was chosen; with solution
+// and a grown maze, the solved maze follows on a second page, solved on a copy as Solve Maze
+// solves it (the document is not changed). The view's window and back buffer are left as they
+// were. Fails with a message when the printer cannot start (for instance an output file that
+// cannot be written).
+Status PrintPage(MazeView& view, QPrinter& printer, bool solution = false);
 
 // The printer the program keeps between prints (the printer, paper and file chosen last),
 // with the print dialog, print preview and print setup around it.
@@ -44,8 +49,12 @@ class PrintController {
     // The page setup dialog of the printer ("Print Setup...").
     bool PrintSetup(QWidget* parent);
 
+    // Whether the last print or preview asked for the solution page.
+    bool SolutionPage() const { return solutionPage_; }
+
   private:
     std::unique_ptr<QPrinter> printer_;
+    bool solutionPage_ = false;
 };
 
 }  // namespace tarnwick

@@ -2,6 +2,9 @@
 // dialog into a PDF file, in print preview, and from the command line's print request.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QImage>
+#include <cstdlib>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -154,6 +157,106 @@ TEST(Printing, PreviewShowsThePrintedPageAndCloses) {
     EXPECT_TRUE(driver.Done());
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(shown.window.BackBuffer(), before);
+}
+
+// Page `page` of a PDF at 30 dpi, through pdftoppm; a null image without it.
+QImage PdfPageImage(const QString& pdf, int page) {
+    const QString stem = pdf + "-" + QString::number(page);
+    const QString command = QStringLiteral("pdftoppm -r 30 -png -singlefile -f %1 -l %1 '%2' '%3'")
+                                .arg(page)
+                                .arg(pdf, stem);
+    if (std::system(command.toLocal8Bit().constData()) != 0) return {};
+    return QImage(stem + ".png");
+}
+
+int GreyPixels(const QImage& image) {
+    int grey = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            grey += qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) > 140 && qRed(p) < 180;
+        }
+    return grey;
+}
+
+// A grown maze prints its solution on a second page when asked, drawn as Solve Maze shows it
+// (the cells off the path grey), and the document stays as it was; a template has no such page.
+TEST(Printing, TheSolutionOnASecondPage) {
+    ViewDoc d(CellStyle::Box, 12, 12);
+    d.doc->CreateMaze();
+    ShownView shown(*d.doc);
+    const std::vector<uint8_t> before = SaveDocumentToBytes(*d.doc);
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        bool solution;
+        int pages;
+        bool grey;
+    };
+    for (const Case& c : {Case{"maze", false, 1, false}, Case{"solved", true, 2, true}}) {
+        SCOPED_TRACE(c.name);
+        QPrinter printer(QPrinter::HighResolution);
+        const QString path = folder.Path(c.name) + ".pdf";
+        PrintToPdf(printer, path);
+        ASSERT_TRUE(PrintPage(shown.view, printer, c.solution).ok());
+        const QByteArray pdf = ReadAll(path);
+        EXPECT_EQ(PdfPageCount(pdf), c.pages);
+        // The second page is the first with the cells off the path filled grey.
+        const QImage first = PdfPageImage(path, 1), last = PdfPageImage(path, c.pages);
+        ASSERT_FALSE(last.isNull());
+        EXPECT_EQ(GreyPixels(last) > 100, c.grey);
+        EXPECT_EQ(GreyPixels(first), 0);
+        EXPECT_EQ(SaveDocumentToBytes(*d.doc), before);
+    }
+
+    ViewDoc plain(CellStyle::Box, 6, 6);
+    ShownView template_(*plain.doc);
+    QPrinter printer(QPrinter::HighResolution);
+    PrintToPdf(printer, folder.Path("template.pdf"));
+    ASSERT_TRUE(PrintPage(template_.view, printer, true).ok());
+    EXPECT_EQ(PdfPageCount(ReadAll(folder.Path("template.pdf"))), 1);
+}
+
+// The print dialog's own tab offers the page for a grown maze and not for a template.
+TEST(Printing, TheDialogOffersTheSolutionPageForAGrownMaze) {
+    for (const bool grown : {false, true}) {
+        SCOPED_TRACE(grown);
+        ViewDoc d(CellStyle::Box, 8, 8);
+        if (grown) d.doc->CreateMaze();
+        ShownView shown(*d.doc);
+        PrintController controller;
+        TempFolder folder;
+        PrintToPdf(controller.Printer(), folder.Path("p.pdf"));
+        ModalDriver driver;
+        bool enabled = !grown;
+        driver.Then<QPrintDialog>([&](QPrintDialog* dialog) {
+            auto* box = dialog->findChild<QCheckBox*>("solutionPage");
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(), QString::fromLatin1(kSolutionPageText));
+            enabled = box->isEnabled();
+            box->setChecked(true);
+            dialog->accept();
+        });
+        controller.Print(shown.view, nullptr);
+        EXPECT_TRUE(driver.Done());
+        EXPECT_EQ(enabled, grown);
+        EXPECT_EQ(PdfPageCount(ReadAll(folder.Path("p.pdf"))), grown ? 2 : 1);
+
+        // The preview's bar has the same choice, and shows the pages it asks for.
+        int pages = -1;
+        bool offered = false;
+        driver.Then<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+            auto* box = preview->findChild<QCheckBox*>("solutionPage");
+            offered = box != nullptr;
+            if (box) box->setChecked(false);
+            pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+            preview->reject();
+        });
+        controller.Preview(shown.view, nullptr);
+        EXPECT_TRUE(driver.Done());
+        EXPECT_EQ(offered, grown);
+        EXPECT_EQ(pages, 1);
+    }
 }
 
 }  // namespace
