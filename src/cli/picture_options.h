@@ -19,7 +19,9 @@ inline const std::vector<OptionSpec> kBitmapOptionSpecs = {
     {"--screen-size", false, "",
      ".bmp: the size the picture has on a 96 dpi screen, in place of --bmp-size"}};
 inline const OptionSpec kDpiOptionSpec{
-    "--dpi", true, "N", ".png: the resolution in dots per inch, 1 to 2400 (default: 150)"};
+    "--dpi", true, "N",
+    ".png: the resolution in dots per inch, 1 to 2400 (default: 150, or more, up to what the "
+    "page takes, where the cells need it to stay legible)"};
 inline const std::vector<OptionSpec> kMaskOptionSpecs = {
     {"--mask", true, "FILE",
      "lay a picture (BMP, PNG, JPEG, GIF, WebP, TIFF or SVG) over the template as Apply Mask "

@@ -163,7 +163,7 @@ TEST_F(OptionsCliTest, CommandLinesInEveryUsualForm) {
         if (!std::isspace(static_cast<unsigned char>(c)) || (!help.empty() && help.back() != ' '))
             help += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
     for (const char* shown : {"--count N", "(default: 10x10)", "(default: 7999x10499",
-                              "(default: 150)", "(default: 1024x768)", "(default: box)",
+                              "(default: 150,", "(default: 1024x768)", "(default: box)",
                               "--blacken CELLS", "may be given many times"})
         EXPECT_NE(help.find(shown), std::string::npos) << shown;
     EXPECT_TRUE(IsUsageError(Cli({"help", "frobnicate"}), ""));
