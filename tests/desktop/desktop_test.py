@@ -432,16 +432,18 @@ def case_scroll_reaches_the_foot_after_open_and_new(d):
     scroll_to_the_foot_shows_it(d, "after File New")
 
 
-def grow_and_save(d, path, escape):
-    """Opens path, grows a maze from a cell with Grow From Selector, then saves with Ctrl+S;
-    with escape, Escape comes first. Returns the saved bytes."""
+def make_and_save(d, path, escape):
+    """Opens path, runs Make Maze from its menu, then saves with Ctrl+S; with escape, Escape
+    comes first. Returns the saved bytes."""
     with open(path, "rb") as f:
         before = f.read()
     d.args = [path]
     d.start()
-    d.key("alt+s")
-    x, y, _, _ = d.geometry(d.window)
-    d.click(x + 300, y + 300)
+    # Maze Options: Maze Setup, Set Printing Pen Width, Apply BMP Mask, Show Mask Gallery,
+    # Make Maze.
+    d.key("alt+m")
+    poll("the Maze Options menu", lambda: d.visible_windows("^$"), timeout=5)
+    d.key("Down", "Down", "Down", "Down", "Return")
     if escape:
         d.key("Escape")
     d.key("ctrl+s")
@@ -452,6 +454,8 @@ def grow_and_save(d, path, escape):
         return data if data != before else None
     # Shorter than the replay's five seconds: only Escape lets Save through this soon.
     data = poll("the grown maze saved", saved, timeout=3)
+    info = subprocess.run([d.cli, "info", path], stdout=subprocess.PIPE, timeout=60).stdout
+    check(b'"open": 0' not in info, "no maze was grown")
     d.key("ctrl+q")
     check(d.wait_exit() == 0, "the program did not end")
     return data
@@ -463,9 +467,9 @@ def case_escape_finishes_an_animated_make_with_the_same_bytes(d):
     for name in ("animated.qlt", "plain.qlt"):
         d.cli_run("clear", made, "-o", d.path(name))
     d.animate = True
-    animated = grow_and_save(d, d.path("animated.qlt"), escape=True)
+    animated = make_and_save(d, d.path("animated.qlt"), escape=True)
     d.animate = False
-    plain = grow_and_save(d, d.path("plain.qlt"), escape=False)
+    plain = make_and_save(d, d.path("plain.qlt"), escape=False)
     check(animated == plain, "the animated growth saved other bytes than the plain one")
 
 

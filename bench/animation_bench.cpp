@@ -1,0 +1,84 @@
+// An animated Make Maze in the desktop window, under the offscreen platform, from the command
+// to the replay's end with the final maze drawn: the time a user watches it grow. Box mazes of
+// 10 x 10, 100 x 100 and 1000 x 1000 cells; the whole replay is meant to stay near five
+// seconds however big the maze.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "model/document_file.h"
+#include "online/info_panel.h"
+#include "shell/command_ids.h"
+#include "shell/document_session.h"
+#include "shell/main_window.h"
+#include "shell/maze_widget.h"
+#include "shell/qsettings_store.h"
+
+namespace tarnwick {
+namespace {
+
+void BM_AnimatedMakeMazeToTheEnd(benchmark::State& state) {
+    const int cells = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    RunState run{.firstDocument = false};
+    QSettingsStore store(dir.filePath("Tarnwick.conf"));
+    store.WriteInt("size", "animate", 1);
+    store.WriteInt("size", "cellx", cells);
+    store.WriteInt("size", "celly", cells);
+    store.WriteText("Online", "Server", "http://127.0.0.1:9/");
+    store.WriteText("Online", "PingHosts", "127.0.0.1");
+    DocumentSession session(store);
+    session.Document().SetRunState(run);
+    session.SetSetupSheetRunner([](DocumentSession&, MazeDocument&, int) { return true; });
+    session.NewDocument();
+    MainWindow window(session);
+    window.resize(1600, 1000);
+    window.show();
+    QCoreApplication::processEvents();
+    const std::vector<uint8_t> layout = SaveDocumentToBytes(session.Document());
+    double replayMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!LoadDocumentFromBytes(session.Document(), layout).ok()) state.SkipWithError("load");
+        session.Document().animate = 1;
+        window.Maze().viewport()->repaint();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        window.Dispatch(CommandId::MakeMaze);
+        while (session.Replaying()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        window.Maze().viewport()->repaint();
+        replayMs = static_cast<double>(clock.elapsed());
+    }
+    state.counters["wall_ms"] = replayMs;
+}
+BENCHMARK(BM_AnimatedMakeMazeToTheEnd)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace tarnwick
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    // The panel's web engine refuses its sandbox as root.
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    tarnwick::RegisterPanelUrlSchemes();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
