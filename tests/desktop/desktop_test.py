@@ -482,12 +482,84 @@ def case_missing_file_at_start_is_said_in_the_middle(d):
     check(d.wait_exit() == 1, "a start-up open that failed should end with status 1")
 
 
+def case_undo_restores_the_template(d):
+    """Blacken five cells in one drag, apply a mask, Make Maze, undo three times: the window
+    shows the template again and Save writes its bytes."""
+    path = small_template(d)
+    mask = d.path("mask.bmp")
+    # Grey keeps cells, black blackens them: the left quarter goes, the rest can grow.
+    d.x(["convert", "-size", "8x8", "xc:gray50", "-fill", "black", "-draw",
+         "rectangle 0,0 1,7", "BMP3:" + mask])
+    d.args = [path]
+    w = d.start()
+    with open(path, "rb") as f:
+        original = f.read()
+    x, y, width, height = d.geometry(w)
+    time.sleep(0.5)
+    before = d.pixels(x, y + 100, min(width, 900), 400)
+    d.screenshot("template.png")
+
+    d.key("alt+b")
+    row = y + 200
+    d.xdotool("mousemove", "--sync", x + 120, row)
+    d.xdotool("mousedown", 1)
+    # Five of the six columns, a fifth of an inch and more each.
+    for step in range(1, 17):
+        d.xdotool("mousemove", "--sync", x + 120 + step * 32, row)
+    d.xdotool("mouseup", 1)
+    poll("the modified marker", lambda: d.window_name(w) == "small.qlt*" + MAIN_TITLE_SUFFIX,
+         timeout=5)
+    d.screenshot("blackened.png")
+
+    d.key("alt+a")
+    dialog = poll("the mask's file dialog", lambda: d.visible_windows("^Open$"), timeout=10)[0]
+    time.sleep(0.5)
+    d.focus(dialog)
+    d.xdotool("type", "--delay", "20", mask)
+    # The first Return may only take the completer's suggestion.
+    for _ in range(3):
+        if not d.visible_windows("^Open$"):
+            break
+        d.xdotool("key", "--clearmodifiers", "Return")
+        time.sleep(0.7)
+    time.sleep(0.5)
+    d.xdotool("key", "--clearmodifiers", "Return")  # the mask options, as they are
+    time.sleep(1.0)
+    d.screenshot("masked.png")
+
+    d.focus(w)
+    d.key("alt+m")
+    time.sleep(0.5)
+    d.screenshot("menu.png")
+    for _ in range(4):
+        d.key("Down")
+    d.key("Return")
+    time.sleep(1.0)
+    d.screenshot("grown.png")
+    check(d.pixels(x, y + 100, min(width, 900), 400) != before, "Make Maze showed nothing")
+
+    for _ in range(3):
+        d.key("ctrl+z")
+        time.sleep(0.3)
+    poll("the clean title", lambda: d.window_name(w) == "small.qlt" + MAIN_TITLE_SUFFIX,
+         timeout=5)
+    time.sleep(0.5)
+    d.screenshot("undone.png")
+    after = d.pixels(x, y + 100, min(width, 900), 400)
+    check(after == before, "the window does not show the template again")
+    d.key("ctrl+s")
+    time.sleep(0.5)
+    with open(path, "rb") as f:
+        check(f.read() == original, "Save did not write the template's bytes")
+
+
 CASES = {
     "missing_file_at_start_is_said_in_the_middle": case_missing_file_at_start_is_said_in_the_middle,
     "escape_finishes_an_animated_make_with_the_same_bytes":
         case_escape_finishes_an_animated_make_with_the_same_bytes,
     "scroll_reaches_the_foot_after_open_and_new": case_scroll_reaches_the_foot_after_open_and_new,
     "starts_maximized": case_starts_maximized,
+    "undo_restores_the_template": case_undo_restores_the_template,
     "asks_to_save_modified": case_asks_to_save_modified,
 }
 for _way in QUIT_WAYS:
