@@ -53,5 +53,9 @@ inline constexpr int ZoomIn = 33010;
 inline constexpr int ZoomOut = 33011;
 inline constexpr int ZoomActualSize = 33012;
 inline constexpr int ZoomFitPage = 33013;
+inline constexpr int Brush1 = 33020;
+inline constexpr int Brush3 = 33021;
+inline constexpr int Brush5 = 33022;
+inline constexpr int RectangleMode = 33023;
 
 }  // namespace tarnwick::CommandId

@@ -249,8 +249,8 @@ void MainWindow::CreateToolBars() {
     editToolBar_ = new QToolBar(tr("Edit Toolbar"), this);
     editToolBar_->setObjectName(QStringLiteral("editToolBar"));
     editToolBar_->setIconSize(QSize(40, 40));
-    build(editToolBar_, {ResetCell, 0, Blacken, Whiten, 0, Start, Stop, 0, GrowFromSelector,
-                         SolveMaze, 0, MazeSetup});
+    build(editToolBar_, {ResetCell, 0, Blacken, Whiten, 0, Brush1, Brush3, Brush5, RectangleMode, 0,
+                         Start, Stop, 0, GrowFromSelector, SolveMaze, 0, MazeSetup});
     addToolBar(Qt::LeftToolBarArea, editToolBar_);
 
     // The check marks follow the bars, however they were hidden (also by closing a floating
@@ -383,6 +383,31 @@ void MainWindow::SyncChecks() {
         QAction* a = actions_[static_cast<int>(t)];
         a->setChecked(a->isEnabled() && maze_->tool == t && toolPressed_);
     }
+    const ToolArea& area = maze_->View().toolArea;
+    actions_[Brush1]->setChecked(area.brush == 1);
+    actions_[Brush3]->setChecked(area.brush == 3);
+    actions_[Brush5]->setChecked(area.brush == 5);
+    actions_[RectangleMode]->setChecked(area.rectangle);
+}
+
+void MainWindow::OnBrush1() {
+    maze_->View().toolArea.brush = 1;
+    SyncChecks();
+}
+
+void MainWindow::OnBrush3() {
+    maze_->View().toolArea.brush = 3;
+    SyncChecks();
+}
+
+void MainWindow::OnBrush5() {
+    maze_->View().toolArea.brush = 5;
+    SyncChecks();
+}
+
+void MainWindow::OnRectangleMode() {
+    maze_->View().toolArea.rectangle = !maze_->View().toolArea.rectangle;
+    SyncChecks();
 }
 
 void MainWindow::UpdateCommandUI() {

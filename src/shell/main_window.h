@@ -96,6 +96,10 @@ class MainWindow final : public QMainWindow {
     void OnSaveBmp();
     void OnSaveEmf();
     void OnExportPicture();
+    void OnBrush1();
+    void OnBrush3();
+    void OnBrush5();
+    void OnRectangleMode();
     void OnZoomIn();
     void OnZoomOut();
     void OnZoomActualSize();

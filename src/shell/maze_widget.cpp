@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QKeyEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -262,6 +263,12 @@ void MazeWidget::paintEvent(QPaintEvent* event) {
     painting_ = doc.redrawNeeded == 0;
     view_.OnDraw(dc);
     painting_ = false;
+    if (cursorShown_ && hasFocus()) {
+        const QRect cell = CellRect(cursor_.column, cursor_.row, cursor_.lattice);
+        painter.setPen(QPen(QColor(0, 120, 215), 2, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(cell.adjusted(1, 1, -1, -1));
+    }
 }
 
 void MazeWidget::resizeEvent(QResizeEvent* event) {
@@ -377,6 +384,78 @@ void MazeWidget::wheelEvent(QWheelEvent* event) {
     if (delta > 0) ZoomIn(at);
     if (delta < 0) ZoomOut(at);
     event->accept();
+}
+
+}  // namespace tarnwick
+
+namespace tarnwick {
+
+void MazeWidget::ShowRectangle(bool square) {
+    const auto& start = view_.rectangleStart;
+    const auto& end = view_.rectangleEnd;
+    if (!start || !end) {
+        if (rubberBand_) rubberBand_->hide();
+        return;
+    }
+    // The band covers the cells the rectangle will write: its corner cells' rectangles.
+    QRect band;
+    const MazeDocument& doc = session_.Document();
+    const std::vector<CellRef> cells = RectangleCells(doc, *start, *end, square);
+    for (const CellRef& c : {cells.empty() ? *start : cells.front(),
+                             cells.empty() ? *end : cells.back()})
+        band |= CellRect(c.column, c.row, c.lattice);
+    if (!rubberBand_) rubberBand_ = new QRubberBand(QRubberBand::Rectangle, viewport());
+    rubberBand_->setGeometry(band.intersected(viewport()->rect()));
+    rubberBand_->show();
+}
+
+void MazeWidget::keyPressEvent(QKeyEvent* event) {
+    const MazeDocument& doc = session_.Document();
+    const CellLattice* l = doc.Lattice(cursor_.lattice);
+    if (!l || session_.IsBusy() || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return QAbstractScrollArea::keyPressEvent(event);
+    int dc = 0, dr = 0;
+    switch (event->key()) {
+        case Qt::Key_Left: dc = -1; break;
+        case Qt::Key_Right: dc = 1; break;
+        case Qt::Key_Up: dr = -1; break;
+        case Qt::Key_Down: dr = 1; break;
+        case Qt::Key_Space:
+            if (!cursorShown_) break;
+            session_.BeginCellEdit(tool == EditTool::Whiten    ? "Whiten"
+                                   : tool == EditTool::Blacken ? "Blacken"
+                                   : tool == EditTool::Start   ? "Start"
+                                   : tool == EditTool::Stop    ? "Stop"
+                                                               : "Reset Cell");
+            ActivateCell(view_, *this, cursor_, tool);
+            viewport()->update();
+            return;
+        default:
+            return QAbstractScrollArea::keyPressEvent(event);
+    }
+    if (cursorShown_) {
+        const int columns = l->IsRing() && doc.ringTable &&
+                                    static_cast<size_t>(cursor_.row) < doc.ringTable->size()
+                                ? (*doc.ringTable)[cursor_.row]
+                                : std::min(doc.columns, l->columns);
+        cursor_.column = std::clamp(cursor_.column + dc, 0, std::max(0, columns - 1));
+        cursor_.row = std::clamp(cursor_.row + dr, 0, std::max(0, std::min(doc.rows, l->rows) - 1));
+        if (l->IsRing() && doc.ringTable && static_cast<size_t>(cursor_.row) < doc.ringTable->size())
+            cursor_.column = std::min(cursor_.column, std::max(0, (*doc.ringTable)[cursor_.row] - 1));
+    }
+    cursorShown_ = true;
+    // Keep the cursor in view.
+    const QRect cell = CellRect(cursor_.column, cursor_.row, cursor_.lattice);
+    const QRect client = viewport()->rect();
+    if (!client.contains(cell)) {
+        if (cell.left() < 0 || cell.right() > client.right())
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() + cell.center().x() -
+                                            client.center().x());
+        if (cell.top() < 0 || cell.bottom() > client.bottom())
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + cell.center().y() -
+                                          client.center().y());
+    }
+    viewport()->update();
 }
 
 }  // namespace tarnwick

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QRubberBand>
 #include <memory>
 #include <span>
 
@@ -83,6 +84,13 @@ class MazeWidget final : public QAbstractScrollArea, public ImageViewWindow {
     QPoint ViewportCentre() const;
     bool BackBufferIsClient() const override;
 
+    // The rubber band of a rectangle drag, from its first cell to the one under the pointer
+    // (a square with Shift); hidden when no rectangle drag runs.
+    void ShowRectangle(bool square = false);
+    // The keyboard's cell cursor: arrows move it, Space applies the tool there.
+    const CellRef& CursorCell() const { return cursor_; }
+    bool CursorShown() const { return cursorShown_; }
+
     static constexpr int32_t kMinZoomPpi = 3;
     static constexpr int32_t kMaxZoomPpi = 96 * 64;
 
@@ -102,6 +110,7 @@ class MazeWidget final : public QAbstractScrollArea, public ImageViewWindow {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void OnInitialUpdate();
@@ -121,6 +130,9 @@ class MazeWidget final : public QAbstractScrollArea, public ImageViewWindow {
     bool initialized_ = false;
     bool cellRepaint_ = false;  // a repaint that only copies the back buffer
     bool painting_ = false;
+    QRubberBand* rubberBand_ = nullptr;
+    CellRef cursor_{0, 0, 0};
+    bool cursorShown_ = false;
 };
 
 }  // namespace tarnwick

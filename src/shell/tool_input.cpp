@@ -24,23 +24,28 @@ class MouseToolInput final : public ToolInput {
         if (event.button() == Qt::LeftButton) {
             session_.BeginCellEdit(ToolName(widget_.tool, false));
             OnLeftButtonDown(view, widget_, At(event), widget_.tool);
+            widget_.ShowRectangle();
         } else if (event.button() == Qt::RightButton) {
             session_.BeginCellEdit(ToolName(widget_.tool, true));
             OnRightButtonDown(view, widget_, At(event), widget_.tool);
+            widget_.ShowRectangle();
         }
     }
 
     void MouseRelease(QMouseEvent& event) override {
         if (event.button() == Qt::LeftButton || event.button() == Qt::RightButton)
-            OnButtonUp(widget_.View(), widget_);
+            OnButtonUp(widget_.View(), widget_, event.modifiers() & Qt::ShiftModifier,
+                       widget_.tool);
+        widget_.ShowRectangle();
     }
 
     void MouseMove(QMouseEvent& event) override {
         if (!(event.buttons() & (Qt::LeftButton | Qt::RightButton)) &&
             widget_.View().dragState != DragState::None)
-            OnButtonUp(widget_.View(), widget_);
-        if (!Usable(event)) return;
-        OnMouseMove(widget_.View(), widget_, At(event), widget_.tool);
+            OnButtonUp(widget_.View(), widget_, event.modifiers() & Qt::ShiftModifier,
+                       widget_.tool);
+        if (Usable(event)) OnMouseMove(widget_.View(), widget_, At(event), widget_.tool);
+        widget_.ShowRectangle(event.modifiers() & Qt::ShiftModifier);
     }
 
     // The second press of a double click does nothing: the view takes no double clicks.

@@ -20,6 +20,16 @@ enum class EditTool : int32_t {
 // Which button a drag was started with.
 enum class DragState : int32_t { None = 0, Left = 1, Right = 2 };
 
+// How far Reset Cell, Blacken and Whiten reach: a brush of 1, 3 or 5 cells across around the
+// cell under the pointer, or, in rectangle mode, every cell of the rectangle a drag spans.
+struct ToolArea {
+    int brush = 1;
+    bool rectangle = false;
+};
+
+// Whether the tool works on areas (Reset Cell, Blacken, Whiten).
+bool IsAreaTool(EditTool tool);
+
 // The whole state word a tool writes into the hit cell (a tool never combines bits with what
 // the cell held); nullopt where the tool writes nothing. Grow From Selector's left click
 // grows a maze instead of writing a value, so it has none here.

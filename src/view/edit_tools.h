@@ -71,7 +71,20 @@ bool OnRightButtonDown(MazeView& view, ToolWindow& window, Point point, EditTool
 // Only while a drag runs; a left drag applies Reset Cell, Blacken and Whiten again, a right
 // drag resets.
 bool OnMouseMove(MazeView& view, ToolWindow& window, Point point, EditTool tool);
-// Either button ends the drag, whichever started it.
-void OnButtonUp(MazeView& view, ToolWindow& window);
+// Either button ends the drag, whichever started it. A rectangle drag writes its rectangle
+// now, a square one when square is set (Shift held).
+void OnButtonUp(MazeView& view, ToolWindow& window, bool square = false,
+                EditTool tool = EditTool::None);
+
+// The cells a brush of size (1, 3, 5) covers around cell: a square of columns and rows in
+// every lattice; on rings, the rings around and the cells of each under the same angles.
+std::vector<CellRef> BrushCells(const MazeDocument& doc, const CellRef& cell, int size);
+// The cells of the rectangle of columns and rows from a to b in every lattice; square: its
+// shorter side grown to the longer, away from a.
+std::vector<CellRef> RectangleCells(const MazeDocument& doc, const CellRef& a, const CellRef& b,
+                                    bool square);
+
+// The keyboard's Space: the left button's work on cell (no pointer), the drag ended at once.
+void ActivateCell(MazeView& view, ToolWindow& window, const CellRef& cell, EditTool tool);
 
 }  // namespace tarnwick

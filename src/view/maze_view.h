@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -189,6 +190,10 @@ class MazeView {
     Size pageExtent;
     // The button that started the edit tools' drag.
     DragState dragState = DragState::None;
+    // How far Reset Cell, Blacken and Whiten reach (edit_tools.h); the window writes it.
+    ToolArea toolArea;
+    // A rectangle drag: the cell it started at and the cell the pointer is over now.
+    std::optional<CellRef> rectangleStart, rectangleEnd;
 
     // The back buffer's context (the window's), or nullptr before the first OnUpdate.
     DeviceContext* BackDC() const { return backDC_; }

@@ -3,6 +3,7 @@
 // and its neighbours; Grow From Selector in styles with several lattices.
 #include "view/edit_tools.h"
 
+#include <set>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -357,6 +358,110 @@ TEST(EditTools, EditCellWritesNothingOutsideTheLattice) {
     EditCell(e.view, e.client, dc, {0, 0, 1}, CellState::Blackened);
     EXPECT_TRUE(dc.Ops().empty());
     EXPECT_EQ(e.Doc().redrawNeeded, 0);
+}
+
+}  // namespace
+}  // namespace tarnwick::test
+
+namespace tarnwick::test {
+namespace {
+
+std::set<std::pair<int, int>> Blackened(MazeDocument& doc, int lattice = 0) {
+    std::set<std::pair<int, int>> out;
+    const CellLattice& l = *doc.lattices[lattice];
+    for (int r = 0; r < l.rows; ++r)
+        for (int c = 0; c < l.columns; ++c)
+            if (l.CellAt(c, r).state == CellState::Blackened) out.insert({c, r});
+    return out;
+}
+
+std::set<std::pair<int, int>> Square(int c0, int r0, int c1, int r1) {
+    std::set<std::pair<int, int>> out;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) out.insert({c, r});
+    return out;
+}
+
+// A brush of 3 or 5 blackens the square around the cell, cut at the maze's edge; the other
+// tools keep to their one cell.
+TEST(AreaTools, BrushCoversTheSquareAroundTheCell) {
+    struct Case {
+        int brush;
+        CellRef at;
+        std::set<std::pair<int, int>> cells;
+    };
+    const Case cases[] = {
+        {1, {4, 4, 0}, Square(4, 4, 4, 4)},
+        {3, {4, 4, 0}, Square(3, 3, 5, 5)},
+        {5, {4, 4, 0}, Square(2, 2, 6, 6)},
+        {5, {0, 9, 0}, Square(0, 7, 2, 9)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.brush);
+        EditView e;
+        e.view.toolArea.brush = c.brush;
+        EXPECT_TRUE(OnLeftButtonDown(e.view, e.client, e.Centre(c.at), EditTool::Blacken));
+        OnButtonUp(e.view, e.client, false, EditTool::Blacken);
+        EXPECT_EQ(Blackened(e.Doc()), c.cells);
+    }
+    EditView marks;
+    marks.view.toolArea.brush = 5;
+    OnLeftButtonDown(marks.view, marks.client, marks.Centre({4, 4, 0}), EditTool::Start);
+    int starts = 0;
+    for (const MazeCell& m : marks.Doc().lattices[0]->cells) starts += m.state == CellState::Start;
+    EXPECT_EQ(starts, 1);
+}
+
+// In rectangle mode a drag writes nothing until its release, then every cell between its two
+// ends; Shift makes the rectangle a square grown away from where it started; the right button
+// resets a rectangle.
+TEST(AreaTools, RectangleDragWritesOnRelease) {
+    EditView e;
+    e.view.toolArea.rectangle = true;
+    const EditTool tool = EditTool::Blacken;
+    OnLeftButtonDown(e.view, e.client, e.Centre({6, 2, 0}), tool);
+    OnMouseMove(e.view, e.client, e.Centre({5, 3, 0}), tool);
+    OnMouseMove(e.view, e.client, e.Centre({2, 4, 0}), tool);
+    EXPECT_TRUE(Blackened(e.Doc()).empty());
+    OnButtonUp(e.view, e.client, false, tool);
+    EXPECT_EQ(Blackened(e.Doc()), Square(2, 2, 6, 4));
+    EXPECT_FALSE(e.view.rectangleStart.has_value());
+
+    EditView sq;
+    sq.view.toolArea.rectangle = true;
+    OnLeftButtonDown(sq.view, sq.client, sq.Centre({1, 1, 0}), tool);
+    OnMouseMove(sq.view, sq.client, sq.Centre({4, 2, 0}), tool);
+    OnButtonUp(sq.view, sq.client, true, tool);
+    EXPECT_EQ(Blackened(sq.Doc()), Square(1, 1, 4, 4));
+
+    OnRightButtonDown(sq.view, sq.client, sq.Centre({1, 1, 0}), tool);
+    OnMouseMove(sq.view, sq.client, sq.Centre({2, 4, 0}), tool);
+    OnButtonUp(sq.view, sq.client, false, tool);
+    std::set<std::pair<int, int>> left = Square(1, 1, 4, 4);
+    for (const auto& cell : Square(1, 1, 2, 4)) left.erase(cell);
+    EXPECT_EQ(Blackened(sq.Doc()), left);
+}
+
+// Every lattice of a style takes the brush and the rectangle, and a ring brush stays on the
+// rings under the cell.
+TEST(AreaTools, AllLatticesAndRings) {
+    EditView octagon(CellStyle::OctagonBox, 8, 8);
+    const std::vector<CellRef> cells = RectangleCells(octagon.Doc(), {1, 1, 0}, {2, 3, 0}, false);
+    std::set<int> lattices;
+    for (const CellRef& c : cells) lattices.insert(c.lattice);
+    EXPECT_EQ(lattices.size(), static_cast<size_t>(octagon.Doc().latticeCount));
+
+    auto rings = ViewDoc::Circular(8, 0.2, 6000, 6000);
+    MazeView view(*rings->doc);
+    view.LayoutRings();
+    const auto& table = *rings->doc->ringTable;
+    const int middle = static_cast<int>(table.size()) / 2;
+    const std::vector<CellRef> brush = BrushCells(*rings->doc, {0, middle, 0}, 3);
+    EXPECT_EQ(brush.size(), 9u);
+    for (const CellRef& c : brush) {
+        EXPECT_LE(std::abs(c.row - middle), 1);
+        EXPECT_LT(c.column, table[c.row]);
+    }
 }
 
 }  // namespace
