@@ -459,15 +459,16 @@ bool InfoPanel::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     // The user's own clicks and keys in the page: the only ones that may start an import.
-    if (watched != this && watched->isWidgetType() &&
-        isAncestorOf(static_cast<QWidget*>(watched))) {
-        bool gesture = type == QEvent::MouseButtonRelease;
-        if (type == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            gesture = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-        }
-        if (gesture && event->spontaneous()) gestures_.push_back(inputClock_.elapsed());
+    // The event's type is checked first: a child being destroyed still sends events here, and
+    // only a live widget may be asked what it is.
+    bool gesture = type == QEvent::MouseButtonRelease;
+    if (type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        gesture = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
     }
+    if (gesture && event->spontaneous() && watched != this && watched->isWidgetType() &&
+        isAncestorOf(static_cast<QWidget*>(watched)))
+        gestures_.push_back(inputClock_.elapsed());
     return QWebEngineView::eventFilter(watched, event);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QMessageBox>
 #include <QPromise>
 #include <QTimer>
@@ -165,13 +166,19 @@ void OnlineServices::CheckConnection(std::function<void(bool)> done) {
         promise.addResult(ConnectionCheck::Probe(hosts, ping, fallback));
         promise.finish();
     }).detach();
-    answer.then(context_.get(), [this](bool answered) {
+    // A watcher, not a continuation: if the program ends while the probe runs, the watcher
+    // goes with context_ and the probe's answer reaches no one.
+    auto* watcher = new QFutureWatcher<bool>(context_.get());
+    QObject::connect(watcher, &QFutureWatcher<bool>::finished, context_.get(), [this, watcher] {
+        const bool answered = watcher->result();
+        watcher->deleteLater();
         probing_ = false;
         connected = connection_->FinishCheck(answered);
         std::vector<std::function<void(bool)>> done = std::move(waiting_);
         waiting_.clear();
         for (auto& d : done) d(connected);
     });
+    watcher->setFuture(answer);
 }
 
 std::string CreateTemporaryFile(const std::string& prefix, int* fd) {
