@@ -7,6 +7,8 @@
 #
 #   bench/peers.sh [--runs N] [--sizes "1000 2000 4000"] [--cli PATH] [--peer NAME=PATH ...]
 #
+# A peer named toxe is run as Toxe/maze-generator is; any other name is run as tarnwick-cli
+# (another build of it, to compare two of ours).
 # Environment in place of the options: TARNWICK_CLI, PEER_RUNS, PEER_SIZES, PEER_TOXE (a build
 # of Toxe/maze-generator, run as "PATH W H FILE -s SEED", its text output), PEER_BASELINE (an
 # older tarnwick-cli, run like ours), PEER_OUT_DIR (where the files go; a new folder in
@@ -32,7 +34,7 @@ while (($#)); do
         --peer)
             [[ "$2" == *=* ]] || { echo "peers.sh: --peer wants NAME=PATH" >&2; exit 2; }
             add_peer "${2%%=*}" "${2#*=}"; shift 2 ;;
-        -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
         *) echo "peers.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
