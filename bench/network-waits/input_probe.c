@@ -100,12 +100,18 @@ int main(int argc, char** argv) {
         Key(d, XK_Control_L, XK_n);
         usleep(1500000);
         Key(d, 0, XK_Return);
+        usleep(500000); /* the sheet goes and the main window takes the focus back */
     }
     double longest = 0, begin = Now();
     while (Now() - begin < seconds * 1000) {
         double left = seconds * 1000 - (Now() - begin) + 1000;
+        /* A press lost while the focus moves is sent again; the time counts from the first. */
+        double sent = Now(), t = -1;
         Key(d, XK_Alt_L, XK_f);
-        double t = WaitPopup(d, MapNotify, left);
+        while (t < 0 && Now() - sent < left) {
+            if (WaitPopup(d, MapNotify, 5000) >= 0) t = Now() - sent;
+            else Key(d, XK_Alt_L, XK_f);
+        }
         if (t < 0) { longest = left; break; }
         if (t > longest) longest = t;
         Key(d, 0, XK_Escape);

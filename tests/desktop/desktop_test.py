@@ -481,6 +481,39 @@ def case_missing_file_at_start_is_said_in_the_middle(d):
     d.key("Return", window=box)
     check(d.wait_exit() == 1, "a start-up open that failed should end with status 1")
 
+OWN_PAGE = (246, 243, 234)  # the background of the panel's own page for a missing one
+
+
+def case_online_command_without_server_keeps_the_maze(d):
+    """Check For Program Updates with the server down: the panel's own page says so in a band
+    at the bottom, and the maze above stays in view, at once and a few seconds later."""
+    path = small_template(d)
+    d.args = [path]
+    w = d.start()
+    time.sleep(1)
+    d.key("alt+h")
+    time.sleep(0.3)
+    d.key("Down", "Down", "Down", "Return")  # About, User Manual, Home Page, Check For...
+    poll("the maximized state", lambda: "MAXIMIZED_VERT" in d.wm_state(w))
+    time.sleep(0.5)
+    x, y, width, height = d.geometry(w)
+    height = min(height, SCREEN[1] - y)
+
+    def band():
+        rows = d.pixels(x + width // 2, y, 1, height)
+        own = [i for i, row in enumerate(rows) if row[0] == OWN_PAGE]
+        return own if len(own) > 60 else None
+
+    own = poll("our own page in the panel", band, timeout=20)
+    top = min(own)
+    check(top > height // 2, "the page covers the maze: it starts at %d of %d" % (top, height))
+    time.sleep(3)
+    own = band()
+    check(own and min(own) > height // 2, "the page grew over the maze")
+    # The maze's template is still there above it.
+    maze = d.pixels(x + 100, y + 100, 200, 100)
+    check(any(px == (0, 0, 0) for row in maze for px in row), "no maze walls in view")
+
 
 def case_undo_restores_the_template(d):
     """Blacken five cells in one drag, apply a mask, Make Maze, undo three times: the window
@@ -560,6 +593,8 @@ CASES = {
     "scroll_reaches_the_foot_after_open_and_new": case_scroll_reaches_the_foot_after_open_and_new,
     "starts_maximized": case_starts_maximized,
     "undo_restores_the_template": case_undo_restores_the_template,
+    "online_command_without_server_keeps_the_maze":
+        case_online_command_without_server_keeps_the_maze,
     "asks_to_save_modified": case_asks_to_save_modified,
 }
 for _way in QUIT_WAYS:

@@ -29,6 +29,26 @@ std::string EscapeHtml(std::string_view text) {
     return out;
 }
 
+std::string LoadErrorInWords(const std::string& error) {
+    static const struct {
+        const char* name;
+        const char* words;
+    } kWords[] = {
+        {"ERR_CONNECTION_REFUSED", "the connection was refused"},
+        {"ERR_CONNECTION_RESET", "the connection was reset"},
+        {"ERR_CONNECTION_CLOSED", "the connection was closed"},
+        {"ERR_CONNECTION_TIMED_OUT", "the connection timed out"},
+        {"ERR_NAME_NOT_RESOLVED", "its name is not known"},
+        {"ERR_ADDRESS_UNREACHABLE", "its address cannot be reached"},
+        {"ERR_INTERNET_DISCONNECTED", "this computer is offline"},
+        {"ERR_BLOCKED_BY_CLIENT", "its address names no machine (a reserved example name)"},
+        {"ERR_EMPTY_RESPONSE", "it answered with nothing"},
+    };
+    for (const auto& w : kWords)
+        if (error.find(w.name) != std::string::npos) return w.words;
+    return error;
+}
+
 std::string OfflinePageHtml(const OfflinePage& page) {
     const std::string height = std::to_string(kOfflinePageHeight);
     // Five minutes, then the panel's own pages again; it never expands.
@@ -38,7 +58,7 @@ std::string OfflinePageHtml(const OfflinePage& page) {
     std::string why;
     if (page.serverFailed) {
         why = "The server <code>" + server + "</code> did not send the " + what;
-        if (!page.reason.empty()) why += ": " + EscapeHtml(page.reason);
+        if (!page.reason.empty()) why += ": " + EscapeHtml(LoadErrorInWords(page.reason));
         why += ".";
     } else {
         why = "Tarnwick cannot reach its server <code>" + server +

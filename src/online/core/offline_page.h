@@ -30,4 +30,7 @@ std::string OfflinePageHtml(const OfflinePage& page);
 
 std::string EscapeHtml(std::string_view text);
 
+// A browser's error name ("net::ERR_CONNECTION_REFUSED") in words; others as they are.
+std::string LoadErrorInWords(const std::string& error);
+
 }  // namespace tarnwick

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "online/core/links.h"
 #include "online/core/version_check.h"
@@ -89,6 +90,7 @@ void PanelLogic::OpenServerPage(const std::string& what, const std::string& url)
         }
         galleryMode = 1;
         galleryWhat_ = what;
+        ownPageShown_ = false;
         actions_.Navigate(url);
     });
 }
@@ -98,6 +100,7 @@ void PanelLogic::ShowOffline(const std::string& what, bool serverFailed,
     ++navigation_;
     galleryMode = 0;
     StopAllTimers();
+    ownPageShown_ = true;
     actions_.ShowOfflinePage(OfflinePage{what, serverFailed, reason, serverBase_});
 }
 
@@ -149,6 +152,7 @@ void PanelLogic::Reload() {
         actions_.SetPanelHeight(1, 0);
         StopAllTimers();
     } else if (connected) {
+        ownPageShown_ = false;
         actions_.Navigate(ServerPage("redir.asp?LOC=info"));
         actions_.StopTimer(PanelTimer::Expand);
         actions_.StopTimer(PanelTimer::Shrink);
@@ -158,6 +162,7 @@ void PanelLogic::Reload() {
 }
 
 void PanelLogic::ShowNextLocalPage() {
+    ownPageShown_ = false;
     int next = NextRotationIndex(indexList, actions_.ReadLastAd());
     if (next >= 0) {
         actions_.Navigate(indexList[next].location);
@@ -193,13 +198,15 @@ void PanelLogic::OnSize(int height) {
 }
 
 void PanelLogic::OnDocumentComplete() {
+    // The user asked for the page our own stands in for: it shows even in a hidden panel.
+    const bool ownPage = std::exchange(ownPageShown_, false);
     if (params.pageMode == 2) actions_.ShowMessage(params.messageText);
     if (galleryMode == 1) {
         params.reloadPeriod = -1;
         actions_.StartTimer(PanelTimer::Reload, kGalleryPeriod);
         actions_.StartTimer(PanelTimer::Expand, kGalleryPeriod);
         actions_.SetPanelHeight(10000, 1);
-    } else if (actions_.PanelVisible()) {
+    } else if (actions_.PanelVisible() || ownPage) {
         actions_.StartTimer(PanelTimer::Reload, params.reloadPeriod);
         actions_.StartTimer(PanelTimer::Expand, params.expandDelay);
         const int height = PageHeight(params.titleHeight);

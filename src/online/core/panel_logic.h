@@ -116,6 +116,7 @@ class PanelLogic {
     // leaves that one alone.
     int navigation_ = 0;
     std::string galleryWhat_;
+    bool ownPageShown_ = false;
 };
 
 inline constexpr const char* kTemplateGalleryQuery = "LOC=templates&VER=";

@@ -454,6 +454,15 @@ TEST_F(PanelLogicTest, OnlineCommandsWithoutTheServerShowOurOwnPage) {
     Panel().OnDocumentComplete();
     EXPECT_EQ(actions.heights.back(), std::make_pair(kOfflinePageHeight, kOfflinePageHeight));
     EXPECT_EQ(actions.timers.at(PanelTimer::Reload), 300000);
+    // The user asked for it: it shows in a hidden panel too, until the next reload hides it.
+    actions.visible = false;
+    actions.heights.clear();
+    Panel().ShowGallery(kTemplateGalleryQuery);
+    Panel().OnDocumentComplete();
+    EXPECT_EQ(actions.heights.back(), std::make_pair(kOfflinePageHeight, kOfflinePageHeight));
+    Panel().OnTimer(PanelTimer::Reload);
+    EXPECT_EQ(actions.heights.back(), std::make_pair(1, 0));
+    actions.visible = true;
 
     // Online, but the server refuses: the gallery gives way to our page with the reason.
     actions.online = true;

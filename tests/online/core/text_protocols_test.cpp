@@ -9,6 +9,7 @@
 
 #include "online/core/download_body.h"
 #include "online/core/links.h"
+#include "online/core/offline_page.h"
 #include "online/core/page_title.h"
 #include "online/core/session_status.h"
 #include "online/core/version_check.h"
@@ -153,6 +154,29 @@ TEST(VersionCheck, OnlyATagWithAGreaterNumberIsNewer) {
         SCOPED_TRACE(c.answer);
         EXPECT_EQ(IsNewerVersion(fetched(c.answer)), c.newer);
     }
+}
+
+// Our own page for a missing server page: it says what and why in words, names where the
+// server is set, carries no markup of the setting's or the browser's, and its title asks for
+// news height.
+TEST(OfflinePage, SaysWhatIsMissingAndEscapesEveryOutsideText) {
+    OfflinePage page{"Template Gallery", true, "net::ERR_CONNECTION_REFUSED",
+                     "http://127.0.0.1:9/<script>x</script>", "/home/u/.config/T&T.conf"};
+    const std::string html = OfflinePageHtml(page);
+    EXPECT_NE(html.find("The Template Gallery is not available"), std::string::npos);
+    EXPECT_NE(html.find("the connection was refused"), std::string::npos);
+    EXPECT_NE(html.find("&lt;script&gt;x&lt;/script&gt;"), std::string::npos);
+    EXPECT_EQ(html.find("<script>"), std::string::npos);
+    EXPECT_NE(html.find("T&amp;T.conf"), std::string::npos);
+    PageParameters p;
+    const size_t open = html.find("<title>") + 7;
+    ASSERT_TRUE(ApplyPageTitle(html.substr(open, html.find("</title>") - open), p));
+    EXPECT_EQ(p.titleHeight, kOfflinePageHeight);
+    EXPECT_EQ(p.pageMode, 1);
+    EXPECT_GT(p.expandDelay, p.reloadPeriod);  // it never expands before the reload
+    page.serverFailed = false;
+    EXPECT_NE(OfflinePageHtml(page).find("cannot reach its server"), std::string::npos);
+    EXPECT_EQ(LoadErrorInWords("something else"), "something else");
 }
 
 TEST(DownloadBody, EveryReadEndsWithOneZeroByteThatTheNextOverwrites) {
