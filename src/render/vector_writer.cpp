@@ -19,6 +19,8 @@ constexpr uint32_t kSlotMask = (uint32_t{1} << kSlotBits) - 1;
 // Tiles of the page, in device units, that remember where anything but white was filled.
 constexpr int kPaintTileBits = 9;
 constexpr int64_t kMaxPaintTiles = 64;
+// Points of a joined fill at the most: well within a reader's path, and cheap to splice.
+constexpr size_t kMaxJoinedPoints = 4096;
 
 uint8_t KindOf(Point a, Point b) {
     if (a.y == b.y) return 0;
@@ -52,6 +54,7 @@ void VectorDC::Writer::SetStyle(const StrokeStyle& style) {
 }
 
 void VectorDC::Writer::FlushRect() {
+    FlushPolygon();
     if (!rect_.active) return;
     rect_.active = false;
     const Point outline[4] = {{rect_.left, rect_.top},
@@ -123,9 +126,75 @@ bool VectorDC::Writer::AddFill(std::span<const Point> points, Color color, bool 
         rect_ = {true, left, top, right, bottom, color};
         return true;
     }
-    FlushRect();
-    sink_.Fill(points, color);
+    if (rect_.active) FlushRect();
+    if (polygon_.active && polygon_.color == color && JoinPolygon(points)) return true;
+    FlushPolygon();
+    if (points.size() > kMaxJoinedPoints / 2) {
+        sink_.Fill(points, color);
+        return true;
+    }
+    polygon_.active = true;
+    polygon_.color = color;
+    polygon_.points.assign(points.begin(), points.end());
+    polygon_.lastCount = points.size();
     return true;
+}
+
+void VectorDC::Writer::FlushPolygon() {
+    if (!polygon_.active) return;
+    polygon_.active = false;
+    polygon_.flat.assign(polygon_.points.begin(), polygon_.points.end());
+    sink_.Fill(polygon_.flat, polygon_.color);
+}
+
+// Joins q to the waiting outline p when a side of q runs backwards along a side of the
+// polygon joined last: p is turned so that side closes it, then q's points from that side
+// round to it are added. Back-and-forth steps left where more than one side was shared go.
+bool VectorDC::Writer::JoinPolygon(std::span<const Point> q) {
+    std::deque<Point>& p = polygon_.points;
+    const size_t n = p.size(), m = q.size();
+    if (m < 3 || n + m > kMaxJoinedPoints) return false;
+    const Rect box = BoundsOf(q);
+    const auto inBox = [&](Point a) {
+        return a.x >= box.left && a.x <= box.right && a.y >= box.top && a.y <= box.bottom;
+    };
+    // The sides of the last polygon: from the point before its first to the closing side.
+    const size_t first = n - std::min(n, polygon_.lastCount + 1);
+    for (size_t k = first; k < n; ++k) {
+        const size_t k1 = k + 1 == n ? 0 : k + 1;
+        if (!inBox(p[k]) || !inBox(p[k1])) continue;
+        for (size_t j = 0; j < m; ++j) {
+            if (!(q[j] == p[k1]) || !(q[(j + 1) % m] == p[k])) continue;
+            // Turn p so that p[k] is its last point and p[k1] its first.
+            for (size_t r = n - 1 - k; r > 0; --r) {
+                p.push_front(p.back());
+                p.pop_back();
+            }
+            for (size_t i = 2; i < m; ++i) p.push_back(q[(j + i) % m]);
+            // a, b, a at either junction: out and back along a second shared side. The first
+            // junction follows the old last point, the second closes the outline.
+            for (size_t a = n - 1;
+                 p.size() > 3 && a >= 1 && a + 1 < p.size() && p[a - 1] == p[a + 1]; --a) {
+                p.erase(p.begin() + static_cast<std::ptrdiff_t>(a),
+                        p.begin() + static_cast<std::ptrdiff_t>(a + 2));
+            }
+            for (bool again = true; again && p.size() > 3;) {
+                again = false;
+                if (p[p.size() - 2] == p.front()) {
+                    p.pop_back();
+                    p.pop_back();
+                    again = true;
+                } else if (p.back() == p[1]) {
+                    p.pop_front();
+                    p.pop_front();
+                    again = true;
+                }
+            }
+            polygon_.lastCount = m - 2;
+            return true;
+        }
+    }
+    return false;
 }
 
 void VectorDC::Writer::EmitChain(uint32_t index) {

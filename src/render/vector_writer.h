@@ -8,10 +8,15 @@
 // - no stroke is written before a fill that came before it; an unstroked fill waits for
 //   every stroke before it (a barrier); a new stroke style is a barrier too;
 // - a white fill under its own outline is left out on a white page while nothing but white
-//   lies beneath it, and rectangles of one colour along a row join into one fill.
+//   lies beneath it, and rectangles of one colour along a row join into one fill;
+// - polygons of one colour filled one after another that share a side (the side runs the
+//   opposite way in each, as between cells of one lattice) join into one outline without it:
+//   the grey of a solved maze's dead ends goes out as few large regions. Fills of one colour
+//   do not overlap, so the union fills what the pieces filled.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,7 +80,10 @@ class VectorDC::Writer {
     void SetStyle(const StrokeStyle& style);
     void Barrier();  // writes every held stroke and fill
     void EmitChain(uint32_t index);
+    // Writes the fill waiting to be joined, rectangle or polygon.
     void FlushRect();
+    void FlushPolygon();
+    bool JoinPolygon(std::span<const Point> points);
     bool AddFill(std::span<const Point> points, Color color, bool outlined);
     bool Hidden(std::span<const Point> points, Color color) const;
     void MarkPainted(const Rect& bounds);
@@ -88,6 +96,16 @@ class VectorDC::Writer {
     StrokeStyle style_;
     bool haveStyle_ = false;
     PendingRect rect_;
+    struct PendingPolygon {
+        bool active = false;
+        Color color;
+        // The outline, turned so that the polygon joined last ends it: the next one most
+        // likely meets that one, and joins at the end.
+        std::deque<Point> points;
+        size_t lastCount = 0;
+        std::vector<Point> flat;  // for the sink
+    };
+    PendingPolygon polygon_;
 
     std::vector<Chain> chains_;
     std::vector<uint32_t> freeChains_;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -153,6 +154,45 @@ TEST(VectorDC, FillsJoinAlongARowAndUnstrokedFillsWaitForTheStrokesBefore) {
     ASSERT_EQ(f.sink.ops.size(), green + 2);
     EXPECT_EQ(f.sink.ops[green + 1].points, (std::vector<Point>{{20, 10}, {30, 10}}));
     for (int32_t w : f.sink.widths) EXPECT_EQ(w, 10);
+}
+
+// The outline turned to start at its smallest point, so outlines compare whatever point
+// they start at.
+std::vector<Point> FromSmallest(std::vector<Point> p) {
+    const auto least = std::min_element(p.begin(), p.end(), [](Point a, Point b) {
+        return a.x != b.x ? a.x < b.x : a.y < b.y;
+    });
+    std::rotate(p.begin(), least, p.end());
+    return p;
+}
+
+// Polygons of one colour filled one after another that share a side go out as one outline
+// without it (the grey of a solved maze as few regions); a second shared side leaves no
+// step out and back; another colour, or a polygon that meets none, starts a fill of its own.
+TEST(VectorDC, FilledPolygonsSharingASideJoin) {
+    const Color grey{160, 160, 160};
+    Fixture f;
+    f.dc.SelectPen({PenStyle::Null, 0, kBlack});
+    f.dc.SelectBrush({BrushStyle::Solid, grey});
+    using Outline = std::vector<Point>;
+    for (const Outline& p : {Outline{{0, 0}, {10, 0}, {15, 10}, {5, 10}},
+                             Outline{{10, 0}, {20, 0}, {25, 10}, {15, 10}},
+                             Outline{{20, 0}, {30, 0}, {35, 10}, {25, 10}}})
+        f.dc.Polygon(p);
+    // An L and the notch that fills it, meeting along two sides.
+    f.dc.SelectBrush({BrushStyle::Solid, kBlack});
+    f.dc.Polygon(Outline{{100, 0}, {120, 0}, {120, 10}, {110, 10}, {110, 20}, {100, 20}});
+    f.dc.Polygon(Outline{{110, 10}, {120, 10}, {120, 20}, {115, 25}, {110, 20}});
+    // Apart from the L: a fill of its own.
+    f.dc.Polygon(Outline{{200, 0}, {210, 0}, {215, 10}, {205, 10}});
+    f.dc.Finish();
+    ASSERT_EQ(f.sink.ops.size(), 3u);
+    EXPECT_EQ(f.sink.ops[0].color, grey);
+    EXPECT_EQ(FromSmallest(f.sink.ops[0].points),
+              (Outline{{0, 0}, {10, 0}, {20, 0}, {30, 0}, {35, 10}, {25, 10}, {15, 10}, {5, 10}}));
+    EXPECT_EQ(FromSmallest(f.sink.ops[1].points),
+              (Outline{{100, 0}, {120, 0}, {120, 10}, {120, 20}, {115, 25}, {110, 20}, {100, 20}}));
+    EXPECT_EQ(f.sink.ops[2].points, (Outline{{200, 0}, {210, 0}, {215, 10}, {205, 10}}));
 }
 
 // White under an outline on a white page shows nothing while nothing but white was filled
