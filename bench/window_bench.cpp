@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -132,6 +133,49 @@ void BM_OpenCircularMillionAndFirstBackBuffer(benchmark::State& state) {
     state.counters["cells"] = static_cast<double>(cells);
 }
 BENCHMARK(BM_OpenCircularMillionAndFirstBackBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Zoom on the made 1000 x 1000 maze: one scroll step (a page down or back up) and one zoom
+// step (in or back out about the middle) from the zoom of the argument in per cent, each up to
+// the repainted viewport. Zoomed, the window draws only the cells in view.
+MazeWidget& ZoomedMaze(int percent) {
+    Window& w = Shared();
+    if (!w.session->Document().mazeMade) w.session->MakeMaze();
+    MazeWidget& maze = w.window->Maze();
+    maze.SetZoomPpi(static_cast<int32_t>(maze.ActualPpi() * percent / 100), {0, 0});
+    maze.viewport()->repaint();
+    return maze;
+}
+
+void BM_ZoomedScrollStep(benchmark::State& state) {
+    MazeWidget& maze = ZoomedMaze(static_cast<int>(state.range(0)));
+    QScrollBar* bar = maze.verticalScrollBar();
+    bar->setValue(bar->maximum() / 3);
+    int direction = 1;
+    for (auto _ : state) {
+        bar->setValue(bar->value() + direction * bar->pageStep());
+        maze.viewport()->repaint();
+        direction = -direction;
+    }
+    maze.ZoomActualSize();
+}
+BENCHMARK(BM_ZoomedScrollStep)->ArgName("zoom%")->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ZoomStep(benchmark::State& state) {
+    MazeWidget& maze = ZoomedMaze(static_cast<int>(state.range(0)));
+    bool in = true;
+    for (auto _ : state) {
+        if (in)
+            maze.ZoomIn(maze.ViewportCentre());
+        else
+            maze.ZoomOut(maze.ViewportCentre());
+        maze.viewport()->repaint();
+        in = !in;
+    }
+    maze.ZoomActualSize();
+}
+BENCHMARK(BM_ZoomStep)->ArgName("zoom%")->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Arg(4800)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tarnwick
