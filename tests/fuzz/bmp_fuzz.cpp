@@ -25,15 +25,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadedBitmap picture;
     if (!picture.LoadFromMemory({data, size}).ok()) {
-        Check(!picture.HasHandle() && picture.GetSize() == ImageSize{});
+        FuzzCheck(!picture.HasHandle() && picture.GetSize() == ImageSize{});
         return 0;
     }
     const ImageSize s = picture.GetSize();
-    Check(s.width > 0 && s.height > 0);
+    FuzzCheck(s.width > 0 && s.height > 0);
     uint32_t sum = 0;
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x) sum += picture.GetPixel(x, y);
-    Check(picture.GetPixel(-1, 0) == kInvalidColor &&
+    FuzzCheck(picture.GetPixel(-1, 0) == kInvalidColor &&
           picture.GetPixel(s.width, 0) == kInvalidColor);
     (void)picture.GetPalette();
 
@@ -47,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.scale = 500;
     doc.LayoutLattices();
     MazeView view(doc);
-    Check(ApplyMask(view, picture).ok());
+    FuzzCheck(ApplyMask(view, picture).ok());
     return static_cast<int>(sum & 0);
 }

@@ -33,7 +33,7 @@ void BoxTemplate(MazeDocument& doc) {
     doc.rows = 5;
     doc.fitToPage = 0;
     doc.scale = 400;
-    Check(doc.LayoutLattices().ok());
+    FuzzCheck(doc.LayoutLattices().ok());
 }
 
 }  // namespace
@@ -54,30 +54,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text;
     for (size_t at = 0; at < body.size(); at += piece)
         AppendReadBytes(text, body.substr(at, piece));
-    Check(text.size() == (body.empty() ? 0 : body.size() + 1));
+    FuzzCheck(text.size() == (body.empty() ? 0 : body.size() + 1));
     const std::string_view held = BodyOfText(text);
-    Check(held == body);
+    FuzzCheck(held == body);
 
     // Written as the download writes it: plain writes, no sync (a sync per input measures
     // the disk, not the code).
     FILE* f = std::fopen(path.c_str(), "wb");
-    Check(f != nullptr);
-    Check(std::fwrite(held.data(), 1, held.size(), f) == held.size());
-    Check(std::fclose(f) == 0);
+    FuzzCheck(f != nullptr);
+    FuzzCheck(std::fwrite(held.data(), 1, held.size(), f) == held.size());
+    FuzzCheck(std::fclose(f) == 0);
 
     MemorySettingsStore store;
     {
         MazeDocument doc(store, nullptr, [] { return 1000; });
         BoxTemplate(doc);
         const std::vector<uint8_t> before = SaveDocumentToBytes(doc);
-        if (!LoadDocument(doc, path).ok()) Check(SaveDocumentToBytes(doc) == before);
+        if (!LoadDocument(doc, path).ok()) FuzzCheck(SaveDocumentToBytes(doc) == before);
     }
     {
         MazeDocument doc(store, nullptr, [] { return 1000; });
         BoxTemplate(doc);
         MazeView view(doc);
         const std::vector<uint8_t> before = SaveDocumentToBytes(doc);
-        if (!ApplyMaskFile(view, path).ok()) Check(SaveDocumentToBytes(doc) == before);
+        if (!ApplyMaskFile(view, path).ok()) FuzzCheck(SaveDocumentToBytes(doc) == before);
     }
     ::unlink(path.c_str());
     return 0;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define Check(condition)                                                                        \
+#define FuzzCheck(condition)                                                                    \
     ((condition) ? (void)0                                                                      \
                  : (std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__), \
                     std::abort()))

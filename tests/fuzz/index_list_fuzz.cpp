@@ -21,20 +21,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<IndexEntry> list;
     ParseIndexList(content, "/usr/share/tarnwick/html/", list);
     for (const IndexEntry& e : list) {
-        Check(e.code == e.fields[5]);
-        for (char c : e.type) Check(!(c >= 'a' && c <= 'z'));
+        FuzzCheck(e.code == e.fields[5]);
+        for (char c : e.type) FuzzCheck(!(c >= 'a' && c <= 'z'));
     }
     const int next = NextRotationIndex(list, lastAd);
-    Check(list.empty() ? next == -1 : next >= 0 && next < static_cast<int>(list.size()));
+    FuzzCheck(list.empty() ? next == -1 : next >= 0 && next < static_cast<int>(list.size()));
 
     // The list is appended to, as a second file would be; the rotation walks it round.
     const size_t first = list.size();
     ParseIndexList(content, "", list);
-    Check(list.size() == 2 * first);
+    FuzzCheck(list.size() == 2 * first);
     std::string code = lastAd;
     for (size_t i = 0; i < list.size() + 1 && !list.empty(); ++i) {
         const int k = NextRotationIndex(list, code);
-        Check(k >= 0 && k < static_cast<int>(list.size()));
+        FuzzCheck(k >= 0 && k < static_cast<int>(list.size()));
         code = list[static_cast<size_t>(k)].code;
     }
     return 0;

@@ -3,6 +3,7 @@
 // timers), with a stand-in for the window and the browser. Titles that do not start with "@"
 // change nothing; what a title sets stays usable.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,25 +17,31 @@ namespace {
 
 class FuzzActions : public PanelActions {
   public:
-    void StartTimer(int id, int) override { Check(id >= 1 && id <= 3); }
-    void StopTimer(int id) override { Check(id >= 1 && id <= 3); }
+    void StartTimer(int id, int) override { FuzzCheck(id >= 1 && id <= 3); }
+    void StopTimer(int id) override { FuzzCheck(id >= 1 && id <= 3); }
     void SetPanelHeight(int, int) override { ++heights; }
     int PanelMinHeight() override { return 20; }
     bool PanelVisible() override { return visible; }
-    void Navigate(const std::string& url) override { Check(!url.empty()); }
+    int PageHeightLimit() override { return 400; }
+    void Navigate(const std::string& url) override { FuzzCheck(!url.empty()); }
+    void ShowOfflinePage(const OfflinePage&) override {}
     void SetWindowText(const std::string&) override {}
-    bool CheckConnection() override { return false; }
+    void CheckConnection(std::function<void(bool)> done) override { done(false); }
     void ShowMessage(const std::string&) override {}
     bool AskYesNo(const std::string&) override { return false; }
     void FatalError(const std::string&) override {}
     std::string ReadLastAd() override { return "NoLastCode"; }
     void WriteLastAd(const std::string&) override {}
-    bool FetchLatestVersion(const std::string&, std::string&) override { return false; }
-    std::string DownloadToFile(const std::string&, const std::string&) override {
-        return kFailedDownload;
+    void FetchLatestVersion(const std::string&,
+                            std::function<void(bool, const std::string&)> done) override {
+        done(false, {});
     }
-    void ImportMask(const std::string&) override {}
-    void ImportTemplate(const std::string&) override {}
+    void DownloadToFile(const std::string&, const std::string&,
+                        std::function<void(const std::string&)> done) override {
+        done(kFailedDownload);
+    }
+    bool ImportMask(const std::string&) override { return false; }
+    bool ImportTemplate(const std::string&) override { return false; }
     void RemoveFile(const std::string&) override {}
 
     bool visible = true;
@@ -56,12 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const PageParameters before = params;
     const bool applied = ApplyPageTitle(title, params);
     if (title.empty() || title[0] != '@') {
-        Check(!applied);
-        Check(SameParameters(params, before));
+        FuzzCheck(!applied);
+        FuzzCheck(SameParameters(params, before));
     }
     const std::string text = BracketText(title);
-    Check(text.size() <= title.size());
-    Check(text.find(']') == std::string::npos);
+    FuzzCheck(text.size() <= title.size());
+    FuzzCheck(text.find(']') == std::string::npos);
     // A second title on top of the first, as a reloading page gives.
     (void)ApplyPageTitle(title, params);
 

@@ -99,7 +99,7 @@ void SaveAndReload(MazeDocument& doc, MemorySettingsStore& store) {
     const std::vector<uint8_t> saved = SaveDocumentToBytes(doc);
     MazeDocument again(store, nullptr, [] { return 1000; });
     const Status status = LoadDocumentFromBytes(again, saved);
-    Check(status.ok());
+    FuzzCheck(status.ok());
     PrepareRings(again);
     const std::vector<uint8_t> resaved = SaveDocumentToBytes(again);
     if (resaved != saved) {
@@ -110,7 +110,7 @@ void SaveAndReload(MazeDocument& doc, MemorySettingsStore& store) {
                 break;
             }
     }
-    Check(resaved == saved);
+    FuzzCheck(resaved == saved);
 }
 
 }  // namespace
@@ -136,9 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> before = SaveDocumentToBytes(doc);
     const Status status = LoadDocumentFromBytes(doc, {data, size});
     if (!status.ok()) {
-        Check(status.message() == "Unexpected file format." ||
+        FuzzCheck(status.message() == "Unexpected file format." ||
               status.message() == "Out of memory.");
-        Check(SaveDocumentToBytes(doc) == before);
+        FuzzCheck(SaveDocumentToBytes(doc) == before);
         return 0;
     }
 
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DrawEverything(view, doc);
     if (!doc.IsCircular()) {
         LoadedBitmap picture;
-        Check(picture.LoadFromMemory(MaskBmp()).ok());
+        FuzzCheck(picture.LoadFromMemory(MaskBmp()).ok());
         (void)ApplyMask(view, picture);
     }
     doc.CreateMaze();

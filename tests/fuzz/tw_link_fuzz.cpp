@@ -24,24 +24,24 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view address(reinterpret_cast<const char*>(data), size);
     const TwLink link = ParseTwLink(address);
-    Check(link.isTw == StartsWithNoCase(address, "tw"));
-    if (!link.isTw) Check(!link.IsImport());
-    for (char c : link.kind) Check(!(c >= 'a' && c <= 'z'));
+    FuzzCheck(link.isTw == StartsWithNoCase(address, "tw"));
+    if (!link.isTw) FuzzCheck(!link.IsImport());
+    for (char c : link.kind) FuzzCheck(!(c >= 'a' && c <= 'z'));
 
     for (const std::string& url : {std::string(address), link.downloadAddress}) {
         const std::string canonical = CanonicalizeUrl(url);
-        Check(canonical.size() <= 698);
-        Check(canonical.find(' ') == std::string::npos);
-        if (!canonical.empty()) Check(canonical.size() >= url.size());
+        FuzzCheck(canonical.size() <= 698);
+        FuzzCheck(canonical.find(' ') == std::string::npos);
+        if (!canonical.empty()) FuzzCheck(canonical.size() >= url.size());
         if (IsFetchableAddress(canonical)) {
-            Check(!UrlHost(canonical).empty());
-            Check(StartsWithNoCase(canonical, "http"));
+            FuzzCheck(!UrlHost(canonical).empty());
+            FuzzCheck(StartsWithNoCase(canonical, "http"));
         }
         const std::string host = UrlHost(url);
-        for (char c : host) Check(!(c >= 'A' && c <= 'Z'));
+        for (char c : host) FuzzCheck(!(c >= 'A' && c <= 'Z'));
     }
     const std::string page = ServerUrl(address, "redir.asp?LOC=info");
-    Check(page.size() >= size);
-    Check(page.compare(page.size() - 18, 18, "redir.asp?LOC=info") == 0);
+    FuzzCheck(page.size() >= size);
+    FuzzCheck(page.compare(page.size() - 18, 18, "redir.asp?LOC=info") == 0);
     return 0;
 }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view body = BodyOfText(fetched);
     if (body.size() <= tag.size() && tag.substr(0, body.size()) == body &&
         body.find('\0') == std::string_view::npos)
-        Check(!newer);
+        FuzzCheck(!newer);
     // The raw bytes without the terminator must not be read past either.
     (void)IsNewerVersion({reinterpret_cast<const char*>(data), size});
     return 0;
