@@ -35,7 +35,7 @@ void BM_AnimatedMakeMazeToTheEnd(benchmark::State& state) {
     DocumentSession session(store);
     session.Document().SetRunState(run);
     session.SetSetupSheetRunner([](DocumentSession&, MazeDocument&, int) { return true; });
-    session.NewDocument();
+    (void)session.NewDocument();
     MainWindow window(session);
     window.resize(1600, 1000);
     window.show();

@@ -30,7 +30,7 @@ inline void LayOutBenchMaze(BenchMaze& m, int style, int columns, int rows, int 
     doc.columns = columns;
     doc.rows = rows;
     if (page > 0) doc.pageWidth = doc.pageHeight = page;
-    doc.LayoutLattices();
+    (void)doc.LayoutLattices();
     if (style == CellStyle::Circular) {
         doc.lattices[0]->ringCells = ringCells;
         doc.lattices[0]->innerRadiusFraction = fraction;

@@ -43,7 +43,7 @@ std::unique_ptr<Template> MakeTemplate(int style, int columns, int rows) {
     doc.pageWidth = doc.pageHeight = 1 << 24;
     doc.columns = columns;
     doc.rows = style == CellStyle::Circular ? 1 : rows;
-    doc.LayoutLattices();
+    (void)doc.LayoutLattices();
     if (style == CellStyle::Circular) {
         // What the first drawing's ring layout would leave.
         const std::vector<int32_t> rings = DoublingRings(int64_t{columns} * rows);

@@ -42,7 +42,7 @@ struct Window {
         session = std::make_unique<DocumentSession>(*store);
         session->Document().SetRunState(run);
         session->SetSetupSheetRunner([](DocumentSession&, MazeDocument&, int) { return true; });
-        session->NewDocument();
+        (void)session->NewDocument();
         window = std::make_unique<MainWindow>(*session);
         window->resize(1600, 1000);
         window->show();

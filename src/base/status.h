@@ -14,7 +14,7 @@ namespace tarnwick {
 
 inline constexpr const char* kOutOfMemory = "Out of memory.";
 
-class Status {
+class [[nodiscard]] Status {
   public:
     enum class Code {
         Ok,

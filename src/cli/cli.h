@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/document_commands.h"
 #include "model/maze_document.h"
 #include "model/settings_store.h"
 
@@ -105,6 +106,10 @@ struct Session {
   private:
     const MazeDocument* docView_ = nullptr;
 };
+
+// Applies one of the commands the desktop program's session applies; a failure is an
+// InputError with the command's message.
+void ApplyCommand(MazeDocument& doc, std::unique_ptr<Command> command);
 
 // Lays out the rings of a CIRCULAR document as the first drawing on a 96 dpi screen would;
 // does nothing for other styles. Ring values that give no rings are reported on stderr for a

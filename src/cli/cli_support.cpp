@@ -254,6 +254,11 @@ void Session::Done() {
     if (auto* p = dynamic_cast<TerminalProgress*>(progress.get())) p->Finish();
 }
 
+void ApplyCommand(MazeDocument& doc, std::unique_ptr<Command> command) {
+    if (const Status status = command->Apply(doc); !status.ok())
+        throw InputError("", status.message());
+}
+
 void PrepareRings(MazeDocument& doc, bool asUsage) {
     if (!doc.IsCircular() || doc.latticeCount == 0) return;
     const RingGeometry g =

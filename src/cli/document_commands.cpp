@@ -108,14 +108,16 @@ int RunSolve(const Arguments& args) {
             // solve closes. Nothing of it is saved.
             MarkAsMade(doc);
             session.Stage("solving the maze");
-            doc.SolveMaze();
+            ApplyCommand(doc, SolveMazeCommand());
             WarnUnjoinedMarks(doc);
         });
 }
 
 int RunClear(const Arguments& args) {
     return RunOnLoadedDocument("clear", args, ClearOptions(),
-                               [](Session&, MazeDocument& doc, const InOut&) { doc.ClearMaze(); });
+                               [](Session&, MazeDocument& doc, const InOut&) {
+                                   ApplyCommand(doc, ClearMazeCommand());
+                               });
 }
 
 int RunInfo(const Arguments& args) {

@@ -154,7 +154,7 @@ void BuildMaze(Session& session, const MakePlan& plan, int32_t seed, const Outpu
     store.WriteInt("size", "type", s.style);
     store.WriteInt("size", "CircularCells", plan.ringCells);
     store.WriteInt("size", "CircularPercentRad", static_cast<int>(plan.ringPercent));
-    doc.ResetDocument(true);
+    (void)doc.ResetDocument(true);
     doc.seed = seed;
     doc.random.Seed(static_cast<uint32_t>(seed));
     if (const Status laid = doc.LayoutLattices(); !laid.ok()) throw InputError("", laid.message());
@@ -202,10 +202,10 @@ void BuildMaze(Session& session, const MakePlan& plan, int32_t seed, const Outpu
     if (showSeed) PrintMessage("seed " + std::to_string(static_cast<uint32_t>(seed)));
     session.Stage("making the maze");
     session.ExpectCells(UsableCells(doc));
-    doc.CreateMaze();
+    ApplyCommand(doc, MakeMazeCommand());
     if (plan.solve) {
         session.Stage("solving the maze");
-        doc.SolveMaze();
+        ApplyCommand(doc, SolveMazeCommand());
         WarnUnjoinedMarks(doc);
     }
 }

@@ -1,5 +1,7 @@
 #include "cli/picture_options.h"
 
+#include "edit/document_commands.h"
+
 #include <cstdio>
 
 #include "render/bmp_export.h"
@@ -206,8 +208,13 @@ MaskOptions ReadMaskOptions(const ParsedArguments& a) {
 
 void ApplyMaskOption(MazeDocument& doc, const std::string& path, const MaskOptions& options) {
     if (path.empty()) return;
-    MazeView view(doc);
-    const Status status = ApplyMaskPictureFile(view, path, options);
+    Status status = options.Check();
+    std::unique_ptr<MaskPicture> picture;
+    if (status.ok()) status = ReadMaskPicture(path, MaskRenderSize(doc), options.fit, &picture);
+    // The window's Apply Mask command, so both lay a picture over a template alike.
+    if (status.ok())
+        status = ApplyMaskCommand(std::shared_ptr<const MaskPicture>(std::move(picture)), options)
+                     ->Apply(doc);
     if (!status.ok()) throw InputError(path, status.message());
 }
 

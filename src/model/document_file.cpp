@@ -121,7 +121,8 @@ void MazeDocument::Serialize(Archive& ar) {
         return;
     }
 
-    ResetDocument(true);
+    // The layout of the file's own counts follows and reports.
+    (void)ResetDocument(true);
     ar.ReadFloat64();
     style = ar.ReadInt32();
     // No document holds a style outside the seven; anything else (a picture, say) is not one.

@@ -86,9 +86,8 @@ void MazeDocument::DrawIfAnimating(int column, int row, int lattice) {
     if (animate && views) views->DrawChangedCell(column, row, lattice);
 }
 
-bool MazeDocument::OnNewDocument() {
-    ResetDocument(false);
-    return true;
+Status MazeDocument::OnNewDocument() {
+    return ResetDocument(false);
 }
 
 bool MazeDocument::RunSetupSheet(int page) {
@@ -100,7 +99,7 @@ void MazeDocument::DeleteLattices() {
     latticeCount = 0;
 }
 
-bool MazeDocument::ResetDocument(bool skipSetup) {
+Status MazeDocument::ResetDocument(bool skipSetup) {
     if (views) views->ActivateFirstView();
     frontier.Clear();
     DeleteLattices();
@@ -121,14 +120,15 @@ bool MazeDocument::ResetDocument(bool skipSetup) {
     redrawNeeded = true;
     panelVisible = settings.ReadInt("Ads", "VISIBLE", 0);
     ReadSettingsAtReset();
+    Status laid;
     if (run_->firstDocument) {
         run_->firstDocument = false;
     } else if (skipSetup) {
-        LayoutLattices();
+        laid = LayoutLattices();
     } else {
         sheetRingValues.reset();
         RunSetupSheet(0);
-        LayoutLattices();
+        laid = LayoutLattices();
         if (CellLattice* first = Lattice(0); first && sheetRingValues) {
             first->ringCells = sheetRingValues->cells;
             first->innerRadiusFraction = sheetRingValues->percent / 100.0f;
@@ -136,7 +136,7 @@ bool MazeDocument::ResetDocument(bool skipSetup) {
         sheetRingValues.reset();
     }
     UpdateAllViews();
-    return true;
+    return laid;
 }
 
 int MazeDocument::CellStepX() {

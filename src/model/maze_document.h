@@ -127,9 +127,10 @@ class MazeDocument : public MazeSettings, public MazeState {
     void SetRunState(RunState& state) { run_ = &state; }
     RunState& Run() const { return *run_; }
 
-    // New document: the reset with the Maze Setup sheet. Returns true.
-    bool OnNewDocument();
-    bool ResetDocument(bool skipSetup);
+    // New document: the reset with the Maze Setup sheet. The status is the layout's: out of
+    // memory leaves the document without lattices.
+    Status OnNewDocument();
+    Status ResetDocument(bool skipSetup);
     bool RunSetupSheet(int page);
 
     // Cell steps in thousandths of an inch: x positive, y negative (rows run down the

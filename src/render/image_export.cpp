@@ -69,7 +69,7 @@ int MaxDpiForPage(const MazeDocument& doc) {
 QImage RenderPageImage(MazeView& view, int dpi, Status* status) {
     MazeDocument& doc = view.Document();
     if (dpi < 1 || dpi > kMaxExportDpi) {
-        Fail(status, "the resolution must be 1 to " + std::to_string(kMaxExportDpi) + " dpi, not " +
+        (void)Fail(status, "the resolution must be 1 to " + std::to_string(kMaxExportDpi) + " dpi, not " +
                          std::to_string(dpi));
         return {};
     }
@@ -81,13 +81,13 @@ QImage RenderPageImage(MazeView& view, int dpi, Status* status) {
     const int64_t w = RoundedDivide(width * dpi, 1000);
     const int64_t h = RoundedDivide(height * dpi, 1000);
     if (w < 1 || h < 1) {
-        Fail(status, "the page " + std::to_string(doc.pageWidth) + "x" +
+        (void)Fail(status, "the page " + std::to_string(doc.pageWidth) + "x" +
                          std::to_string(doc.pageHeight) + " is too small for a picture at " +
                          std::to_string(dpi) + " dpi");
         return {};
     }
     if (w * h > kMaxPngPixels) {
-        Fail(status, "a picture of " + std::to_string(w) + "x" + std::to_string(h) +
+        (void)Fail(status, "a picture of " + std::to_string(w) + "x" + std::to_string(h) +
                          " pixels is too large (at most " + std::to_string(kMaxPngPixels) +
                          " pixels); choose a lower resolution");
         return {};

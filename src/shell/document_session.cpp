@@ -139,30 +139,21 @@ Status DocumentSession::Run(std::unique_ptr<Command> command, bool announce,
 }
 
 bool DocumentSession::Undo() {
-    if (IsBusy()) return false;
-    EndCellEdit();
-    Command* c = nullptr;
-    {
-        Busy busy(*this);
-        ++quiet_;
-        c = history_.Undo(*doc_);
-        --quiet_;
-    }
-    if (!c) return false;
-    const DocumentChange change = c->Change();
-    c->ForgetChange();
-    Changed(change);
-    return true;
+    return Step(false);
 }
 
 bool DocumentSession::Redo() {
+    return Step(true);
+}
+
+bool DocumentSession::Step(bool forward) {
     if (IsBusy()) return false;
     EndCellEdit();
     Command* c = nullptr;
     {
         Busy busy(*this);
         ++quiet_;
-        c = history_.Redo(*doc_);
+        c = forward ? history_.Redo(*doc_) : history_.Undo(*doc_);
         --quiet_;
     }
     if (!c) return false;
@@ -172,17 +163,20 @@ bool DocumentSession::Redo() {
     return true;
 }
 
-void DocumentSession::NewDocument() {
+Status DocumentSession::NewDocument() {
+    // A layout refused for its size still makes the new (empty) document: the reset is done.
+    Status laid;
     const Status status = Run(std::make_unique<ReplaceCommand>("New",
-                                                               [](MazeDocument& doc) {
-                                                                   doc.OnNewDocument();
+                                                               [&laid](MazeDocument& doc) {
+                                                                   laid = doc.OnNewDocument();
                                                                    return Status::OK();
                                                                }),
                               false);
-    if (!status.ok()) return;
+    if (!status.ok()) return status;
     path_.clear();
     emit titleChanged();
     emit initialUpdate();
+    return laid;
 }
 
 Status DocumentSession::Load(const QString& path) {

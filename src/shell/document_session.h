@@ -72,8 +72,9 @@ class DocumentSession final : public QObject, public DocumentViews {
     void SetHistoryLimit(size_t bytes) { history_.SetByteLimit(bytes); }
 
     // File New: the document's new-document reset (with the Maze Setup sheet except on the
-    // first reset of the run), then the views' initial update.
-    void NewDocument();
+    // first reset of the run), then the views' initial update. The status is the layout's
+    // (too many cells leave the new document without lattices).
+    Status NewDocument();
     // On failure the document, the path, the history and the modified flag are unchanged and
     // nothing is emitted.
     Status Open(const QString& path);
@@ -148,6 +149,8 @@ class DocumentSession final : public QObject, public DocumentViews {
     void SetModified(bool modified);
     // After a command, an undo or a redo: the modified flag and the views.
     void Changed(const DocumentChange& change);
+    // Undo (forward false) or Redo.
+    bool Step(bool forward);
     // Open and the template import: a load that replaces the document and its history.
     Status Load(const QString& path);
     // Apply; announce false for New and the loads, whose one change is initialUpdate. With a

@@ -146,7 +146,9 @@ void MainWindow::UpdateRecentMenu() {
 
 void MainWindow::OnFileNew() {
     if (!SaveModified()) return;
-    session_.NewDocument();
+    if (const Status status = session_.NewDocument(); !status.ok())
+        QMessageBox::warning(this, QStringLiteral("Tarnwick"),
+                             QString::fromStdString(status.message()));
 }
 
 void MainWindow::OnFileOpen() {

@@ -133,7 +133,10 @@ void PrintController::Preview(MazeView& view, QWidget* parent) {
         preview.resize(screen->availableSize() * 0.8);
     }
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [this, &view](QPrinter* printer) { PrintPage(view, *printer, solutionPage_); });
+                     [this, &view](QPrinter* printer) {
+                         // The preview shows what could be drawn; printing reports failures.
+                         (void)PrintPage(view, *printer, solutionPage_);
+                     });
     // The preview's own bar has no way out but the title bar; a Close button ends it.
     if (auto* bar = preview.findChild<QToolBar*>()) {
         bar->addSeparator();

@@ -46,7 +46,7 @@ bool RunSetupSheet(MazeDocument& doc, int startPage, SetupSheetHost& host) {
                 return true;
             }
             changed = true;
-            doc.ResetDocument(true);
+            (void)doc.ResetDocument(true);
         }
         CopySetupValues(v, doc);
         host.SetPanelVisible(v.showPanel);

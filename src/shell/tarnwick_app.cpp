@@ -22,8 +22,6 @@ namespace tarnwick {
 
 namespace {
 
-TarnwickApp* current = nullptr;
-
 // A window whose native window is made again comes back with its default placement;
 // maximize it again. A window that was closed or hidden meanwhile stays so: its native window
 // goes when it closes, and showing it again would undo the close.
@@ -95,17 +93,11 @@ TarnwickApp::TarnwickApp() {
         startupDirectory = buffer.data();
     else
         std::fprintf(stderr, "_getcwd error: %s\n", std::strerror(errno));
-    current = this;
 }
 
 TarnwickApp::~TarnwickApp() {
     window_.reset();
     session_.reset();
-    if (current == this) current = nullptr;
-}
-
-TarnwickApp* TarnwickApp::Current() {
-    return current;
 }
 
 int TarnwickApp::SplashWait(const CommandLine& line) {
@@ -164,7 +156,8 @@ bool TarnwickApp::InitInstance(const QStringList& arguments) {
         shown(text);
     };
     if (line.file.isEmpty()) {
-        session_->NewDocument();
+        // The run's first document lays nothing out: nothing to refuse.
+        (void)session_->NewDocument();
     } else if (!window_->OpenDocument(line.file)) {
         exitStatus_ = 1;
         return false;

@@ -41,9 +41,6 @@ class TarnwickApp {
     TarnwickApp(const TarnwickApp&) = delete;
     TarnwickApp& operator=(const TarnwickApp&) = delete;
 
-    // The one application object of the run; null when there is none (tests of parts).
-    static TarnwickApp* Current();
-
     // Start-up, the event loop, shutdown; returns the exit status.
     int Run(QApplication& qt);
     // false: start-up failed or the command line printed and ended.

@@ -37,9 +37,9 @@ class CliTest : public CliFixture {
         store.WriteInt("size", "cellx", columns);
         store.WriteInt("size", "celly", rows);
         MazeDocument doc(store);
-        doc.ResetDocument(true);
+        (void)doc.ResetDocument(true);
         doc.seed = seed;
-        doc.LayoutLattices();
+        (void)doc.LayoutLattices();
         doc.lattices[0]->ringCells = 10;
         doc.lattices[0]->innerRadiusFraction = 4.0f / 100.0f;
         if (doc.IsCircular())

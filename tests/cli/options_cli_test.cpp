@@ -202,8 +202,8 @@ TEST_F(OptionsCliTest, PagesNoPictureCanShowAreRefusedNamingTheInput) {
     { std::ofstream(Path("zeros.qlt"), std::ios::binary) << std::string(200, '\0'); }
     MemorySettingsStore store;
     MazeDocument wide(store);
-    wide.ResetDocument(true);
-    wide.LayoutLattices();
+    (void)wide.ResetDocument(true);
+    (void)wide.LayoutLattices();
     wide.pageWidth = 300000;
     const Bytes wideBytes = SaveDocumentToBytes(wide);
     { std::ofstream(Path("wide.qlt"), std::ios::binary).write(

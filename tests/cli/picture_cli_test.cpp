@@ -73,9 +73,9 @@ TEST_F(PictureCliTest, MakeAppliesTheMaskBeforeGrowing) {
     store.WriteInt("size", "cellx", 30);
     store.WriteInt("size", "celly", 20);
     MazeDocument doc(store);
-    doc.ResetDocument(true);
+    (void)doc.ResetDocument(true);
     doc.seed = 3;
-    doc.LayoutLattices();
+    (void)doc.LayoutLattices();
     doc.lattices[0]->ringCells = 10;
     doc.lattices[0]->innerRadiusFraction = 4.0f / 100.0f;
     LoadedBitmap mask;

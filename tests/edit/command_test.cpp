@@ -87,7 +87,7 @@ std::vector<Step> Steps() {
              return LayoutCommand("Maze Setup", [](MazeDocument& d) {
                  d.columns = 12;
                  d.rows = 11;
-                 d.ResetDocument(true);
+                 (void)d.ResetDocument(true);
                  if (d.IsCircular()) d.lattices[0]->ringCells = 6;
                  return Status::OK();
              });

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.rows = 4;
     doc.fitToPage = 0;
     doc.scale = 500;
-    doc.LayoutLattices();
+    (void)doc.LayoutLattices();
     MazeView view(doc);
     FuzzCheck(ApplyMask(view, picture).ok());
     return static_cast<int>(sum & 0);

@@ -105,7 +105,7 @@ class DocumentFileTest : public ::testing::Test {
         store->WriteInt("size", "celly", rows);
         auto doc = std::make_unique<MazeDocument>(*store, nullptr, [] { return 12345; });
         stores_.push_back(std::move(store));
-        doc->ResetDocument(true);
+        (void)doc->ResetDocument(true);
         return doc;
     }
 

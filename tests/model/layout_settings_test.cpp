@@ -91,7 +91,7 @@ TEST(Settings, ResetRereadsOnlyItsValuesInOrder) {
     store.WriteInt("Ads", "VISIBLE", 1);
     store.reads.clear();
     now = 900;
-    doc.ResetDocument(true);
+    (void)doc.ResetDocument(true);
     Reads expected{{"Ads", "VISIBLE"}};
     for (auto& r : SizeReads({"animate", "cellx", "celly", "x", "y", "scale", "penwidth", "type",
                               "DeleteEnds", "Fittopage"}))
@@ -119,7 +119,7 @@ TEST(Settings, ResetReturnsToTheTemplateState) {
     doc.topMargin = 8;
     doc.CellStepX();
     doc.AddFrontier(1, 1, 0);
-    doc.ResetDocument(true);
+    (void)doc.ResetDocument(true);
     EXPECT_FALSE(doc.ringTable.has_value());
     EXPECT_EQ(doc.mazeMade, 0);
     EXPECT_EQ(doc.templateMode, 1);
@@ -144,7 +144,7 @@ TEST(Settings, FirstResetOfTheRunSkipsSheetAndLayout) {
     RunState run;
     MazeDocument doc(store, &views, [] { return 1; });
     doc.SetRunState(run);
-    EXPECT_TRUE(doc.OnNewDocument());
+    EXPECT_TRUE(doc.OnNewDocument().ok());
     EXPECT_FALSE(run.firstDocument);
     EXPECT_EQ(views.Count("sheet"), 0);
     EXPECT_EQ(doc.latticeCount, 0) << "the program starts with an empty page";
@@ -155,7 +155,7 @@ TEST(Settings, FirstResetOfTheRunSkipsSheetAndLayout) {
 
     // Every later File New runs the sheet on its first page and lays out, OK or Cancel.
     views.calls.clear();
-    EXPECT_TRUE(doc.OnNewDocument());
+    EXPECT_TRUE(doc.OnNewDocument().ok());
     ASSERT_EQ(views.Count("sheet"), 1);
     for (const auto& c : views.calls)
         if (c.what == "sheet") {
@@ -165,13 +165,13 @@ TEST(Settings, FirstResetOfTheRunSkipsSheetAndLayout) {
 
     views.calls.clear();
     views.sheetResult = true;
-    doc.OnNewDocument();
+    (void)doc.OnNewDocument();
     EXPECT_EQ(views.Count("sheet"), 1);
     EXPECT_EQ(doc.latticeCount, 1);
 
     // Loading and confirmed changes reset without the sheet.
     views.calls.clear();
-    doc.ResetDocument(true);
+    (void)doc.ResetDocument(true);
     EXPECT_EQ(views.Count("sheet"), 0);
     EXPECT_EQ(doc.latticeCount, 1);
 }
@@ -182,10 +182,10 @@ TEST(Settings, FirstResetFromLoadingAlsoClearsTheFlag) {
     RunState run;
     MazeDocument doc(store, &views, [] { return 1; });
     doc.SetRunState(run);
-    doc.ResetDocument(true);
+    (void)doc.ResetDocument(true);
     EXPECT_FALSE(run.firstDocument);
     EXPECT_EQ(doc.latticeCount, 0);
-    doc.OnNewDocument();
+    (void)doc.OnNewDocument();
     EXPECT_EQ(views.Count("sheet"), 1);
 }
 
@@ -197,19 +197,19 @@ TEST(Settings, EachRunStateHasItsOwnFirstDocumentAndAResetStartsItAgain) {
     a.SetRunState(first);
     b.SetRunState(second);
     const bool processFirst = ProcessRunState().firstDocument;
-    a.ResetDocument(true);
+    (void)a.ResetDocument(true);
     EXPECT_EQ(a.latticeCount, 0) << "the first reset of its run";
     EXPECT_TRUE(second.firstDocument);
     EXPECT_EQ(ProcessRunState().firstDocument, processFirst);
-    a.ResetDocument(true);
+    (void)a.ResetDocument(true);
     EXPECT_EQ(a.latticeCount, 1);
-    b.ResetDocument(true);
+    (void)b.ResetDocument(true);
     EXPECT_EQ(b.latticeCount, 0);
 
     first.Reset();
     EXPECT_TRUE(first.firstDocument);
     EXPECT_TRUE(first.firstViewResize);
-    a.ResetDocument(true);
+    (void)a.ResetDocument(true);
     EXPECT_EQ(a.latticeCount, 0) << "a reset run state starts a new run";
 }
 
@@ -219,7 +219,7 @@ TEST(Settings, AFileLoadedAsTheRunsFirstDocumentUsesTheDocumentsRunState) {
     MazeDocument source(store, nullptr, [] { return 1; });
     source.SetRunState(run);
     run.firstDocument = false;
-    source.ResetDocument(true);
+    (void)source.ResetDocument(true);
     const std::vector<uint8_t> bytes = SaveDocumentToBytes(source);
 
     RunState fresh;
@@ -247,7 +247,7 @@ TEST_P(CellStepTest, StepsFollowPageOrScale) {
     MazeDocument& doc = *f.doc;
     doc.style = c.style;
     doc.fitToPage = 1;
-    doc.LayoutLattices();  // takes the style's extras
+    (void)doc.LayoutLattices();  // takes the style's extras
     doc.fitToPage = c.fit;
     doc.columns = c.columns;
     doc.rows = c.rows;
@@ -285,7 +285,7 @@ TEST_P(PageFitTest, CountsAreLimitedToThePage) {
     doc.scale = 400;
     doc.columns = c.columns;
     doc.rows = c.rows;
-    doc.LayoutLattices();
+    (void)doc.LayoutLattices();
     EXPECT_EQ(doc.columns, c.wantColumns);
     EXPECT_EQ(doc.rows, c.wantRows);
     ASSERT_EQ(doc.latticeCount, FindStyle(c.style)->latticeCount);
@@ -328,7 +328,7 @@ TEST(Layout, PageFitFormulasKeepHalfACellFree) {
         doc.columns = doc.rows = 0;
         doc.pageWidth = c.pageWidth;
         doc.pageHeight = c.pageHeight;
-        doc.LayoutLattices();
+        (void)doc.LayoutLattices();
         EXPECT_EQ(doc.columns, c.columns) << c.style << " " << c.pageWidth;
         EXPECT_EQ(doc.rows, c.rows) << c.style << " " << c.pageHeight;
     }
@@ -357,7 +357,7 @@ TEST(Layout, CircularHasOneRingLatticeAndNoRingTable) {
     doc.columns = 7;
     doc.rows = 300;  // no page limit for rings
     doc.currentLattice = 3;
-    doc.LayoutLattices();
+    (void)doc.LayoutLattices();
     EXPECT_FALSE(doc.ringTable.has_value());
     ASSERT_EQ(doc.latticeCount, 1);
     const CellLattice& l = *doc.lattices[0];
@@ -378,7 +378,7 @@ TEST(Layout, NewStyleDiscardsOldLatticesAndMaze) {
     doc.CreateMaze();
     ASSERT_EQ(doc.latticeCount, 4);
     doc.style = CellStyle::Box;
-    doc.LayoutLattices();
+    (void)doc.LayoutLattices();
     ASSERT_EQ(doc.latticeCount, 1);
     for (int k = 1; k < kMaxLattices; ++k) EXPECT_EQ(doc.lattices[k], nullptr) << k;
     for (const MazeCell& c : doc.lattices[0]->cells) {
@@ -419,7 +419,7 @@ TEST(Layout, BadInputGivesNoCellsAndNoCrash) {
         doc.scale = c.scale;
         doc.pageWidth = c.pageWidth;
         doc.pageHeight = c.pageHeight;
-        doc.LayoutLattices();
+        (void)doc.LayoutLattices();
         EXPECT_EQ(doc.latticeCount > 0, c.lattices);
         for (int k = 0; k < doc.latticeCount; ++k) EXPECT_TRUE(doc.lattices[k]->cells.empty());
         doc.CreateMaze();

@@ -64,7 +64,7 @@ inline void Layout(MazeDocument& doc, int style, int columns, int rows) {
     doc.fitToPage = 1;
     doc.pageWidth = 1 << 24;  // room for a step of at least 1 on huge mazes
     doc.pageHeight = 1 << 24;
-    doc.LayoutLattices();
+    (void)doc.LayoutLattices();
 }
 
 // What the view's ring layout would leave: a ring table, lattice 0 sized to the

@@ -65,7 +65,7 @@ TEST(ScreenPath, AnimationDrawsChangedCellsIntoTheBackBuffer) {
 TEST(Background, EmptyImageWindowIsTiledWithTheLogo) {
     ViewDoc d;
     d.doc->style = 99;
-    d.doc->LayoutLattices();
+    (void)d.doc->LayoutLattices();
     ImageViewWindow window;
     MazeView view(*d.doc, &window);
     QImage client(600, 400, QImage::Format_RGB32);

@@ -386,7 +386,7 @@ TEST(VectorExport, SvgCarriesThePageAndPdfItsObjects) {
     doc.SetRunState(ProcessRunState());
     doc.columns = 6;
     doc.rows = 4;
-    doc.LayoutLattices();
+    (void)doc.LayoutLattices();
     doc.CreateMaze();
     doc.SolveMaze();
     MazeView view(doc);
@@ -449,7 +449,7 @@ struct SolvedMaze {
         d.doc->pageHeight = (rows + 10) * scale;
         d.doc->columns = columns;
         d.doc->rows = rows;
-        d.doc->LayoutLattices();
+        (void)d.doc->LayoutLattices();
         d.doc->CreateMaze();
         d.doc->SolveMaze();
         view.OnInitialUpdate();

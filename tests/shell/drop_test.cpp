@@ -78,10 +78,10 @@ TEST_F(DropTest, APictureOnAHexTemplateIsAMaskUndoneInOneStep) {
 
 TEST_F(DropTest, AMazeDocumentOpensAfterTheSaveQuestion) {
     store->WriteInt("size", "type", CellStyle::Box);
-    session->NewDocument();
+    (void)session->NewDocument();
     ASSERT_TRUE(session->SaveTo(Path("box.qlt")).ok());
     store->WriteInt("size", "type", CellStyle::Hex);
-    session->NewDocument();
+    (void)session->NewDocument();
     session->MakeMaze();
     ASSERT_TRUE(session->IsModified());
     int asked = 0;

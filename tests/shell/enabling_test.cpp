@@ -80,7 +80,7 @@ std::string Enabled(MainWindow& w) {
 // The real actions after each step of a maze's life.
 TEST_F(MainWindowEnabling, ActionsFollowMakeSolveAndClear) {
     session->Document().Run().firstDocument = true;
-    session->NewDocument();  // the first reset of a run lays out nothing
+    (void)session->NewDocument();  // the first reset of a run lays out nothing
     EXPECT_EQ(Enabled(*window), "-----------ee-e");
 
     NewLaidOutDocument();

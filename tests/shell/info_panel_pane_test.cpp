@@ -137,7 +137,7 @@ TEST_F(InfoPanelPaneTest, TheCaptionShowsTheServersHost) {
 }
 
 TEST_F(InfoPanelPaneTest, TheMenuCommandsReachThePanel) {
-    session->NewDocument();  // the mask gallery needs a template
+    (void)session->NewDocument();  // the mask gallery needs a template
     window->Dispatch(CommandId::CheckUpdates);
     ASSERT_TRUE(PageShown("LOC=CHECKUPDATE"));
     // The page takes the whole client area in one size change of the window's: it stays
@@ -163,7 +163,7 @@ TEST_F(InfoPanelPaneTest, TheNewsPageExpandsAndShrinksAwayAfterEveryLoad) {
     server.Route("/redir.asp?LOC=latestversion&VER=QX261", "QX261");
     // At once 400 pixels high, shrinking after one second.
     server.Route("/redir.asp?LOC=info", Page("@1#30#120#400#0#1", "news"));
-    session->NewDocument();
+    (void)session->NewDocument();
     auto row = [&] { return window->Splitter().sizes().value(1); };
     for (int load = 1; load <= 2; ++load) {
         SCOPED_TRACE(load);
@@ -179,7 +179,7 @@ TEST_F(InfoPanelPaneTest, TheNewsPageExpandsAndShrinksAwayAfterEveryLoad) {
 // keeps everything, and once the user lets the changes go the template opens untitled, so
 // Save asks for a name and the user's file stays as it was on disk. The maze is in view.
 TEST_F(InfoPanelPaneTest, AGalleryTemplateOpensUntitledAndLeavesTheSavedFileAlone) {
-    session->NewDocument();
+    (void)session->NewDocument();
     const QString mine = dir.filePath("mymaze.qlt");
     ASSERT_TRUE(session->SaveTo(mine).ok());
     QFile saved(mine);
@@ -236,7 +236,7 @@ TEST_F(InfoPanelPaneTest, AGalleryTemplateOpensUntitledAndLeavesTheSavedFileAlon
 }
 
 TEST_F(InfoPanelPaneTest, AGalleryMaskBlackensTheTemplateAndNoLeavesItAlone) {
-    session->NewDocument();
+    (void)session->NewDocument();
     auto before = Cells(session->Document());
     window->Dispatch(CommandId::ShowMaskGallery);
     ASSERT_TRUE(PageShown("LOC=MASKS"));
@@ -275,7 +275,7 @@ TEST(InfoPanelPaneSilentServer, NothingWaitsForTheServer) {
     window.show();
     QElapsedTimer clock;
     clock.start();
-    session.NewDocument();
+    (void)session.NewDocument();
     EXPECT_LT(clock.elapsed(), 1000);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

@@ -38,7 +38,7 @@ TEST_F(MainWindowTest, TitleMarksAModifiedDocument) {
     EXPECT_EQ(ShownTitle(*window), "marked.qlt - Tarnwick");
     session->EditCell({0, 0, 0}, 0);
     EXPECT_EQ(ShownTitle(*window), "marked.qlt* - Tarnwick");
-    session->NewDocument();
+    (void)session->NewDocument();
     EXPECT_EQ(ShownTitle(*window), "Untitled - Tarnwick");
 }
 

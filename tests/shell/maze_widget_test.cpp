@@ -32,7 +32,7 @@ TEST_F(MazeWidgetTest, ScrollRangeReachesThePageFootAtOnce) {
         EXPECT_GT(pagePixels, maze.viewport()->height());
         EXPECT_EQ(maze.verticalScrollBar()->maximum(), pagePixels - maze.viewport()->height());
     };
-    session->NewDocument();
+    (void)session->NewDocument();
     expectPageRange("after File New");
     ASSERT_TRUE(window->OpenDocument(path));
     expectPageRange("after Open over a document");

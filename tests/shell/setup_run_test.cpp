@@ -83,7 +83,7 @@ struct SetupRunTest : testing::Test {
     }
     // A grown maze that a reset would throw away.
     void MakeMaze() {
-        doc->LayoutLattices();
+        (void)doc->LayoutLattices();
         doc->CreateMaze();
         ASSERT_EQ(doc->mazeMade, 1);
         store.writes.clear();
@@ -280,7 +280,7 @@ TEST_F(SetupRunTest, NewCircularDocumentTakesTheSheetsRingValues) {
             v.innerCells = 12;
             v.innerPercent = 30;
         };
-        doc->OnNewDocument();
+        (void)doc->OnNewDocument();
         EXPECT_EQ(host.opened.style, CellStyle::Circular);
         EXPECT_EQ(host.opened.scale, 400) << "no -1 scale after the reset";
         ASSERT_EQ(doc->latticeCount, 1);
@@ -290,16 +290,16 @@ TEST_F(SetupRunTest, NewCircularDocumentTakesTheSheetsRingValues) {
     }
     // Loading and the sheet's own reset do not run the sheet and take nothing from it.
     doc->sheetRingValues = MazeDocument::RingValues{3, 50};
-    doc->ResetDocument(true);
+    (void)doc->ResetDocument(true);
     EXPECT_EQ(doc->lattices[0]->ringCells, 15);
 }
 
 TEST_F(SetupRunTest, FirstNewDocumentOfTheRunOpensNoSheet) {
     run.firstDocument = true;
-    doc->OnNewDocument();
+    (void)doc->OnNewDocument();
     EXPECT_TRUE(host.pages.empty());
     EXPECT_EQ(doc->latticeCount, 0);
-    doc->OnNewDocument();
+    (void)doc->OnNewDocument();
     EXPECT_EQ(host.pages, std::vector<int>{0});
     EXPECT_EQ(doc->latticeCount, 1);
 }

@@ -44,7 +44,7 @@ class SetupSessionTest : public ShellFixture {
     }
     void NewLaidOutDocumentWithSheet() {
         OnSheet([](SetupSheet&) {});
-        session->NewDocument();
+        (void)session->NewDocument();
         ASSERT_GT(session->Document().latticeCount, 0);
     }
     CountingPanel panel;

@@ -395,7 +395,7 @@ TEST_F(WidgetRunTest, EnterOnTheSheetLaysOutAndWritesTheSizeSettings) {
 }
 
 TEST_F(WidgetRunTest, LossQuestionCancelKeepsTheMaze) {
-    doc->LayoutLattices();
+    (void)doc->LayoutLattices();
     doc->CreateMaze();
     WhenModal<SetupSheet>([](SetupSheet* sheet) {
         sheet->Tabs()->setCurrentIndex(1);

@@ -217,7 +217,7 @@ TEST_F(FillFixture, ValuesComeFromTheDocument) {
 }
 
 TEST_F(FillFixture, FitToPageScaleIsTheSmallerCellSizeWhenUsable) {
-    doc->LayoutLattices();
+    (void)doc->LayoutLattices();
     doc->CellStepX();
     doc->CellStepY();  // 795 x 1019
     EXPECT_EQ(FillSetupValues(*doc, 0, 10, 4).scale, 795);
@@ -225,7 +225,7 @@ TEST_F(FillFixture, FitToPageScaleIsTheSmallerCellSizeWhenUsable) {
 
     // Right after a reset both sizes are -1; counts beyond the page give 0.
     doc->scale = 400;
-    doc->ResetDocument(true);
+    (void)doc->ResetDocument(true);
     doc->cellWidth = doc->cellHeight = -1;
     EXPECT_EQ(FillSetupValues(*doc, 0, 10, 4).scale, 400);
     doc->cellWidth = 0;
@@ -241,7 +241,7 @@ TEST_F(FillFixture, FitToPageScaleIsTheSmallerCellSizeWhenUsable) {
 TEST_F(FillFixture, RingValuesOfALaidOutCircularDocument) {
     doc->style = CellStyle::Circular;
     EXPECT_EQ(FillSetupValues(*doc, 0, 12, 30).innerCells, 12);  // no lattices yet
-    doc->LayoutLattices();
+    (void)doc->LayoutLattices();
     doc->lattices[0]->ringCells = 9;
     doc->lattices[0]->innerRadiusFraction = 45.75f / 100.0f;
     const SetupValues v = FillSetupValues(*doc, 0, 12, 30);
@@ -253,7 +253,7 @@ TEST_F(FillFixture, RingValuesOfALaidOutCircularDocument) {
 TEST_F(FillFixture, ChangeTest) {
     SetupValues v = FillSetupValues(*doc, 0, 10, 4);
     EXPECT_TRUE(NeedsNewLayout(*doc, v)) << "no lattices";
-    doc->LayoutLattices();
+    (void)doc->LayoutLattices();
     v = FillSetupValues(*doc, 0, 10, 4);
     EXPECT_FALSE(NeedsNewLayout(*doc, v));
     SetupValues w = v;
@@ -275,7 +275,7 @@ TEST_F(FillFixture, ChangeTest) {
         EXPECT_TRUE(NeedsNewLayout(*doc, w));
     }
     doc->style = CellStyle::Circular;
-    doc->LayoutLattices();
+    (void)doc->LayoutLattices();
     v = FillSetupValues(*doc, 0, 10, 4);
     v.cellsWide = doc->columns;
     v.cellsLong = doc->rows;

@@ -48,7 +48,7 @@ class ShellFixture : public ::testing::Test {
 
     // A laid-out template of the settings' style (File New answered with OK).
     void NewLaidOutDocument() {
-        session->NewDocument();
+        (void)session->NewDocument();
         ASSERT_GT(session->Document().latticeCount, 0);
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }

@@ -48,7 +48,7 @@ TEST(StartupTest, OpensTheDocumentOfTheCommandLine) {
         DocumentSession maker(store);
         maker.Document().SetRunState(run);
         maker.SetSetupSheetRunner([](DocumentSession&, MazeDocument&, int) { return true; });
-        maker.NewDocument();
+        (void)maker.NewDocument();
         ASSERT_TRUE(maker.SaveTo(path).ok());
     }
     PanelOnLoopback();

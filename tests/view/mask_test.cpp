@@ -218,7 +218,7 @@ TEST(Mask, RefusalsChangeNoCell) {
     LaidOutDoc circular(CellStyle::Box, 4, 4);
     circular.doc->style = CellStyle::Circular;
     circular.doc->fitToPage = 1;
-    circular.doc->LayoutLattices();
+    (void)circular.doc->LayoutLattices();
     circular.doc->lattices[0]->ringCells = 10;
     circular.doc->lattices[0]->innerRadiusFraction = 0.04;
     {
@@ -303,7 +303,7 @@ TEST(Mask, DocumentWithoutLatticesIsRefusedWhateverItsCounts) {
     test::ViewDoc d;
     ASSERT_EQ(LoadDocumentFromBytes(*d.doc, file).message(), "Unexpected file format.");
     d.doc->style = 99;
-    d.doc->LayoutLattices();
+    (void)d.doc->LayoutLattices();
     d.doc->columns = 1 << 30;
     d.doc->rows = 1 << 30;
     ASSERT_EQ(d.doc->latticeCount, 0);

@@ -19,7 +19,7 @@ class RingLayoutTest : public ::testing::Test {
         ProcessRunState().firstDocument = false;
         store_.WriteInt("size", "type", CellStyle::Circular);
         doc_ = std::make_unique<MazeDocument>(store_, nullptr, [] { return 1; });
-        doc_->ResetDocument(true);
+        (void)doc_->ResetDocument(true);
     }
     void TearDown() override { ProcessRunState().firstDocument = wasFirst_; }
 
@@ -164,7 +164,7 @@ TEST_F(RingLayoutTest, NoRoomForARingGivesAnEmptyTable) {
 
 TEST_F(RingLayoutTest, OtherStylesAreNotRings) {
     store_.WriteInt("size", "type", CellStyle::Box);
-    doc_->ResetDocument(true);
+    (void)doc_->ResetDocument(true);
     const RingGeometry g = LayoutRings(*doc_, {8510, -11000}, 250);
     EXPECT_EQ(g.result, RingLayoutResult::NotRings);
     EXPECT_FALSE(doc_->ringTable.has_value());

@@ -41,7 +41,7 @@ TEST(ViewGeometry, OnUpdateSizesTheBackBufferAtTheScreenResolution) {
 TEST(ViewGeometry, OnUpdateWithoutLatticeClearsTheScrollSizesOnly) {
     ViewDoc d;
     d.doc->style = 99;  // no such style: no lattice
-    d.doc->LayoutLattices();
+    (void)d.doc->LayoutLattices();
     RecordingWindow window;
     MazeView view(*d.doc, &window);
     view.OnUpdate();
@@ -243,7 +243,7 @@ TEST(Background, EmptyWindowIsTiledLikeBricks) {
     // Without a tile, or with cells to draw, the default erase runs.
     ViewDoc empty;
     empty.doc->style = 99;
-    empty.doc->LayoutLattices();
+    (void)empty.doc->LayoutLattices();
     RecordingWindow window;
     MazeView view(*empty.doc, &window);
     RecordingDC dc;

@@ -23,7 +23,7 @@ struct ViewDoc {
         doc->rows = rows;
         doc->fitToPage = 0;
         doc->scale = scale;
-        doc->LayoutLattices();
+        (void)doc->LayoutLattices();
     }
     // A CIRCULAR document on a page, with the ring values of lattice 0 and its rings laid
     // out, as laying out a document does.
@@ -35,7 +35,7 @@ struct ViewDoc {
         doc.fitToPage = 1;
         doc.pageWidth = pageWidth;
         doc.pageHeight = pageHeight;
-        doc.LayoutLattices();
+        (void)doc.LayoutLattices();
         doc.lattices[0]->ringCells = ringCells;
         doc.lattices[0]->innerRadiusFraction = fraction;
         LayoutRings(doc, RingPageExtent(doc.pageWidth, doc.pageHeight), doc.captionReserve);
