@@ -159,9 +159,11 @@ class Desktop:
     def start(self, wait_window=True):
         os.makedirs(os.path.dirname(self.config_path()), exist_ok=True)
         with open(self.config_path(), "w") as f:
-            # Nothing of a run leaves the machine: the vendor server is a closed local port.
-            f.write("[Online]\nServer=http://127.0.0.1:%d/\nPingHosts=127.0.0.1\n"
-                    % unused_loopback_port())
+            # Nothing of a run leaves the machine: the vendor server is a closed local port,
+            # or one the case started on loopback.
+            server = getattr(self, "server", None) or (
+                "http://127.0.0.1:%d/" % unused_loopback_port())
+            f.write("[Online]\nServer=%s\nPingHosts=127.0.0.1\n" % server)
             f.write("[size]\nanimate=%d\n" % (1 if self.animate else 0))
             f.write(self.settings)
         env = dict(self.env, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, "config"),
@@ -586,7 +588,66 @@ def case_undo_restores_the_template(d):
         check(f.read() == original, "Save did not write the template's bytes")
 
 
+GALLERY_HEADER = (47, 93, 80)  # tools/vendor-server's header colour
+
+
+def case_gallery_template_opens_untitled(d):
+    """A changed, saved template; a real click on a template of tools/vendor-server's gallery:
+    the question, then the save question (No), and the template opens untitled with the maze in
+    view and the news panel at its height; Save asks for a name and the file stays as it was."""
+    server = d._spawn([sys.executable, os.path.join(os.path.dirname(__file__), "..", "..",
+                                                    "tools", "vendor-server"),
+                       "--port", "0", "--cli", d.cli], log="vendor.log")
+    d.server = poll("the vendor server", lambda: vendor_address(d), timeout=60)
+    check(server.poll() is None, "the vendor server ended")
+    d.settings = "[Ads]\nVISIBLE=1\n"
+    path, original = make_modified(d)
+    w = d.window
+    d.key("alt+f")
+    time.sleep(0.3)
+    d.key("Down", "Down", "Down", "Down", "Return")  # New, Open, Save, Save As, the gallery
+    x, y, width, height = d.geometry(w)
+    height = min(height, SCREEN[1] - y)
+
+    def header_top():
+        column = [row[0] for row in d.pixels(x + width // 2, y, 1, height // 2)]
+        return next((i for i, px in enumerate(column) if px == GALLERY_HEADER), None)
+
+    top = poll("the gallery over the window", header_top, timeout=20)
+    check(top < 120, "the gallery does not take the window: its header is at %d" % top)
+    time.sleep(0.5)
+    row = d.pixels(x, y + top + 5, width, 1)[0]
+    left = next(i for i, px in enumerate(row) if px == GALLERY_HEADER)
+    # The second card's link, "Honeycomb": cards 190 pixels wide, 14 apart, 18 from the left.
+    d.click(x + left + 18 + 190 + 14 + 94, y + top + 261)
+    question = d.modal()
+    d.key("alt+y", window=question)  # Use TEMPLATE as current maze?
+
+    def save_question():
+        box = d.find_dialog("Tarnwick")
+        return box if box and box != question else None
+
+    d.key("alt+n", window=poll("the save question", save_question, timeout=20))
+    poll("the untitled template", lambda: d.window_name(w) == "Untitled*" + MAIN_TITLE_SUFFIX,
+         timeout=20)
+    poll("the maze back in view", lambda: header_top() is None, timeout=20)
+    d.key("ctrl+s")
+    d.key("Escape", window=d.modal("Save As"))
+    with open(path, "rb") as f:
+        check(f.read() == original, "the user's file was changed")
+
+
+def vendor_address(d):
+    try:
+        with open(d.path("vendor.log")) as f:
+            line = f.readline()
+    except OSError:
+        return None
+    return line.split()[-1] if line.startswith("listening on ") else None
+
+
 CASES = {
+    "gallery_template_opens_untitled": case_gallery_template_opens_untitled,
     "missing_file_at_start_is_said_in_the_middle": case_missing_file_at_start_is_said_in_the_middle,
     "escape_finishes_an_animated_make_with_the_same_bytes":
         case_escape_finishes_an_animated_make_with_the_same_bytes,
