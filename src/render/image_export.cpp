@@ -170,12 +170,7 @@ Status ExportPdf(MazeDocument& doc, const std::string& path, PicturePen* pen,
 }
 
 int LegibleDpi(MazeView& view, int dpi, int mostDpi) {
-    MazeDocument& doc = view.Document();
-    if (doc.latticeCount == 0) return dpi;
-    if (doc.lattices[0]->IsRing()) view.LayoutRings();
-    view.stepX = doc.CellStepX();
-    view.stepY = doc.CellStepY();
-    const double step = SmallestCellStep(view);
+    const double step = MeasureSmallestCellStep(view);
     if (!(step > 0)) return dpi;
     const double wanted = std::ceil(kLegibleCellPixels * 1000 / step);
     if (wanted <= dpi) return dpi;

@@ -55,15 +55,22 @@ double SmallestCellStep(const MazeView& view) {
                     std::abs(static_cast<double>(view.stepY)));
 }
 
+double MeasureSmallestCellStep(MazeView& view) {
+    MazeDocument& doc = view.Document();
+    if (doc.latticeCount == 0) return 0;
+    if (doc.lattices[0]->IsRing()) view.LayoutRings();
+    view.stepX = doc.CellStepX();
+    view.stepY = doc.CellStepY();
+    return SmallestCellStep(view);
+}
+
 LegiblePen BeginPicturePen(MazeView& view, double pixelsPerUnit, int32_t minimumWidth) {
     MazeDocument& doc = view.Document();
     view.wallPenWidth.reset();
     if (doc.latticeCount == 0) return {doc.penWidth, PenVerdict::Legible};
-    if (doc.lattices[0]->IsRing()) view.LayoutRings();
-    view.stepX = doc.CellStepX();
-    view.stepY = doc.CellStepY();
     const LegiblePen pen = ChooseLegiblePen({doc.penWidth, view.keepWallPen},
-                                            SmallestCellStep(view), pixelsPerUnit, minimumWidth);
+                                            MeasureSmallestCellStep(view), pixelsPerUnit,
+                                            minimumWidth);
     view.picturePen = pen;
     if (pen.width != doc.penWidth) view.wallPenWidth = pen.width;
     return pen;

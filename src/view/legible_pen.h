@@ -64,6 +64,10 @@ LegiblePen ChooseLegiblePen(PenRequest request, double smallestStep, double pixe
 // 0 without lattices.
 double SmallestCellStep(const MazeView& view);
 
+// The same for a picture about to be drawn: lays out the rings when lattice 0 has ring cells
+// and reads the document's steps into the view first.
+double MeasureSmallestCellStep(MazeView& view);
+
 // What a caller that has no view of its own (tarnwick-cli) tells a picture about its pen,
 // and learns back.
 struct PicturePen {
