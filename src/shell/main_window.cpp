@@ -261,6 +261,8 @@ void MainWindow::CreateToolBars() {
             &QAction::setChecked);
     actions_[SystemToolbar]->setChecked(true);
     actions_[EditToolbar]->setChecked(true);
+    // The brush the view starts with, shown from the start.
+    actions_[Brush1]->setChecked(true);
 }
 
 void MainWindow::CreateStatusBar() {
