@@ -530,8 +530,13 @@ def case_undo_restores_the_template(d):
     with open(path, "rb") as f:
         original = f.read()
     x, y, width, height = d.geometry(w)
+
+    def maze_pixels():
+        # Right of the tool bar, whose brush buttons show the chosen tool's state.
+        return d.pixels(x + 80, y + 100, min(width, 900) - 80, 400)
+
     time.sleep(0.5)
-    before = d.pixels(x, y + 100, min(width, 900), 400)
+    before = maze_pixels()
     d.screenshot("template.png")
 
     d.key("alt+b")
@@ -571,7 +576,7 @@ def case_undo_restores_the_template(d):
     d.key("Return")
     time.sleep(1.0)
     d.screenshot("grown.png")
-    check(d.pixels(x, y + 100, min(width, 900), 400) != before, "Make Maze showed nothing")
+    check(maze_pixels() != before, "Make Maze showed nothing")
 
     for _ in range(3):
         d.key("ctrl+z")
@@ -580,7 +585,7 @@ def case_undo_restores_the_template(d):
          timeout=5)
     time.sleep(0.5)
     d.screenshot("undone.png")
-    after = d.pixels(x, y + 100, min(width, 900), 400)
+    after = maze_pixels()
     check(after == before, "the window does not show the template again")
     d.key("ctrl+s")
     time.sleep(0.5)
