@@ -84,5 +84,21 @@ TEST_F(AreaToolsTest, ArrowsMoveTheCursorAndSpaceAppliesTheTool) {
     EXPECT_EQ(BlackCount(), 0);
 }
 
+// Space with Grow From Selector grows the maze, one step to undo.
+TEST_F(AreaToolsTest, SpaceGrowsFromTheCursorCell) {
+    window->Dispatch(C::GrowFromSelector);
+    MazeWidget& maze = window->Maze();
+    maze.setFocus();
+    QTest::keyClick(&maze, Qt::Key_Down);
+    QTest::keyClick(&maze, Qt::Key_Down);
+    QTest::keyClick(&maze, Qt::Key_Right);
+    QTest::keyClick(&maze, Qt::Key_Space);
+    const MazeDocument& doc = session->Document();
+    EXPECT_TRUE(doc.mazeMade);
+    EXPECT_TRUE(session->Undo());
+    EXPECT_FALSE(session->Document().mazeMade);
+    EXPECT_FALSE(session->CanUndo());
+}
+
 }  // namespace
 }  // namespace tarnwick::test
