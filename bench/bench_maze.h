@@ -1,5 +1,5 @@
 // The maze the benches measure: a document on its own settings and run state, laid out with a
-// view attached and its rings laid out, as the first drawing would leave it.
+// view attached and its rings laid out, as laying out a document leaves it.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include "model/maze_document.h"
 #include "model/settings_store.h"
 #include "view/maze_view.h"
+#include "view/ring_layout.h"
 
 namespace tarnwick {
 
@@ -37,7 +38,9 @@ inline void LayOutBenchMaze(BenchMaze& m, int style, int columns, int rows, int 
     }
     m.view = std::make_unique<MazeView>(doc);
     m.view->OnInitialUpdate();
-    m.view->LayoutRings();  // the ring table before growth, as the first drawing makes it
+    // The ring table before growth, as laying out a document builds it.
+    LayoutRings(doc, RingPageExtent(doc.pageWidth, doc.pageHeight), doc.captionReserve);
+    m.view->LayoutRings();
 }
 
 // Cells of the layout: the ring table's sectors, or every lattice's cells.

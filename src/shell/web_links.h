@@ -6,10 +6,11 @@
 #include <QString>
 #include <QUrl>
 
+#include "online/core/links.h"
+
 namespace tarnwick {
 
-// Sent with every link, so the server can tell which version asks.
-inline constexpr const char* kVersionTag = "QX261";
+// Every link carries kVersionTag, so the server can tell which version asks.
 // The user manual is shared by every 2.6 release.
 inline constexpr const char* kManualVersionTag = "QX26";
 // The vendor's host when the settings name none: the caption's web address in lower case.

@@ -55,7 +55,11 @@ const std::vector<uint8_t>& MaskBmp() {
 }
 
 void DrawEverything(MazeView& view, MazeDocument& doc) {
-    if (doc.IsCircular() && doc.latticeCount > 0) view.LayoutRings();
+    // As Open does: the rings are laid out with the load.
+    if (doc.IsCircular() && doc.latticeCount > 0) {
+        LayoutRings(doc, RingPageExtent(doc.pageWidth, doc.pageHeight), doc.captionReserve);
+        view.LayoutRings();
+    }
     view.OnUpdate();
     RecordingDC screen;
     view.OnPrepareDC(screen);
