@@ -4,20 +4,18 @@
 // seconds however big the maze.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "model/document_file.h"
-#include "online/info_panel.h"
 #include "shell/command_ids.h"
 #include "shell/document_session.h"
 #include "shell/main_window.h"
 #include "shell/maze_widget.h"
 #include "shell/qsettings_store.h"
+#include "window_bench_main.h"
 
 namespace tarnwick {
 namespace {
@@ -69,16 +67,5 @@ BENCHMARK(BM_AnimatedMakeMazeToTheEnd)
 }  // namespace tarnwick
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    // The panel's web engine refuses its sandbox as root.
-    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    tarnwick::RegisterPanelUrlSchemes();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tarnwick::RunWindowBenchmarks(argc, argv);
 }

@@ -4,8 +4,6 @@
 // maze of about a million ring cells, opened from its file. A user waits for each of these.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -13,11 +11,11 @@
 
 #include "model/document_file.h"
 #include "model/maze_document.h"
-#include "online/info_panel.h"
 #include "shell/document_session.h"
 #include "shell/main_window.h"
 #include "shell/maze_widget.h"
 #include "shell/qsettings_store.h"
+#include "window_bench_main.h"
 
 namespace tarnwick {
 namespace {
@@ -181,16 +179,5 @@ BENCHMARK(BM_ZoomStep)->ArgName("zoom%")->Arg(25)->Arg(100)->Arg(400)->Arg(1600)
 }  // namespace tarnwick
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    // The panel's web engine refuses its sandbox as root.
-    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    tarnwick::RegisterPanelUrlSchemes();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tarnwick::RunWindowBenchmarks(argc, argv);
 }
