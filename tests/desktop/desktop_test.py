@@ -328,11 +328,24 @@ QUIT_WAYS = {
 }
 
 
-def quit_case(way):
+def panel_drawn(d):
+    """The panel's local welcome page has drawn its dark green heading (the web view's first
+    page is when its GL drawing starts)."""
+    x, y, width, height = d.geometry(d.window)
+    strip = d.pixels(x + 300, y + height - 220, 1, 200)
+    return any(g > r + 25 and g < 130 and b < g for (r, g, b), in strip)
+
+
+def quit_case(way, panel=False):
     def run(d):
         path = small_template(d)
         d.args = [path]
+        if panel:
+            d.settings = "[Ads]\nVISIBLE=1\n"
         d.start()
+        if panel:
+            poll("the panel's first page", lambda: panel_drawn(d), timeout=30)
+            check("MAXIMIZED_VERT" in d.wm_state(d.window), "the window is no longer maximized")
         QUIT_WAYS[way](d)
         check(d.wait_exit() == 0, "the program did not end cleanly")
         # Written on open, and again with the exit's settings.
@@ -665,6 +678,8 @@ CASES = {
 }
 for _way in QUIT_WAYS:
     CASES["ends_on_" + _way] = quit_case(_way)
+# The web panel on screen: its first page must not bring a closed window back either.
+CASES["ends_on_close_button_with_the_panel_shown"] = quit_case("close_button", panel=True)
 
 
 def main(argv):
