@@ -4,6 +4,7 @@
 #include "shell/enabling.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,6 +12,13 @@
 namespace tarnwick {
 
 namespace {
+
+// Milliseconds of the monotonic clock, which the X server stamps input events with too.
+qint64 MonotonicMs() {
+    QElapsedTimer clock;
+    clock.start();
+    return clock.msecsSinceReference();
+}
 
 // A command that replaces the whole document: it starts a new history.
 class ReplaceCommand final : public Command {
@@ -45,8 +53,12 @@ constexpr int kDefaultHistoryMegabytes = 256;
 
 class DocumentSession::Busy {
   public:
-    explicit Busy(DocumentSession& s) : s_(s) { ++s_.busy_; }
-    ~Busy() { --s_.busy_; }
+    explicit Busy(DocumentSession& s) : s_(s) {
+        if (s_.busy_++ == 0) s_.busySince_ = MonotonicMs();
+    }
+    ~Busy() {
+        if (--s_.busy_ == 0) s_.lastBusy_ = {s_.busySince_, MonotonicMs()};
+    }
     Busy(const Busy&) = delete;
     Busy& operator=(const Busy&) = delete;
 

@@ -106,6 +106,12 @@ class DocumentSession final : public QObject, public DocumentViews {
     // An animated operation records, or its replay runs.
     bool Replaying() const { return recording_ != nullptr || replay_.Running(); }
     AnimationReplay& Replay() { return replay_; }
+    // When the last document operation ran, in milliseconds of the monotonic clock (the
+    // clock of QElapsedTimer::msecsSinceReference()).
+    struct Span {
+        qint64 start = 0, end = 0;
+    };
+    Span LastBusySpan() const { return lastBusy_; }
 
     // Mirror of the "Ads" "VISIBLE" setting, read by every reset; the sheet sets it.
     bool PanelVisible() const { return doc_->panelVisible != 0; }
@@ -173,6 +179,8 @@ class DocumentSession final : public QObject, public DocumentViews {
     QWidget* dialogParent_ = nullptr;
     PanelPane* panel_ = nullptr;
     AnimationReplay replay_;
+    qint64 busySince_ = 0;
+    Span lastBusy_;
     AnimationReplay::Recording* recording_ = nullptr;
 };
 

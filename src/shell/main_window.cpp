@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -370,7 +371,14 @@ void MainWindow::Dispatch(int commandId) {
         commandId == CommandId::ClearMaze) {
         if (isVisible()) repaint();
     }
+    const quint32 trigger = lastInputAt_;
+    const DocumentSession::Span before = session_.LastBusySpan();
     (this->*entry->handler)();
+    const DocumentSession::Span ran = session_.LastBusySpan();
+    if (ran.end != before.end && ran.end - ran.start >= kRefuseAfterMs) {
+        refuseFrom_ = trigger;
+        refuseTo_ = static_cast<quint32>(ran.end);
+    }
     SyncChecks();
     UpdateCommandUI();
 }
@@ -445,7 +453,45 @@ void MainWindow::UpdateTitle() {
     setWindowModified(session_.IsModified());
 }
 
+// A click or key made while a document operation held the event loop reaches the window only
+// after it: it is dropped, as every command is refused while one runs. For a command, "while"
+// starts at the key or click that gave it (the window repaints before a long one starts). X
+// input carries the server's time, which on a local display is the monotonic clock the session
+// measures with.
+bool MainWindow::ArrivedWhileBusy(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            break;
+        case QEvent::MouseButtonRelease:
+            lastInputAt_ = static_cast<quint32>(static_cast<QInputEvent*>(event)->timestamp());
+            return false;
+        default:
+            return false;
+    }
+    static const bool xTimes = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (!xTimes) return false;
+    const quint32 at = static_cast<quint32>(static_cast<QInputEvent*>(event)->timestamp());
+    auto within = [at](quint32 from, quint32 to) {
+        return at - from > 0 && at - from <= to - from;
+    };
+    const DocumentSession::Span busy = session_.LastBusySpan();
+    const bool refused =
+        (busy.end - busy.start >= kRefuseAfterMs &&
+         within(static_cast<quint32>(busy.start), static_cast<quint32>(busy.end))) ||
+        (refuseTo_ != refuseFrom_ && within(refuseFrom_, refuseTo_));
+    if (!refused && event->type() != QEvent::ShortcutOverride) lastInputAt_ = at;
+    return refused;
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (ArrivedWhileBusy(event)) {
+        event->accept();  // a shortcut's override taken: the shortcut does not fire
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && session_.Replay().Running() &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         session_.Replay().Finish();

@@ -158,6 +158,9 @@ class MainWindow final : public QMainWindow {
     void UpdateKeyIndicators(quint32 nativeModifiers, int key);
     void SyncChecks();
     void ExplainIdleCommand(int commandId);
+    // Operations shorter than this hold no input long enough to refuse it.
+    static constexpr qint64 kRefuseAfterMs = 100;
+    bool ArrivedWhileBusy(QEvent* event);
 
     DocumentSession& session_;
     RecentFiles* recent_;
@@ -180,6 +183,11 @@ class MainWindow final : public QMainWindow {
     ExportMemory exportMemory_;
     bool splitterReady_ = false;
     int activePane_ = 0;
+    // X times: the last key or click let through, and the stretch of a long command from the
+    // input that gave it to its end.
+    quint32 lastInputAt_ = 0;
+    quint32 refuseFrom_ = 0;
+    quint32 refuseTo_ = 0;
 };
 
 }  // namespace tarnwick

@@ -467,8 +467,9 @@ def make_and_save(d, path, escape):
         with open(path, "rb") as f:
             data = f.read()
         return data if data != before else None
-    # Shorter than the replay's five seconds: only Escape lets Save through this soon.
-    data = poll("the grown maze saved", saved, timeout=3)
+    # Shorter than the replay's five seconds (a wall-clock timer, never faster): only Escape
+    # lets Save through this soon.
+    data = poll("the grown maze saved", saved, timeout=4.5)
     info = subprocess.run([d.cli, "info", path], stdout=subprocess.PIPE, timeout=60).stdout
     check(b'"open": 0' not in info, "no maze was grown")
     d.key("ctrl+q")
@@ -664,8 +665,35 @@ def vendor_address(d):
     return line.split()[-1] if line.startswith("listening on ") else None
 
 
+def case_a_key_pressed_during_a_growth_is_refused(d):
+    """Ctrl+N pressed while a large Make Maze (no animation) holds the program is refused like
+    any command during an operation, not run once it is over."""
+    made = d.path("made.qlt")
+    d.cli_run("make", "--style", "hex", "--cells", "1000x1000", "--seed", "5", "-o", made)
+    path = d.path("large.qlt")
+    d.cli_run("clear", made, "-o", path)
+    d.args = [path]
+    w = d.start()
+    d.key("alt+m")
+    poll("the Maze Options menu", lambda: d.visible_windows("^$"), timeout=5)
+    d.key("Down", "Down", "Down", "Down")
+    # Ctrl+N follows Make Maze by a few hundredths of a second, inside the growth.
+    d.xdotool("key", "--delay", "30", "Return", "ctrl+n")
+    poll("the grown maze", lambda: d.window_name(w) == "large.qlt*" + MAIN_TITLE_SUFFIX,
+         timeout=30)
+    deadline = time.monotonic() + 1.5
+    while time.monotonic() < deadline:
+        check(d.find_dialog("Tarnwick") is None and d.find_dialog("Tarnwick Settings") is None,
+              "Ctrl+N pressed during the growth ran after it")
+        time.sleep(0.1)
+    d.key("ctrl+n")  # once it is over, the key works
+    box = d.modal()
+    d.key("Escape", window=box)
+
+
 CASES = {
     "gallery_template_opens_untitled": case_gallery_template_opens_untitled,
+    "a_key_pressed_during_a_growth_is_refused": case_a_key_pressed_during_a_growth_is_refused,
     "missing_file_at_start_is_said_in_the_middle": case_missing_file_at_start_is_said_in_the_middle,
     "escape_finishes_an_animated_make_with_the_same_bytes":
         case_escape_finishes_an_animated_make_with_the_same_bytes,
