@@ -1,20 +1,18 @@
 #include "edit/document_delta.h"
 
 #include <bit>
-#include <cstring>
 
 namespace tarnwick {
 namespace {
 
+// A cell's two words as one: the state word low, the passage word high.
 uint32_t Word(const MazeCell& cell) {
-    uint32_t w;
-    std::memcpy(&w, &cell, sizeof w);
-    return w;
+    return uint32_t{static_cast<uint16_t>(cell.state)} | uint32_t{cell.passages} << 16;
 }
 
 void Flip(MazeCell& cell, uint32_t bits) {
-    const uint32_t w = Word(cell) ^ bits;
-    std::memcpy(&cell, &w, sizeof w);
+    cell.state = static_cast<int16_t>(static_cast<uint16_t>(cell.state) ^ (bits & 0xFFFFu));
+    cell.passages = static_cast<uint16_t>(cell.passages ^ (bits >> 16));
 }
 
 bool SameShape(const CellLattice* a, const CellLattice* b) {

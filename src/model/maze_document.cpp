@@ -177,27 +177,9 @@ Status MazeDocument::LayoutLattices(int64_t cellLimit) {
             columns = 0;
             rows = 0;
         } else if (!fitToPage) {
-            // 64 bits: absurd page sizes must not overflow.
-            const int64_t x = pageWidth, y = pageHeight, r = captionReserve;
-            int64_t maxColumns = 0, maxRows = 0;
-            switch (info->formula) {
-                case FitFormula::F1:
-                    maxColumns = x / w;
-                    maxRows = (r - y) / h;
-                    break;
-                case FitFormula::F2:
-                    maxColumns = (x - w / 2) / w;
-                    maxRows = (r - y) / h;
-                    break;
-                case FitFormula::F3:
-                    maxColumns = (x - w / 2) / w;
-                    maxRows = (r - y - h / 2) / h;
-                    break;
-                case FitFormula::None:
-                    break;
-            }
-            if (maxColumns < 0) maxColumns = 0;
-            if (maxRows < 0) maxRows = 0;
+            const CellsOnPage fit =
+                FitCellsOnPage(info->formula, w, h, pageWidth, pageHeight, captionReserve);
+            const int64_t maxColumns = fit.columns, maxRows = fit.rows;
             if (columns == 0 || columns > maxColumns) columns = static_cast<int32_t>(maxColumns);
             if (rows == 0 || rows > maxRows) rows = static_cast<int32_t>(maxRows);
         }

@@ -1,4 +1,5 @@
 #include "model/style_tables.h"
+#include <algorithm>
 
 namespace tarnwick {
 namespace {
@@ -161,5 +162,26 @@ const StyleInfo* FindStyle(int style) {
 }
 
 std::span<const StyleInfo> AllStyles() { return kStyles; }
+
+CellsOnPage FitCellsOnPage(FitFormula formula, int64_t w, int64_t h, int64_t x, int64_t y,
+                           int64_t r) {
+    CellsOnPage fit;
+    switch (formula) {
+        case FitFormula::F1:
+            fit = {x / w, (r - y) / h};
+            break;
+        case FitFormula::F2:
+            fit = {(x - w / 2) / w, (r - y) / h};
+            break;
+        case FitFormula::F3:
+            fit = {(x - w / 2) / w, (r - y - h / 2) / h};
+            break;
+        case FitFormula::None:
+            break;
+    }
+    fit.columns = std::max<int64_t>(fit.columns, 0);
+    fit.rows = std::max<int64_t>(fit.rows, 0);
+    return fit;
+}
 
 }  // namespace tarnwick

@@ -73,4 +73,15 @@ const StyleInfo* FindStyle(int style);
 // Every style, in the order of the Style page.
 std::span<const StyleInfo> AllStyles();
 
+// The page-fit rule with Fit To Page off: how many columns and rows of cells with steps
+// stepX > 0 and stepY < 0 fit a page of pageWidth by pageHeight above the caption reserve, by
+// the style's formula. The layout and the Maze Setup sheet both count with it. In 64 bits, so
+// absurd pages cannot overflow; a page too small gives 0.
+struct CellsOnPage {
+    int64_t columns = 0;
+    int64_t rows = 0;
+};
+CellsOnPage FitCellsOnPage(FitFormula formula, int64_t stepX, int64_t stepY, int64_t pageWidth,
+                           int64_t pageHeight, int64_t captionReserve);
+
 }  // namespace tarnwick

@@ -175,28 +175,12 @@ std::optional<SetupRefusal> CheckLayout(const SetupValues& v, int32_t captionRes
     } else {
         if (v.scale <= 0) return SetupRefusal{SetupField::Scale, SetupMessage::kScaleAboveZero};
         // As the layout counts what fits the page with this scale.
-        const int64_t w = v.scale, h = -int64_t{v.scale};
-        const int64_t x = PageLengthFromInches(v.pageWidth);
-        const int64_t y = PageLengthFromInches(v.pageHeight), r = captionReserve;
-        int64_t mostWide = 0, mostLong = 0;
-        switch (info->formula) {
-            case FitFormula::F1:
-                mostWide = x / w;
-                mostLong = (r - y) / h;
-                break;
-            case FitFormula::F2:
-                mostWide = (x - w / 2) / w;
-                mostLong = (r - y) / h;
-                break;
-            case FitFormula::F3:
-                mostWide = (x - w / 2) / w;
-                mostLong = (r - y - h / 2) / h;
-                break;
-            case FitFormula::None:
-                break;
-        }
-        columns = CountAfterLayout(columns, mostWide);
-        rows = CountAfterLayout(rows, mostLong);
+        const CellsOnPage fit =
+            FitCellsOnPage(info->formula, v.scale, -int64_t{v.scale},
+                           PageLengthFromInches(v.pageWidth), PageLengthFromInches(v.pageHeight),
+                           captionReserve);
+        columns = CountAfterLayout(columns, fit.columns);
+        rows = CountAfterLayout(rows, fit.rows);
     }
     if (columns * rows * info->latticeCount > CellLattice::kMaxCells)
         return SetupRefusal{SetupField::CellsWide, SetupMessage::TooManyCells()};
