@@ -150,9 +150,11 @@ TEST_F(AnimatedMakeTest, ReplayRefusesCommandsShowsProgressAndEndsOnEscape) {
     EXPECT_EQ(maze.BackBuffer().pixel(blackened) & 0xffffff, 0u) << "the template stays in sight";
 
     const size_t sheets = sheetPages.size();
-    for (int id : {C::FileNew, C::ClearMaze, C::MakeMaze, C::MazeSetup}) window->Dispatch(id);
+    for (int id : {C::FileNew, C::ClearMaze, C::MakeMaze, C::MazeSetup, C::Undo})
+        window->Dispatch(id);
+    EXPECT_FALSE(session->Undo()) << "no undo under a replay";
     EXPECT_EQ(sheetPages.size(), sheets);
-    EXPECT_EQ(session->Document().mazeMade, 1) << "Clear Maze was refused";
+    EXPECT_EQ(session->Document().mazeMade, 1) << "Clear Maze and Undo were refused";
     EXPECT_TRUE(replay.Running());
 
     QTest::keyClick(&maze, Qt::Key_Escape);
