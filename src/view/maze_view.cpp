@@ -330,7 +330,9 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
                 for (int k = 0; k < doc_.latticeCount; ++k) {
                     const CellLattice& l = *doc_.lattices[k];
                     if (l.IsRing()) {
+                        ringFull_ = true;
                         DrawRingCell(target, c, r, k, CellDrawMode::Full, drawTarget);
+                        ringFull_ = false;
                         continue;
                     }
                     // DrawPolygonCell's checks, with the steps and corners of the whole drawing.
@@ -573,13 +575,16 @@ void MazeView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice,
     const bool fiveSides = row + 1 < doc_.rows && static_cast<size_t>(row) + 1 < table.size() &&
                            table[row + 1] > table[row];
     const int sides = fiveSides ? 5 : 4;
+    // A full drawing meets every column of a ring count; a single cell takes what is known.
+    const SineCosine* known = RingSines(table[row], column, ringFull_);
+    const SineCosine* from = known, *to = known ? known + 1 : nullptr;
     // The 26-point outline is needed only for a fill or an outline, not for walls alone.
     auto outline = [&] {
         outlinePoints.clear();
-        RingArc(*dc, r, a0, a0 + da, RingPiece::Backward);
-        RingRadial(*dc, a0, r, R, RingPiece::Forward);
-        RingArc(*dc, R, a0, a0 + da, RingPiece::Forward);
-        RingRadial(*dc, a0 + da, r, R, RingPiece::Backward);
+        RingArc(*dc, r, a0, a0 + da, RingPiece::Backward, known);
+        RingRadial(*dc, a0, r, R, RingPiece::Forward, from);
+        RingArc(*dc, R, a0, a0 + da, RingPiece::Forward, known);
+        RingRadial(*dc, a0 + da, r, R, RingPiece::Backward, to);
         return std::span<const Point>(outlinePoints);
     };
     PaintCell(*dc, cell, mode, outline, [&](DeviceContext& on) {
@@ -587,19 +592,19 @@ void MazeView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice,
             if (cell.IsOpen(s)) continue;
             switch (s) {
                 case 1:
-                    RingRadial(on, a0, r, R, RingPiece::Draw);
+                    RingRadial(on, a0, r, R, RingPiece::Draw, from);
                     break;
                 case 2:
-                    RingArc(on, r, a0, a0 + da, RingPiece::Draw);
+                    RingArc(on, r, a0, a0 + da, RingPiece::Draw, known);
                     break;
                 case 3:
-                    RingRadial(on, a0 + da, r, R, RingPiece::Draw);
+                    RingRadial(on, a0 + da, r, R, RingPiece::Draw, to);
                     break;
                 case 4:
                     if (fiveSides)
                         RingArc(on, R, a0 + da / 2, a0 + da, RingPiece::Draw);
                     else
-                        RingArc(on, R, a0, a0 + da, RingPiece::Draw);
+                        RingArc(on, R, a0, a0 + da, RingPiece::Draw, known);
                     break;
                 case 5:
                     RingArc(on, R, a0, a0 + da / 2, RingPiece::Draw);
@@ -625,8 +630,12 @@ struct SineMemo {
     std::vector<Entry> entries = std::vector<Entry>(2 * kPlaces);
 };
 
+double Theta(double angle) {
+    return angle / 360 * 2 * kPi;
+}
+
 void SinCos(double angle, double& s, double& c) {
-    const double theta = angle / 360 * 2 * kPi;
+    const double theta = Theta(angle);
     if (!(angle >= 0 && angle < 360)) {
         s = std::sin(theta);
         c = std::cos(theta);
@@ -650,10 +659,40 @@ void SinCos(double angle, double& s, double& c) {
 }  // namespace
 
 Point MazeView::RingPoint(double angle, double radius) const {
-    double s, c;
-    SinCos(angle, s, c);
-    return {ringCentre.x + static_cast<int32_t>(std::trunc(s * radius)),
-            ringCentre.y + static_cast<int32_t>(std::trunc(c * radius))};
+    SineCosine sc;
+    SinCos(angle, sc.sin, sc.cos);
+    return RingPoint(sc, radius);
+}
+
+Point MazeView::RingPoint(SineCosine sc, double radius) const {
+    return {ringCentre.x + static_cast<int32_t>(std::trunc(sc.sin * radius)),
+            ringCentre.y + static_cast<int32_t>(std::trunc(sc.cos * radius))};
+}
+
+// The angles are the very expressions DrawRingCell and RingArc compute, so the points are
+// the same to the bit.
+const MazeView::SineCosine* MazeView::RingSines(int32_t cells, int column, bool build) {
+    if (cells <= 0 || column < 0 || column >= cells) return nullptr;
+    if (cells != ringSinesCells_) {
+        if (!build) return nullptr;
+        ringSinesCells_ = 0;
+        ringSines_.resize(static_cast<size_t>(cells) * kRingAngles);
+        const double da = 360.0 / cells;
+        auto put = [](SineCosine& to, double angle) {
+            const double theta = Theta(angle);
+            to = {std::sin(theta), std::cos(theta)};
+        };
+        for (int c = 0; c < cells; ++c) {
+            SineCosine* row = &ringSines_[static_cast<size_t>(c) * kRingAngles];
+            const double fromAngle = c * da, toAngle = fromAngle + da;
+            put(row[0], fromAngle);
+            put(row[1], toAngle);
+            for (int i = 0; i <= 10; ++i)
+                put(row[2 + i], toAngle * i / 10 + fromAngle * (10 - i) / 10);
+        }
+        ringSinesCells_ = cells;
+    }
+    return &ringSines_[static_cast<size_t>(column) * kRingAngles];
 }
 
 void MazeView::DrawStartDot(DeviceContext& dc, Point start) {
@@ -669,18 +708,19 @@ void MazeView::DrawStartDot(DeviceContext& dc, Point start) {
 }
 
 void MazeView::RingArc(DeviceContext& dc, double radius, double fromAngle, double toAngle,
-                       RingPiece piece) {
+                       RingPiece piece, const SineCosine* known) {
     auto at = [&](int i) {
+        if (known) return RingPoint(known[2 + i], radius);
         return RingPoint(toAngle * i / 10 + fromAngle * (10 - i) / 10, radius);
     };
     switch (piece) {
         case RingPiece::Draw: {
-            const Point start = RingPoint(fromAngle, radius);
+            const Point start = known ? RingPoint(known[0], radius) : RingPoint(fromAngle, radius);
             DrawStartDot(dc, start);
             arcPoints_.clear();
             arcPoints_.push_back(start);
             for (int i = 0; i < 10; ++i) arcPoints_.push_back(at(i));
-            arcPoints_.push_back(RingPoint(toAngle, radius));
+            arcPoints_.push_back(known ? RingPoint(known[1], radius) : RingPoint(toAngle, radius));
             dc.Polyline(arcPoints_);
             break;
         }
@@ -705,9 +745,14 @@ void MazeView::RingArc(DeviceContext& dc, double radius, double fromAngle, doubl
 }
 
 void MazeView::RingRadial(DeviceContext& dc, double angle, double fromRadius, double toRadius,
-                          RingPiece piece) {
-    const Point from = RingPoint(angle, fromRadius);
-    const Point to = RingPoint(angle, toRadius);
+                          RingPiece piece, const SineCosine* known) {
+    SineCosine sc;
+    if (known)
+        sc = *known;
+    else
+        SinCos(angle, sc.sin, sc.cos);
+    const Point from = RingPoint(sc, fromRadius);
+    const Point to = RingPoint(sc, toRadius);
     switch (piece) {
         case RingPiece::Draw: {
             DrawStartDot(dc, from);

@@ -134,11 +134,19 @@ class MazeView {
 
     // Ring outline pieces around ringCentre; angles in degrees (0 up, clockwise), radii
     // logical. A radial's Three kinds append nothing.
+    // A sine and cosine of an angle, as RingPoint takes them.
+    struct SineCosine {
+        double sin = 0, cos = 0;
+    };
+    // With `known`, the sines and cosines of the angles the piece meets, in the order of a
+    // cell's row in ringSines_ (for an arc: from, to, then its 11 points; for a radial: the
+    // angle), are taken from there.
     void RingArc(DeviceContext& dc, double radius, double fromAngle, double toAngle,
-                 RingPiece piece);
+                 RingPiece piece, const SineCosine* known = nullptr);
     void RingRadial(DeviceContext& dc, double angle, double fromRadius, double toRadius,
-                    RingPiece piece);
+                    RingPiece piece, const SineCosine* known = nullptr);
     Point RingPoint(double angle, double radius) const;
+    Point RingPoint(SineCosine sc, double radius) const;
 
     // Measures vertices and centres of every cell (rows going toward +y), with the steps as
     // chosen. CIRCULAR: the page.
@@ -258,6 +266,13 @@ class MazeView {
     bool extentsKnown_ = false;
     std::array<Corners, kMaxLattices> corners_;
     Brush cellBrush_;  // the fill of the cell PaintCell draws
+    // The angles of every cell of one ring count, computed once for all rings of that count
+    // by a full drawing: per column its start, its end and the 11 points of its arcs.
+    static constexpr int kRingAngles = 13;
+    int32_t ringSinesCells_ = 0;
+    bool ringFull_ = false;  // DrawRingCell is called by the full drawing
+    std::vector<SineCosine> ringSines_;
+    const SineCosine* RingSines(int32_t cells, int column, bool build);
 };
 
 // The document's view hooks carried out by a view: updates go to OnUpdate, the model's
