@@ -217,6 +217,11 @@ Status LoadDocumentFromBytes(MazeDocument& doc, std::span<const uint8_t> data) {
         std::unique_ptr<MazeDocument> fresh = doc.MakeFresh();
         Archive ar(data);
         fresh->Serialize(ar);
+        // A loaded document has no frontier list, so no cell is on it: a stale frontier bit
+        // would keep the growth from ever claiming or starting at that cell.
+        for (int k = 0; k < fresh->latticeCount; ++k)
+            if (CellLattice* l = fresh->Lattice(k))
+                for (MazeCell& cell : l->cells) cell.state &= ~CellState::Frontier;
         doc.TakeOver(std::move(*fresh));
         return Status::OK();
     } catch (const ArchiveError& e) {

@@ -194,6 +194,40 @@ TEST(Commands, TwoDocumentsGrownInterleavedGiveTheirOwnMazes) {
     }
 }
 
+// A template saved after Make Maze and Clear Maze, opened again, grows a whole maze from the
+// chosen cell, as a fresh template does, watched or not; so does one whose file carries stale
+// frontier bits (the chosen cell among them), which no list holds after a load.
+TEST(Commands, GrowFromACellOfAClearedSavedTemplateGrowsTheWholeMaze) {
+    DocFixture made;
+    Layout(*made.doc, CellStyle::Box, 100, 100);
+    made.doc->seed = 3;
+    for (int r = 30; r <= 45; ++r)
+        for (int c = 30; c <= 60; ++c) made.doc->SetCellState(c, r, 0, CellState::Blackened);
+    ASSERT_TRUE(MakeMazeCommand()->Apply(*made.doc).ok());
+    ASSERT_TRUE(ClearMazeCommand()->Apply(*made.doc).ok());
+    const Bytes cleared = SaveDocumentToBytes(*made.doc);
+    for (MazeCell& cell : made.doc->lattices[0]->cells)
+        if (!(cell.state & CellState::Blackened)) cell.state |= CellState::Frontier;
+    const Bytes stale = SaveDocumentToBytes(*made.doc);
+    for (const auto& [file, animate] : {std::pair{&cleared, 0}, {&cleared, 1}, {&stale, 0}, {&stale, 1}}) {
+        SCOPED_TRACE(std::string(file == &stale ? "stale frontier bits, " : "") +
+                     (animate ? "animated" : "unwatched"));
+        RecordingViews views;
+        DocFixture f;
+        MazeDocument& doc = *f.doc;
+        ASSERT_TRUE(LoadDocumentFromBytes(doc, *file).ok());
+        doc.animate = animate;
+        doc.SetViews(&views);
+        ASSERT_TRUE(GrowFromCommand({50, 50, 0})->Apply(doc).ok());
+        doc.SetViews(nullptr);
+        const TreeReport rep = CheckTree(doc);
+        EXPECT_EQ(rep.mazeCells, 100 * 100 - 31 * 16);
+        EXPECT_EQ(rep.connected, rep.mazeCells);
+        EXPECT_EQ(rep.passages, rep.mazeCells - 1);
+        EXPECT_FALSE(rep.frontierLeft);
+    }
+}
+
 TEST(Commands, AFailedCommandChangesNothingAndNamesNoCells) {
     DocFixture f;
     MazeDocument& doc = *f.doc;
