@@ -317,7 +317,8 @@ TEST_F(DocumentFileTest, MarkerOneLeavesTheConstructedRingValues) {
     doc->lattices[0]->ringCells = 10;
     doc->lattices[0]->innerRadiusFraction = 0.25;
     for (size_t i = 0; i < doc->lattices[0]->cells.size(); ++i)
-        doc->lattices[0]->cells[i] = {int16_t(i), uint16_t(0x100 + i)};
+        // Even states: a load drops the frontier bit, which no list holds afterwards.
+        doc->lattices[0]->cells[i] = {int16_t(2 * i), uint16_t(0x100 + i)};
     Bytes b = SaveDocumentToBytes(*doc);
     const size_t lattice = 85;
     PutInt32(b, lattice + 29, 1);
@@ -331,7 +332,7 @@ TEST_F(DocumentFileTest, MarkerOneLeavesTheConstructedRingValues) {
     EXPECT_EQ(l.innerRadiusFraction, 0.05);
     ASSERT_EQ(l.cells.size(), 6u);
     for (size_t i = 0; i < l.cells.size(); ++i) {
-        EXPECT_EQ(l.cells[i].state, int16_t(i));
+        EXPECT_EQ(l.cells[i].state, int16_t(2 * i));
         EXPECT_EQ(l.cells[i].passages, 0x100 + i);
     }
 }
