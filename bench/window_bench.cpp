@@ -61,13 +61,14 @@ struct Window {
     void Repaint() { window->Maze().viewport()->repaint(); }
 };
 
+// Never destroyed: widgets must not outlive the application, which main() ends first.
 Window& Shared() {
-    static Window w;
+    static Window& w = *new Window;
     return w;
 }
 
 Window& Circular() {
-    static Window w(CellStyle::Circular);
+    static Window& w = *new Window(CellStyle::Circular);
     return w;
 }
 
