@@ -664,9 +664,11 @@ Point MazeView::RingPoint(double angle, double radius) const {
     return RingPoint(sc, radius);
 }
 
+// Truncated toward zero as before, by the conversion itself: std::trunc is a call's worth of
+// bit work on the baseline instruction set.
 Point MazeView::RingPoint(SineCosine sc, double radius) const {
-    return {ringCentre.x + static_cast<int32_t>(std::trunc(sc.sin * radius)),
-            ringCentre.y + static_cast<int32_t>(std::trunc(sc.cos * radius))};
+    return {ringCentre.x + static_cast<int32_t>(static_cast<int64_t>(sc.sin * radius)),
+            ringCentre.y + static_cast<int32_t>(static_cast<int64_t>(sc.cos * radius))};
 }
 
 // The angles are the very expressions DrawRingCell and RingArc compute, so the points are
