@@ -218,8 +218,8 @@ void MainWindow::CreateMenus() {
     add(maze, {MazeSetup, PrintingPenWidth, 0, ApplyMask, ShowMaskGallery, 0, MakeMaze, SolveMaze,
                ClearMaze});
     QMenu* view = menuBar()->addMenu(tr("&View"));
-    add(view, {ZoomIn, ZoomOut, ZoomActualSize, ZoomFitPage, 0, SystemToolbar, EditToolbar,
-               StatusBar});
+    add(view,
+        {ZoomIn, ZoomOut, ZoomActualSize, ZoomFitPage, 0, SystemToolbar, EditToolbar, StatusBar});
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     add(help, {About, 0, UserManual, HomePage, CheckUpdates, HearAbout});
 
@@ -307,9 +307,10 @@ void MainWindow::CreateClient() {
     splitter_->setHandleWidth(4);
     maze_ = new MazeWidget(session_, splitter_);
     maze_->setMinimumHeight(0);
-    connect(maze_, &MazeWidget::zoomChanged, this, [this](int percent) {
-        statusBar()->showMessage(tr("Zoom %1 %").arg(percent), 3000);
-    });
+    connect(maze_, &MazeWidget::zoomChanged, this,
+            [this](int percent) { statusBar()->showMessage(tr("Zoom %1 %").arg(percent), 3000); });
+    connect(maze_, &MazeWidget::growRefused, this,
+            [this](const QString& why) { statusBar()->showMessage(why, 10000); });
     splitter_->addWidget(maze_);
     panel_ = MakePanelPane(session_, *this);
     splitter_->addWidget(panel_->Widget());

@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
-#include <QKeyEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -46,9 +46,8 @@ MazeWidget::MazeWidget(DocumentSession& session, QWidget* parent)
     connect(&session_, &DocumentSession::changed, this, [this] {
         if (!session_.Replaying()) view_.OnUpdate();
     });
-    session_.Replay().SetDrawer([this](std::span<const AnimationReplay::Cell> cells) {
-        DrawReplayed(cells);
-    });
+    session_.Replay().SetDrawer(
+        [this](std::span<const AnimationReplay::Cell> cells) { DrawReplayed(cells); });
     connect(&session_.Replay(), &AnimationReplay::started, this, [this](bool freshPage) {
         if (freshPage) StartFreshPage();
     });
@@ -217,8 +216,24 @@ void MazeWidget::EndEdit() {
     session_.EndCellEdit();
 }
 
-void MazeWidget::GrowFrom(MazeDocument&, const CellRef& cell) {
+void MazeWidget::GrowFrom(MazeDocument& doc, const CellRef& cell) {
+    // The growth still marks the maze made, as Make Maze does; the page then turns grey,
+    // which without a word looks as if the template were lost.
+    QString why;
+    if (const CellLattice* lattice = doc.Lattice(cell.lattice);
+        lattice && lattice->InBounds(cell.column, cell.row)) {
+        const MazeCell& c = lattice->CellAt(cell.column, cell.row);
+        if (c.state & (CellState::Blackened | CellState::Erased))
+            why =
+                tr("Grow From Selector: nothing grows from a blackened cell; click a white "
+                   "cell (Undo brings the template back)");
+        else if (c.passages != 0)
+            why =
+                tr("Grow From Selector: this cell is already in the maze; click an untouched "
+                   "region");
+    }
     (void)session_.GrowFrom(cell);
+    if (!why.isEmpty()) emit growRefused(why);
 }
 
 void MazeWidget::OnDocumentChanged(const DocumentChange& change) {
@@ -353,13 +368,15 @@ void MazeWidget::SetZoomPpi(int32_t ppi, QPoint anchor) {
 void MazeWidget::ZoomIn(QPoint anchor) {
     const double now = double(ZoomPpi()) / ActualPpi();
     for (const double step : kZoomSteps)
-        if (step > now * 1.001) return SetZoomPpi(static_cast<int32_t>(std::lround(step * ActualPpi())), anchor);
+        if (step > now * 1.001)
+            return SetZoomPpi(static_cast<int32_t>(std::lround(step * ActualPpi())), anchor);
 }
 
 void MazeWidget::ZoomOut(QPoint anchor) {
     const double now = double(ZoomPpi()) / ActualPpi();
     for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
-        if (*it < now * 0.999) return SetZoomPpi(static_cast<int32_t>(std::lround(*it * ActualPpi())), anchor);
+        if (*it < now * 0.999)
+            return SetZoomPpi(static_cast<int32_t>(std::lround(*it * ActualPpi())), anchor);
 }
 
 void MazeWidget::ZoomActualSize() {
@@ -401,8 +418,8 @@ void MazeWidget::ShowRectangle(bool square) {
     QRect band;
     const MazeDocument& doc = session_.Document();
     const std::vector<CellRef> cells = RectangleCells(doc, *start, *end, square);
-    for (const CellRef& c : {cells.empty() ? *start : cells.front(),
-                             cells.empty() ? *end : cells.back()})
+    for (const CellRef& c :
+         {cells.empty() ? *start : cells.front(), cells.empty() ? *end : cells.back()})
         band |= CellRect(c.column, c.row, c.lattice);
     if (!rubberBand_) rubberBand_ = new QRubberBand(QRubberBand::Rectangle, viewport());
     rubberBand_->setGeometry(band.intersected(viewport()->rect()));
@@ -416,10 +433,18 @@ void MazeWidget::keyPressEvent(QKeyEvent* event) {
         return QAbstractScrollArea::keyPressEvent(event);
     int dc = 0, dr = 0;
     switch (event->key()) {
-        case Qt::Key_Left: dc = -1; break;
-        case Qt::Key_Right: dc = 1; break;
-        case Qt::Key_Up: dr = -1; break;
-        case Qt::Key_Down: dr = 1; break;
+        case Qt::Key_Left:
+            dc = -1;
+            break;
+        case Qt::Key_Right:
+            dc = 1;
+            break;
+        case Qt::Key_Up:
+            dr = -1;
+            break;
+        case Qt::Key_Down:
+            dr = 1;
+            break;
         case Qt::Key_Space:
             if (!cursorShown_) break;
             session_.BeginCellEdit(tool == EditTool::Whiten    ? "Whiten"
@@ -434,14 +459,16 @@ void MazeWidget::keyPressEvent(QKeyEvent* event) {
             return QAbstractScrollArea::keyPressEvent(event);
     }
     if (cursorShown_) {
-        const int columns = l->IsRing() && doc.ringTable &&
-                                    static_cast<size_t>(cursor_.row) < doc.ringTable->size()
-                                ? (*doc.ringTable)[cursor_.row]
-                                : std::min(doc.columns, l->columns);
+        const int columns =
+            l->IsRing() && doc.ringTable && static_cast<size_t>(cursor_.row) < doc.ringTable->size()
+                ? (*doc.ringTable)[cursor_.row]
+                : std::min(doc.columns, l->columns);
         cursor_.column = std::clamp(cursor_.column + dc, 0, std::max(0, columns - 1));
         cursor_.row = std::clamp(cursor_.row + dr, 0, std::max(0, std::min(doc.rows, l->rows) - 1));
-        if (l->IsRing() && doc.ringTable && static_cast<size_t>(cursor_.row) < doc.ringTable->size())
-            cursor_.column = std::min(cursor_.column, std::max(0, (*doc.ringTable)[cursor_.row] - 1));
+        if (l->IsRing() && doc.ringTable &&
+            static_cast<size_t>(cursor_.row) < doc.ringTable->size())
+            cursor_.column =
+                std::min(cursor_.column, std::max(0, (*doc.ringTable)[cursor_.row] - 1));
     }
     cursorShown_ = true;
     // Keep the cursor in view.

@@ -98,6 +98,8 @@ class MazeWidget final : public QAbstractScrollArea, public ImageViewWindow {
     // The first initial update of the run: the splash screen may go.
     void firstInitialUpdate();
     void zoomChanged(int percent);
+    // Grow From Selector on a cell no maze can start from: why nothing grew.
+    void growRefused(const QString& why);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

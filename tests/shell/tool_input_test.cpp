@@ -1,6 +1,7 @@
 // The edit tools on the real maze widget: QTest mouse events on its viewport, drags that
 // leave the window, the scroll position, Grow From Selector, and the keys, buttons and
 // prompts that choose the tools.
+#include <QApplication>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
@@ -256,6 +257,28 @@ TEST_F(ToolInputTest, GrowFromSelectorGrowsInTheClickedLattice) {
         EXPECT_TRUE(same(*grownFrom(clicked)));
         EXPECT_FALSE(same(*grownFrom({clicked.column, clicked.row, 0})));
     }
+}
+
+TEST_F(ToolInputTest, GrowFromSelectorSaysWhyNothingGrew) {
+    // Nothing grows from a blackened cell or from one already in the maze; the page still
+    // turns into a made maze, so the status bar says why.
+    auto click = [&](const CellRef& cell) {
+        QTest::mouseClick(viewport(), Qt::LeftButton, {}, Centre(cell));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !session->IsBusy(); }, 10000));
+        // Apart from the next click, so that the two are not a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        return window->statusBar()->currentMessage();
+    };
+    Show(CellStyle::Box, 8, 8);
+    Cell({2, 2, 0}).state = CellState::Blackened;
+    window->SelectTool(EditTool::GrowFromSelector);
+    EXPECT_TRUE(click({2, 2, 0}).contains("blackened cell"));
+
+    ASSERT_TRUE(session->Undo());
+    window->statusBar()->clearMessage();
+    EXPECT_FALSE(click({3, 2, 0}).contains("Grow From Selector:"));
+    EXPECT_NE(Cell({3, 2, 0}).passages, 0) << "a white cell grows the maze";
+    EXPECT_TRUE(click({2, 3, 0}).contains("already in the maze"));
 }
 
 TEST_F(ToolInputTest, KeysAndButtonsChooseTheToolAndTheStatusBarShowsItsPrompt) {
