@@ -180,7 +180,7 @@ class InfoPanel::Actions : public PanelActions {
         });
     }
     void DownloadToFile(const std::string& url, const std::string& prefix,
-                        std::function<void(const std::string&)> done) override {
+                        std::function<void(const DownloadResult&)> done) override {
         const std::string what = prefix == "MASK" ? "mask" : "template";
         OnlineServices& services = p_.services_;
         const int wait = p_.BeginWait("Downloading the " + what + " from the gallery...",
@@ -189,17 +189,17 @@ class InfoPanel::Actions : public PanelActions {
             url, prefix,
             [panel = QPointer<InfoPanel>(&p_), wait, what, done](DownloadResult result) {
                 if (!panel) {
-                    if (result.path != kFailedDownload)
+                    if (result.status.ok())
                         QFile::remove(QString::fromStdString(result.path));
                     return;
                 }
                 std::string failure;
                 if (result.cancelled)
                     failure = "The " + what + " download was cancelled.";
-                else if (result.path == kFailedDownload)
-                    failure = "The " + what + " could not be downloaded: " + result.error;
+                else if (!result.status.ok())
+                    failure = "The " + what + " could not be downloaded: " + result.status.message();
                 panel->EndWait(wait, failure);
-                done(result.path);
+                done(result);
             });
     }
     bool ImportMask(const std::string& path) override { return p_.host_.ImportMask(path); }

@@ -197,7 +197,7 @@ std::string CreateTemporaryFile(const std::string& prefix, int* fd) {
 void OnlineServices::DownloadToFile(const std::string& url, const std::string& prefix,
                                     std::function<void(DownloadResult)> done) {
     if (download_) {
-        done(DownloadResult{kFailedDownload, "Another download is under way", false});
+        done(DownloadResult::Failed(Status::InvalidArgument("Another download is under way")));
         return;
     }
     download_ = std::make_unique<Download>(Download{url, prefix, std::move(done)});
@@ -215,12 +215,12 @@ void OnlineServices::CheckBeforeDownload(int id) {
                 return;
             }
             if (download_ && id == downloadId_)
-                EndDownload(DownloadResult{kFailedDownload, "There is no connection", true});
+                EndDownload(DownloadResult::Failed(Status::IOError("There is no connection"), true));
             return;
         }
         std::string canonical = CanonicalizeUrl(download_->url);
         if (canonical.empty() || !IsFetchableAddress(canonical)) {
-            EndDownload(DownloadResult{kFailedDownload, "The address cannot be downloaded", false});
+            EndDownload(DownloadResult::Failed(Status::InvalidArgument("The address cannot be downloaded")));
             return;
         }
         fetcher_.maxBytes = maxDownloadBytes;
@@ -234,13 +234,13 @@ void OnlineServices::CheckBeforeDownload(int id) {
 void OnlineServices::WriteDownload(int id, FetchResult fetched) {
     if (!download_ || id != downloadId_) return;
     if (!fetched.ok) {
-        EndDownload(DownloadResult{kFailedDownload, fetched.error, fetched.cancelled});
+        EndDownload(DownloadResult::Failed(Status::IOError(fetched.error), fetched.cancelled));
         return;
     }
     int fd = -1;
     std::string path = CreateTemporaryFile(download_->prefix, &fd);
     if (path.empty()) {
-        EndDownload(DownloadResult{kFailedDownload, "No temporary file could be made", false});
+        EndDownload(DownloadResult::Failed(Status::IOError("No temporary file could be made")));
         return;
     }
     downloadData = std::string(BodyOfText(fetched.text));
@@ -264,10 +264,10 @@ void OnlineServices::WriteDownload(int id, FetchResult fetched) {
     if (!written) {
         unlink(path.c_str());
         EndDownload(
-            DownloadResult{kFailedDownload, "The temporary file could not be written", false});
+            DownloadResult::Failed(Status::IOError("The temporary file could not be written")));
         return;
     }
-    EndDownload(DownloadResult{path, {}, false});
+    EndDownload(DownloadResult::Written(path));
 }
 
 void OnlineServices::CancelDownload() {
@@ -276,13 +276,13 @@ void OnlineServices::CancelDownload() {
         fetcher_.Cancel();  // ends the download through its callback
         return;
     }
-    EndDownload(DownloadResult{kFailedDownload, "Cancelled", true});
+    EndDownload(DownloadResult::Failed(Status::IOError("Cancelled"), true));
 }
 
 void OnlineServices::EndDownload(DownloadResult result) {
     std::unique_ptr<Download> download = std::move(download_);
     // A failed download holds nothing: its memory goes back at once.
-    if (result.path == kFailedDownload) {
+    if (!result.status.ok()) {
         std::string().swap(downloadData);
         downloadLength = -1;
     }

@@ -44,12 +44,6 @@ std::string VendorCaption(const OnlineSettings& settings);
 // The server's host and port, as the Help menu's and the About box's links use it.
 std::string VendorHost(const OnlineSettings& settings);
 
-struct DownloadResult {
-    std::string path = kFailedDownload;  // the file written, or "TEMP"
-    std::string error;                   // why nothing was written
-    bool cancelled = false;
-};
-
 class OnlineServices {
   public:
     explicit OnlineServices(OnlineSettings settings = {});
@@ -65,7 +59,7 @@ class OnlineServices {
 
     // Fetches url and writes its body to a new temporary file named from the first three
     // characters of prefix; done runs later with the file's path, which the caller deletes,
-    // or "TEMP" and the reason (a fetch that failed or was cancelled, an address that is
+    // or a failure and its reason (a fetch that failed or was cancelled, an address that is
     // not http or https, a file that could not be written: that file is removed again).
     // While the machine is offline the no-connection question comes up: OK checks again,
     // Cancel ends the download. One download at a time.

@@ -37,8 +37,8 @@ class FuzzActions : public PanelActions {
         done(false, {});
     }
     void DownloadToFile(const std::string&, const std::string&,
-                        std::function<void(const std::string&)> done) override {
-        done(kFailedDownload);
+                        std::function<void(const DownloadResult&)> done) override {
+        done(DownloadResult::Failed(Status::IOError("offline")));
     }
     bool ImportMask(const std::string&) override { return false; }
     bool ImportTemplate(const std::string&) override { return false; }

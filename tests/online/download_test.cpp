@@ -131,8 +131,9 @@ TEST(DownloadToFile, WritesTheBodyBytesToANewPrivateFile) {
              {server.Base() + "with space.qlt", "TEMPLATE", "spaced", "TEM"},
              {server.Base() + "nothing", "MASK", "<html><body>not here</body></html>", "MAS"}}) {
         SCOPED_TRACE(c.url);
-        std::string path = DownloadAndWait(*services, c.url, c.prefix).path;
-        ASSERT_NE(path, kFailedDownload);
+        const DownloadResult result = DownloadAndWait(*services, c.url, c.prefix);
+        ASSERT_TRUE(result.status.ok()) << result.status.message();
+        const std::string& path = result.path;
         QFileInfo info(QString::fromStdString(path));
         EXPECT_EQ(info.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
         EXPECT_TRUE(info.fileName().startsWith(QString::fromStdString(c.start)));
@@ -148,17 +149,22 @@ TEST(DownloadToFile, WritesTheBodyBytesToANewPrivateFile) {
     EXPECT_TRUE(TemporaryDownloads().isEmpty());
 }
 
-TEST(DownloadToFile, AFailedFetchWritesNoFileAndAnswersTEMP) {
+TEST(DownloadToFile, AFailedFetchWritesNoFileAndSaysWhy) {
     LocalHttpServer server;
     server.Route("/big", QByteArray(100, 'b'));
     auto services = LoopbackServices(server);
     services->maxDownloadBytes = 99;
-    EXPECT_EQ(DownloadAndWait(*services, server.Base() + "big", "XYZ").path, kFailedDownload);
-    EXPECT_EQ(services->downloadLength, -1);
-    EXPECT_EQ(DownloadAndWait(*services, "HTTP:x", "TEMPLATE").path, kFailedDownload);
-    EXPECT_EQ(DownloadAndWait(*services, "HTTP://127.0.0.1:1/x", "TEMPLATE").path, kFailedDownload);
-    EXPECT_EQ(DownloadAndWait(*services, "http://h/" + std::string(700, 'a'), "TEMPLATE").path,
-              kFailedDownload);
+    for (const std::string& url :
+         {server.Base() + "big", std::string("HTTP:x"), std::string("HTTP://127.0.0.1:1/x"),
+          "http://h/" + std::string(700, 'a')}) {
+        SCOPED_TRACE(url);
+        const DownloadResult result = DownloadAndWait(*services, url, "TEMPLATE");
+        EXPECT_FALSE(result.status.ok());
+        EXPECT_FALSE(result.status.message().empty());
+        EXPECT_TRUE(result.path.empty());
+        EXPECT_FALSE(result.cancelled);
+        EXPECT_EQ(services->downloadLength, -1);
+    }
     EXPECT_TRUE(TemporaryDownloads().isEmpty());
 }
 
@@ -239,7 +245,7 @@ TEST(Connectivity, WithoutIcmpTheServersPortConfirmsTheConnection) {
     };
     EXPECT_TRUE(CheckAndWait(services));
     DownloadResult result = DownloadAndWait(services, server.Base() + "x", "MASK");
-    ASSERT_NE(result.path, kFailedDownload) << result.error;
+    ASSERT_TRUE(result.status.ok()) << result.status.message();
     EXPECT_EQ(ReadAll(result.path), "body");
     QFile::remove(QString::fromStdString(result.path));
 }
@@ -256,7 +262,7 @@ TEST(Connectivity, TheNoConnectionQuestionCanBeCancelled) {
     };
     DownloadResult result = DownloadAndWait(*services, server.Base() + "x", "TEMPLATE");
     EXPECT_EQ(asked, 3);
-    EXPECT_EQ(result.path, kFailedDownload);
+    EXPECT_FALSE(result.status.ok());
     EXPECT_TRUE(result.cancelled);
     EXPECT_TRUE(server.requests.empty());
     EXPECT_FALSE(services->Downloading());
@@ -274,9 +280,9 @@ TEST(Connectivity, AnOrdinaryUserSeesALoopbackServerOnline) {
         std::printf("icmp %d\n", pinger.LoadIcmpHelper() ? 1 : 0);
         std::printf("online %d\n", CheckAndWait(services) ? 1 : 0);
         DownloadResult result = DownloadAndWait(services, settings.server + "x", "MASK");
-        std::printf("download %s\n", result.path == kFailedDownload ? result.error.c_str()
-                                                                    : ReadAll(result.path).c_str());
-        if (result.path != kFailedDownload) QFile::remove(QString::fromStdString(result.path));
+        std::printf("download %s\n", result.status.ok() ? ReadAll(result.path).c_str()
+                                                        : result.status.message().c_str());
+        if (result.status.ok()) QFile::remove(QString::fromStdString(result.path));
         return;
     }
     if (geteuid() != 0) GTEST_SKIP() << "only root can run this as another user";
@@ -342,8 +348,8 @@ TEST(DownloadToFile, AnAbortedOversizeDownloadGivesItsMemoryBack) {
     QTest::qWait(50);
     const long long before = inUse();
     DownloadResult result = DownloadAndWait(services, settings.server + "b", "MASK");
-    EXPECT_EQ(result.path, kFailedDownload);
-    EXPECT_EQ(result.error, "The download is larger than the program accepts");
+    EXPECT_FALSE(result.status.ok());
+    EXPECT_EQ(result.status.message(), "The download is larger than the program accepts");
     QTest::qWait(50);  // the replies go with the event loop
     // The body was held as it came, up to the bound; none of it may stay.
     EXPECT_LT(inUse() - before, 4ll << 20);

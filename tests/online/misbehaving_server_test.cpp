@@ -1,6 +1,6 @@
 // Downloads from a local server made to misbehave: it never answers, answers slowly, sends a
 // body larger than the bound, closes in the middle of the body, redirects to another host or
-// to a local file. Each ends within the fetch's stall time-out with the download's "TEMP"
+// to a local file. Each ends within the fetch's stall time-out with a failed download
 // (or the body, where the answer is only slow or a redirect is not followed), leaves no
 // temporary file, and an import that follows changes no document.
 #include <gtest/gtest.h>
@@ -119,8 +119,8 @@ class ImportActions : public PanelActions {
         done(false, {});
     }
     void DownloadToFile(const std::string& url, const std::string& prefix,
-                        std::function<void(const std::string&)> done) override {
-        services_.DownloadToFile(url, prefix, [done](DownloadResult r) { done(r.path); });
+                        std::function<void(const DownloadResult&)> done) override {
+        services_.DownloadToFile(url, prefix, std::move(done));
     }
     bool ImportMask(const std::string&) override {
         ++imports;
@@ -255,8 +255,9 @@ TEST_P(MisbehavingServerTest, DownloadEndsInTimeAndLeavesNothing) {
 
     QElapsedTimer clock;
     clock.start();
-    const std::string path =
-        DownloadAndWait(*services, server.Url("gallery/x.qlt"), "TEMPLATE").path;
+    const DownloadResult result =
+        DownloadAndWait(*services, server.Url("gallery/x.qlt"), "TEMPLATE");
+    const std::string& path = result.path;
     // The stall time-out, and room for a loaded machine.
     EXPECT_LT(clock.elapsed(), GetParam().stallTimeoutMs + 15000);
     if (GetParam().endsBeforeTheStall) {
@@ -264,13 +265,15 @@ TEST_P(MisbehavingServerTest, DownloadEndsInTimeAndLeavesNothing) {
     }
     EXPECT_GE(server.requests, 1);
     if (GetParam().bodyArrives) {
-        ASSERT_NE(path, kFailedDownload);
+        ASSERT_TRUE(result.status.ok()) << result.status.message();
         QFile f(QString::fromStdString(path));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), GetParam().body);
         QFile::remove(QString::fromStdString(path));
     } else {
-        EXPECT_EQ(path, kFailedDownload);
+        EXPECT_FALSE(result.status.ok());
+        EXPECT_FALSE(result.status.message().empty());
+        EXPECT_TRUE(path.empty());
         EXPECT_EQ(services->downloadLength, -1);
     }
     EXPECT_TRUE(TemporaryFiles().isEmpty()) << TemporaryFiles().join(' ').toStdString();
@@ -320,8 +323,9 @@ TEST(MisbehavingServer, RedirectToAnotherHostIsFollowed) {
                  "\r\nContent-Length: 0\r\n\r\n");
     });
     auto services = Services(server.Url(""));
-    const std::string path = DownloadAndWait(*services, server.Url("m.bmp"), "MASK").path;
-    ASSERT_NE(path, kFailedDownload);
+    const DownloadResult result = DownloadAndWait(*services, server.Url("m.bmp"), "MASK");
+    ASSERT_TRUE(result.status.ok()) << result.status.message();
+    const std::string& path = result.path;
     QFile f(QString::fromStdString(path));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "other");

@@ -86,9 +86,10 @@ TEST_F(VendorServer, GalleryFilesLoadAsTemplatesAndMasks) {
         SCOPED_TRACE(link);
         TwLink parsed = ParseTwLink(link);
         ASSERT_EQ(parsed.kind, "TEMPLATE");
-        std::string path =
-            test::DownloadAndWait(services, parsed.downloadAddress, parsed.kind).path;
-        ASSERT_NE(path, kFailedDownload);
+        const DownloadResult result =
+            test::DownloadAndWait(services, parsed.downloadAddress, parsed.kind);
+        ASSERT_TRUE(result.status.ok()) << result.status.message();
+        const std::string& path = result.path;
         MemorySettingsStore store;
         MazeDocument doc(store);
         EXPECT_TRUE(LoadDocument(doc, path).ok());
@@ -101,9 +102,10 @@ TEST_F(VendorServer, GalleryFilesLoadAsTemplatesAndMasks) {
         SCOPED_TRACE(link);
         TwLink parsed = ParseTwLink(link);
         ASSERT_EQ(parsed.kind, "MASK");
-        std::string path =
-            test::DownloadAndWait(services, parsed.downloadAddress, parsed.kind).path;
-        ASSERT_NE(path, kFailedDownload);
+        const DownloadResult result =
+            test::DownloadAndWait(services, parsed.downloadAddress, parsed.kind);
+        ASSERT_TRUE(result.status.ok()) << result.status.message();
+        const std::string& path = result.path;
         LoadedBitmap mask;
         EXPECT_TRUE(mask.LoadFromFile(path).ok());
         QFile::remove(QString::fromStdString(path));

@@ -36,7 +36,7 @@ inline DownloadResult DownloadAndWait(OnlineServices& services, const std::strin
     std::optional<DownloadResult> result;
     services.DownloadToFile(url, prefix, [&](DownloadResult r) { result = std::move(r); });
     QTest::qWaitFor([&] { return result.has_value(); }, kAnswerWaitMs);
-    return result.value_or(DownloadResult{kFailedDownload, "no answer", false});
+    return result.value_or(DownloadResult::Failed(Status::IOError("no answer")));
 }
 
 inline bool CheckAndWait(OnlineServices& services) {

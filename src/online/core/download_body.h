@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "base/status.h"
 
 namespace tarnwick {
 
@@ -16,8 +19,21 @@ inline constexpr size_t kMaxDownloadBytes = 64u << 20;
 // Without a byte for this long a transfer is given up.
 inline constexpr int kDownloadStallTimeoutMs = 30000;
 
-// The download's answer when it wrote no file.
-inline constexpr const char* kFailedDownload = "TEMP";
+// A download's answer: ok with the file written, which the caller deletes, or the user's
+// reason why no file was written. cancelled: the user ended it (Cancel, or the
+// no-connection question), so there is no failure to report.
+struct DownloadResult {
+    Status status;
+    std::string path;
+    bool cancelled = false;
+
+    static DownloadResult Written(std::string path) {
+        return {Status::OK(), std::move(path), false};
+    }
+    static DownloadResult Failed(Status why, bool cancelled = false) {
+        return {std::move(why), {}, cancelled};
+    }
+};
 
 // The largest piece asked for in one read.
 inline constexpr size_t kReadChunkBytes = 4095;

@@ -231,10 +231,11 @@ void PanelLogic::RunImport(const std::string& address) {
         importing_ = false;
         return;
     }
-    actions_.DownloadToFile(link.downloadAddress, link.kind, [this, mask](const std::string& path) {
+    actions_.DownloadToFile(link.downloadAddress, link.kind, [this, mask](const DownloadResult& result) {
         importing_ = false;
         // A failed download leaves the gallery where it is; the status bar says why.
-        if (path == kFailedDownload) return;
+        if (!result.status.ok()) return;
+        const std::string& path = result.path;
         const bool imported = mask ? actions_.ImportMask(path) : actions_.ImportTemplate(path);
         actions_.RemoveFile(path);
         if (!imported) return;

@@ -54,10 +54,10 @@ class PanelActions {
     virtual void FetchLatestVersion(
         const std::string& url,
         std::function<void(bool fetched, const std::string& text)> done) = 0;
-    // The download of an import: done gets the temporary file's path, or "TEMP" when it
-    // failed or was cancelled.
+    // The download of an import: done gets the temporary file's path, or a failure when
+    // it failed or was cancelled.
     virtual void DownloadToFile(const std::string& url, const std::string& prefix,
-                                std::function<void(const std::string& path)> done) = 0;
+                                std::function<void(const DownloadResult& result)> done) = 0;
     // Apply a downloaded mask, open a downloaded template; false when nothing changed (the
     // file did not load, the user kept the document).
     virtual bool ImportMask(const std::string& path) = 0;

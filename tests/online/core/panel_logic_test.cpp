@@ -95,7 +95,7 @@ class RecordingActions : public PanelActions {
         done(versionFetched, versionBody.empty() ? versionBody : versionBody + '\0');
     }
     void DownloadToFile(const std::string& url, const std::string& prefix,
-                        std::function<void(const std::string&)> done) override {
+                        std::function<void(const DownloadResult&)> done) override {
         downloads.push_back(url + " " + prefix);
         done(downloadResult);
     }
@@ -114,8 +114,8 @@ class RecordingActions : public PanelActions {
     std::map<int, int> timers;
     std::vector<std::string> log, pages, messages, questions, fatal, versionUrls, downloads;
     std::vector<std::pair<int, int>> heights;
-    std::string windowText, lastAd = "NoLastCode", versionBody = "QX261",
-                            downloadResult = "/tmp/TEMabc.TMP";
+    std::string windowText, lastAd = "NoLastCode", versionBody = "QX261";
+    DownloadResult downloadResult = DownloadResult::Written("/tmp/TEMabc.TMP");
     int minHeight = 0, checks = 0, heightLimit = 1 << 30;
     bool visible = true, online = false, answer = true, versionFetched = true,
          importAccepted = true, deferChecks = false;
@@ -376,14 +376,14 @@ TEST_F(PanelLogicTest, TwLinksAreAlwaysCancelledAndOnlyYesImports) {
     EXPECT_TRUE(actions.log.empty());
 
     actions.answer = true;
-    actions.downloadResult = "/tmp/MASk1.TMP";
+    actions.downloadResult = DownloadResult::Written("/tmp/MASk1.TMP");
     Panel().RunImport("TWMASK://h/m.bmp");
     EXPECT_EQ(actions.downloads.back(), "HTTP://h/m.bmp MASK");
     EXPECT_EQ(actions.log, (std::vector<std::string>{"mask /tmp/MASk1.TMP", "remove /tmp/MASk1.TMP",
                                                      "start 1 1"}));
 
     actions.log.clear();
-    actions.downloadResult = "/tmp/TEMk2.TMP";
+    actions.downloadResult = DownloadResult::Written("/tmp/TEMk2.TMP");
     Panel().RunImport("twtemplate://h/t.qlt");
     EXPECT_EQ(actions.questions.back(), "Use TEMPLATE as current maze?");
     EXPECT_EQ(actions.log, (std::vector<std::string>{"template /tmp/TEMk2.TMP",
@@ -398,12 +398,23 @@ TEST_F(PanelLogicTest, TwLinksAreAlwaysCancelledAndOnlyYesImports) {
 
 // The gallery stays where it was, so the user may try again; the status bar says why.
 TEST_F(PanelLogicTest, AFailedDownloadLoadsAppliesAndDeletesNothing) {
-    actions.downloadResult = kFailedDownload;
-    Panel().RunImport("twtemplate://h/t.qlt");
-    Panel().RunImport("twmask://h/m.bmp");
-    EXPECT_EQ(actions.downloads.size(), 2u);
-    EXPECT_TRUE(actions.log.empty());
-    EXPECT_FALSE(Panel().Importing());
+    // A failure that still names a path must not be taken for a file.
+    const DownloadResult failures[] = {
+        DownloadResult::Failed(Status::IOError("Connection refused")),
+        DownloadResult::Failed(Status::IOError("Cancelled"), true),
+        DownloadResult{Status::IOError("The temporary file could not be written"),
+                       "/tmp/TEMgone.TMP", false},
+    };
+    for (const DownloadResult& failure : failures) {
+        SCOPED_TRACE(failure.status.message());
+        actions.downloads.clear();
+        actions.downloadResult = failure;
+        Panel().RunImport("twtemplate://h/t.qlt");
+        Panel().RunImport("twmask://h/m.bmp");
+        EXPECT_EQ(actions.downloads.size(), 2u);
+        EXPECT_TRUE(actions.log.empty());
+        EXPECT_FALSE(Panel().Importing());
+    }
 }
 
 // After an import the maze is what the user wants to see: the panel goes back to the news
