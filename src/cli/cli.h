@@ -63,10 +63,10 @@ struct ParsedArguments {
 };
 
 // "--opt value", "--opt=value" and "--" (all that follows is positional). Throws UsageError
-// for an option not in specs, one given twice that is not repeatable, a value missing, or a
+// for an option not in the table, one given twice that is not repeatable, a value missing, or a
 // value given to a flag.
 ParsedArguments ParseArguments(const std::vector<std::string>& args,
-                               const std::vector<OptionSpec>& specs);
+                               const std::vector<OptionSpec>& table);
 
 // Every message of the program goes to stderr through these: "tarnwick-cli: " before it, and
 // on a terminal a line of its own after a progress line.

@@ -155,7 +155,7 @@ std::vector<std::string> ParsedArguments::Values(const std::string& name) const 
 }
 
 ParsedArguments ParseArguments(const std::vector<std::string>& args,
-                               const std::vector<OptionSpec>& specs) {
+                               const std::vector<OptionSpec>& table) {
     ParsedArguments parsed;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -171,7 +171,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args,
         const size_t equals = a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos;
         const std::string name = a.substr(0, equals);
         const OptionSpec* known = nullptr;
-        for (const OptionSpec& s : specs)
+        for (const OptionSpec& s : table)
             if (s.name == name) known = &s;
         if (!known) throw UsageError("unknown option " + name);
         if (parsed.Has(name) && !known->repeatable) throw UsageError(name + " is given twice");

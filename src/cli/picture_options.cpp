@@ -181,8 +181,8 @@ void WarnPicturePen(const PicturePen& pen, const MazeDocument& doc, const Output
 MaskOptions ReadMaskOptions(const ParsedArguments& a) {
     MaskOptions options;
     if (!a.Has("--mask")) {
-        for (const OptionSpec& spec : kMaskOptionSpecs)
-            if (a.Has(spec.name)) throw UsageError(std::string(spec.name) + " needs --mask");
+        for (const OptionSpec& option : kMaskOptionSpecs)
+            if (a.Has(option.name)) throw UsageError(std::string(option.name) + " needs --mask");
         return options;
     }
     options.invert = a.Has("--mask-invert");
