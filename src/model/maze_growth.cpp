@@ -193,6 +193,7 @@ void MazeDocument::GrowMaze() {
     // Turns in a row that found a frontier cell with no maze neighbour. Sound link
     // tables never do this; damaged data could, and must not hang the growth.
     size_t stuckTurns = 0;
+    bool stuck = false;
     while (!frontier.Empty() && latticeCount != 0) {
         // A 32-bit remainder where the length allows: the same value, far cheaper.
         const unsigned draw = static_cast<unsigned>(random.Draw());
@@ -205,7 +206,10 @@ void MazeDocument::GrowMaze() {
         growRow = f.row;
         int side = Choose(random, Neighbours(cells, frontier.Packed(), f.column, f.row, f.lattice));
         if (side == 0) {
-            if (++stuckTurns > 1000 + 100 * frontier.Size()) break;
+            if (++stuckTurns > 1000 + 100 * frontier.Size()) {
+                stuck = true;
+                break;
+            }
             continue;
         }
         stuckTurns = 0;
@@ -246,6 +250,14 @@ void MazeDocument::GrowMaze() {
         }
     }
     frontier.Unpack();
+    // The cells no maze cell reaches go back to untouched: a file keeps no frontier, so a
+    // frontier bit left behind would save a document that loads back different.
+    if (stuck) {
+        for (const CellRef& f : frontier.Items())
+            if (CellLattice* l = Lattice(f.lattice); l && l->InBounds(f.column, f.row))
+                l->CellAt(f.column, f.row).state &= ~CellState::Frontier;
+        frontier.Clear();
+    }
     // A finished growth needs no positions; the index is as large as the cells.
     if (frontier.Empty()) frontier.Clear();
     if (views) views->EndWaitCursor();

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz_check.h"
@@ -113,6 +115,15 @@ void SaveAndReload(MazeDocument& doc, MemorySettingsStore& store) {
                              saved.size(), resaved.size(), i);
                 break;
             }
+        if (const char* dump = std::getenv("QLT_FUZZ_DUMP")) {
+            // Both sides of the first mismatch, for a look with a hex viewer.
+            for (const auto& [suffix, bytes] : {std::pair{".saved", &saved}, {".resaved", &resaved}}) {
+                if (FILE* f = std::fopen((std::string(dump) + suffix).c_str(), "wb")) {
+                    std::fwrite(bytes->data(), 1, bytes->size(), f);
+                    std::fclose(f);
+                }
+            }
+        }
     }
     FuzzCheck(resaved == saved);
 }

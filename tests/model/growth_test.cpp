@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "model/document_file.h"
 #include "model/maze_random.h"
 #include "model_test_support.h"
 
@@ -281,6 +282,28 @@ TEST(Growth, OneFreeCellGivesAMazeOfOneCell) {
     for (const MazeCell& m : doc.lattices[0]->cells) EXPECT_EQ(m.passages, 0);
     EXPECT_TRUE(doc.frontier.Empty());
     EXPECT_EQ(doc.mazeMade, 1);
+}
+
+// Damaged link data can leave a frontier cell that no maze cell reaches. The growth gives
+// such cells back untouched, so the document saves to bytes that load back to themselves.
+TEST(Growth, StuckFrontierCellsAreGivenBack) {
+    DocFixture f;
+    MazeDocument& doc = *f.doc;
+    Layout(doc, CellStyle::Box, 3, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (c != 1 || r != 1) doc.SetCellState(c, r, 0, CellState::Blackened);
+    doc.SetCellState(0, 0, 0, 0);
+    ASSERT_TRUE(doc.ClaimFrontier(1, 1, 0));
+    doc.CreateMaze();  // with a frontier, Make goes on growing it
+    EXPECT_TRUE(doc.frontier.Empty());
+    EXPECT_EQ(Cell(doc, 1, 1).state & CellState::Frontier, 0);
+    EXPECT_TRUE(doc.CanStartAt(1, 1, 0)) << "the cell is untouched again";
+
+    const std::vector<uint8_t> saved = SaveDocumentToBytes(doc);
+    DocFixture g;
+    ASSERT_TRUE(LoadDocumentFromBytes(*g.doc, saved).ok());
+    EXPECT_EQ(SaveDocumentToBytes(*g.doc), saved);
 }
 
 TEST(Growth, ClearThenMakeGrowsANewMazeFromWhereTheLastEnded) {
