@@ -43,7 +43,10 @@ bool CellLattice::Resize(int newColumns, int newRows) {
     std::vector<MazeCell> fresh;
     fresh.reserve(static_cast<size_t>(count));
     AskForLargePages(fresh.data(), static_cast<size_t>(count) * sizeof(MazeCell));
-    fresh.resize(static_cast<size_t>(count), MazeCell{static_cast<int16_t>(defaultState), 0});
+    // No frontier list holds a fresh cell, so a stored default (only a damaged file has one)
+    // must not hand it the frontier bit: the cell would save as claimed and load back as not.
+    const auto fill = static_cast<int16_t>(defaultState & ~int32_t{CellState::Frontier});
+    fresh.resize(static_cast<size_t>(count), MazeCell{fill, 0});
     cells.swap(fresh);
     columns = newColumns;
     rows = newRows;

@@ -29,7 +29,7 @@ class CellLattice {
     CellLattice& operator=(const CellLattice&) = delete;
 
     // Same counts: nothing changes. Otherwise a fresh array of cells with passage word 0
-    // and state defaultState. Negative counts are taken as 0. False, and the lattice as it
+    // and state defaultState (less the frontier bit). Negative counts are taken as 0. False, and the lattice as it
     // was, when the array would be larger than kMaxCells.
     bool Resize(int columns, int rows);
 

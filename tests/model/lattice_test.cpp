@@ -109,6 +109,14 @@ TEST(CellLattice, ResizeKeepsCellsAtSameSizeAndRenewsOtherwise) {
     }
 }
 
+TEST(CellLattice, FreshCellsNeverStartOnTheFrontier) {
+    CellLattice l(FindStyle(CellStyle::Box)->shapes[0]);
+    l.defaultState = 0x3F;  // as a damaged file may store it
+    ASSERT_TRUE(l.Resize(2, 2));
+    for (const MazeCell& c : l.cells) EXPECT_EQ(c.state, 0x3E);
+    EXPECT_EQ(l.defaultState, 0x3F) << "the stored value is kept for the next save";
+}
+
 TEST(CellLattice, ResizeRejectsAbsurdCounts) {
     CellLattice l(FindStyle(CellStyle::Box)->shapes[0]);
     l.Resize(-5, 7);
