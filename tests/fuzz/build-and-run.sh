@@ -3,7 +3,8 @@
 # from the CMake build, makes the seed corpora and runs the fuzzers.
 #
 #   tests/fuzz/build-and-run.sh build          the harnesses, tarnwick-cli and the seed maker
-#   tests/fuzz/build-and-run.sh seed           seed corpora: small .qlt of every style, BMPs
+#   tests/fuzz/build-and-run.sh seed           seed corpora: small .qlt of every style, BMPs,
+#                                              and the inputs in tests/fuzz/regressions/<name>
 #   tests/fuzz/build-and-run.sh run [SECONDS]  every fuzzer in the background (default 600 s)
 #   tests/fuzz/build-and-run.sh all [SECONDS]  the three in turn
 #   tests/fuzz/build-and-run.sh ci [SECONDS]   build, seed, then every fuzzer in the foreground for
@@ -92,6 +93,12 @@ seed() {
     "$cli" make --style circular --page 1499x1999 --ring-cells 6 --ring-percent 10 --seed 4 --solve \
         -o "$q/circular-solved.qlt"
     "$out/make_bmp_seeds" "$b"
+    # Inputs that once failed, kept so that every run tries them first.
+    local r
+    for r in "$root"/tests/fuzz/regressions/*/; do
+        mkdir -p "$out/corpus/$(basename "$r")"
+        cp "$r"* "$out/corpus/$(basename "$r")/"
+    done
     "$out/make_online_seeds" "$out/corpus"
     # Download bodies: the documents and pictures above, each after a byte that picks the
     # read size.
