@@ -274,7 +274,9 @@ Status WritePdfPage(MazeView& view, QIODevice& device, Compression compression) 
         const int32_t bottom = static_cast<int32_t>(std::ceil(height / 0.06));
         const Point page[4] = {{0, 0}, {right, 0}, {right, bottom}, {0, bottom}};
         sink.Fill(page, kWhite);
-        VectorDC dc(sink, kPdfUnitsPerInch, true, VectorDC::Threads::Own);
+        // On the drawing's own thread: handing the records to threads of the context's own
+        // costs more processor time than the matching it moves, and gains little on the clock.
+        VectorDC dc(sink, kPdfUnitsPerInch, true, VectorDC::Threads::Drawing);
         dc.SetWindow(VectorWindow(doc));
         view.ComputeExtents(ExtentSteps::WholePixels);
         BeginPicturePen(view, double{kPdfUnitsPerInch} / 1000);

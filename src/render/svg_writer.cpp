@@ -211,7 +211,9 @@ Status WriteSvgPage(MazeView& view, QIODevice& device, Compression gzip) {
         << width << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
     {
         SvgSink sink(out);
-        VectorDC dc(sink, kSvgUnitsPerInch, false, VectorDC::Threads::Own);
+        // On the drawing's own thread: handing the records to threads of the context's own
+        // costs more processor time than the matching it moves, and gains little on the clock.
+        VectorDC dc(sink, kSvgUnitsPerInch, false, VectorDC::Threads::Drawing);
         dc.SetWindow(VectorWindow(doc));
         BeginPicturePen(view, double{kSvgUnitsPerInch} / 1000);
         DrawPageFrom(view, dc);
