@@ -255,7 +255,8 @@ void Session::Done() {
 }
 
 void ApplyCommand(MazeDocument& doc, std::unique_ptr<Command> command) {
-    if (const Status status = command->Apply(doc); !status.ok())
+    // Nothing here is ever undone.
+    if (const Status status = command->ApplyUnrecorded(doc); !status.ok())
         throw InputError("", status.message());
 }
 

@@ -25,6 +25,11 @@ class Command {
     // The command's name for the Edit menu ("Blacken", "Make Maze").
     virtual std::string Name() const = 0;
     [[nodiscard]] virtual Status Apply(MazeDocument& doc) = 0;
+    // Apply for a caller that keeps no history (tarnwick-cli): nothing is kept to undo the
+    // change, so the command must not be undone or redone afterwards, and a failure may leave
+    // the document part-changed for the caller to drop. Spares a large document a copy of its
+    // cells and a difference as large.
+    [[nodiscard]] virtual Status ApplyUnrecorded(MazeDocument& doc) { return Apply(doc); }
     virtual void Undo(MazeDocument& doc) = 0;
     virtual void Redo(MazeDocument& doc) = 0;
     // What the last Apply, Undo or Redo changed.

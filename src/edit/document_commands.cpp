@@ -19,6 +19,12 @@ Status RecordedCommand::Apply(MazeDocument& doc) {
     return status;
 }
 
+Status RecordedCommand::ApplyUnrecorded(MazeDocument& doc) {
+    const Status status = operation_(doc);
+    operation_ = nullptr;
+    return status;
+}
+
 void PrepareRingTable(MazeDocument& doc) {
     if (!doc.IsCircular() || doc.latticeCount == 0 || doc.ringTable) return;
     if (!doc.lattices[0]->IsRing()) return;

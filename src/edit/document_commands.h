@@ -27,6 +27,7 @@ class RecordedCommand : public Command {
 
     std::string Name() const override { return name_; }
     Status Apply(MazeDocument& doc) override;
+    Status ApplyUnrecorded(MazeDocument& doc) override;
     void Undo(MazeDocument& doc) override { delta_.Undo(doc); }
     void Redo(MazeDocument& doc) override { delta_.Redo(doc); }
     const DocumentChange& Change() const override { return delta_.Change(); }
