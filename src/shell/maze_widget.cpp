@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "render/qpainter_dc.h"
 #include "shell/command_ids.h"
@@ -278,11 +279,14 @@ void MazeWidget::paintEvent(QPaintEvent* event) {
     painting_ = doc.redrawNeeded == 0;
     view_.OnDraw(dc);
     painting_ = false;
-    if (cursorShown_ && hasFocus()) {
-        const QRect cell = CellRect(cursor_.column, cursor_.row, cursor_.lattice);
-        painter.setPen(QPen(QColor(0, 120, 215), 2, Qt::DashLine));
+    if (cursorShown_ && hasFocus() && ClampCellCursor(view_, cursor_)) {
+        // Two tones, so that it shows on white cells and on black ones.
+        const QRect cell = CursorRect().adjusted(1, 1, -1, -1);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(cell.adjusted(1, 1, -1, -1));
+        painter.setPen(QPen(Qt::white, 4));
+        painter.drawRect(cell);
+        painter.setPen(QPen(QColor(0, 120, 215), 2, Qt::DashLine));
+        painter.drawRect(cell);
     }
 }
 
@@ -427,62 +431,78 @@ void MazeWidget::ShowRectangle(bool square) {
 }
 
 void MazeWidget::keyPressEvent(QKeyEvent* event) {
-    const MazeDocument& doc = session_.Document();
-    const CellLattice* l = doc.Lattice(cursor_.lattice);
-    if (!l || session_.IsBusy() || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+    if (session_.Document().latticeCount == 0 || session_.IsBusy() ||
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return QAbstractScrollArea::keyPressEvent(event);
-    int dc = 0, dr = 0;
+    std::optional<CursorMove> move;
     switch (event->key()) {
         case Qt::Key_Left:
-            dc = -1;
+            move = CursorMove::Left;
             break;
         case Qt::Key_Right:
-            dc = 1;
+            move = CursorMove::Right;
             break;
         case Qt::Key_Up:
-            dr = -1;
+            move = CursorMove::Up;
             break;
         case Qt::Key_Down:
-            dr = 1;
+            move = CursorMove::Down;
             break;
         case Qt::Key_Space:
-            if (!cursorShown_) break;
+            if (!cursorShown_ || !ClampCellCursor(view_, cursor_)) break;
             session_.BeginCellEdit(tool == EditTool::Whiten    ? "Whiten"
                                    : tool == EditTool::Blacken ? "Blacken"
                                    : tool == EditTool::Start   ? "Start"
                                    : tool == EditTool::Stop    ? "Stop"
                                                                : "Reset Cell");
-            ActivateCell(view_, *this, cursor_, tool);
+            ActivateCell(view_, *this, cursor_.cell, tool);
             viewport()->update();
             return;
         default:
             return QAbstractScrollArea::keyPressEvent(event);
     }
-    if (cursorShown_) {
-        const int columns =
-            l->IsRing() && doc.ringTable && static_cast<size_t>(cursor_.row) < doc.ringTable->size()
-                ? (*doc.ringTable)[cursor_.row]
-                : std::min(doc.columns, l->columns);
-        cursor_.column = std::clamp(cursor_.column + dc, 0, std::max(0, columns - 1));
-        cursor_.row = std::clamp(cursor_.row + dr, 0, std::max(0, std::min(doc.rows, l->rows) - 1));
-        if (l->IsRing() && doc.ringTable &&
-            static_cast<size_t>(cursor_.row) < doc.ringTable->size())
-            cursor_.column =
-                std::min(cursor_.column, std::max(0, (*doc.ringTable)[cursor_.row] - 1));
-    }
+    // The first arrow only shows the cursor where it is.
+    if (cursorShown_ && move)
+        (void)MoveCellCursor(view_, cursor_, *move);
+    else
+        (void)ClampCellCursor(view_, cursor_);
     cursorShown_ = true;
-    // Keep the cursor in view.
-    const QRect cell = CellRect(cursor_.column, cursor_.row, cursor_.lattice);
-    const QRect client = viewport()->rect();
-    if (!client.contains(cell)) {
-        if (cell.left() < 0 || cell.right() > client.right())
-            horizontalScrollBar()->setValue(horizontalScrollBar()->value() + cell.center().x() -
-                                            client.center().x());
-        if (cell.top() < 0 || cell.bottom() > client.bottom())
-            verticalScrollBar()->setValue(verticalScrollBar()->value() + cell.center().y() -
-                                          client.center().y());
-    }
+    ScrollCursorIntoView();
     viewport()->update();
+}
+
+QRect MazeWidget::CursorRect() {
+    QRect rect = CellRect(cursor_.cell.column, cursor_.cell.row, cursor_.cell.lattice);
+    if (rect.isEmpty()) return rect;
+    const QPoint centre = rect.center();
+    if (rect.width() < kMinCursorPixels) {
+        rect.setLeft(centre.x() - kMinCursorPixels / 2);
+        rect.setWidth(kMinCursorPixels);
+    }
+    if (rect.height() < kMinCursorPixels) {
+        rect.setTop(centre.y() - kMinCursorPixels / 2);
+        rect.setHeight(kMinCursorPixels);
+    }
+    return rect;
+}
+
+// The cursor's cell comes into view with a margin; a cell larger than the view shows its
+// middle.
+void MazeWidget::ScrollCursorIntoView() {
+    const QRect cell = CursorRect();
+    if (cell.isEmpty()) return;
+    const QRect client = viewport()->rect();
+    const auto bring = [](QScrollBar* bar, int low, int high, int size) {
+        const int margin = std::min(size / 8, 40);
+        if (high - low > size - 2 * margin)
+            bar->setValue(bar->value() + (low + high) / 2 - size / 2);
+        else if (low < margin)
+            bar->setValue(bar->value() + low - margin);
+        else if (high > size - margin)
+            bar->setValue(bar->value() + high - size + margin);
+    };
+    bring(horizontalScrollBar(), cell.left(), cell.right(), client.width());
+    bring(verticalScrollBar(), cell.top(), cell.bottom(), client.height());
 }
 
 }  // namespace tarnwick

@@ -14,6 +14,7 @@
 #include "edit/document_change.h"
 #include "render/image_view_window.h"
 #include "shell/animation_replay.h"
+#include "view/cell_cursor.h"
 #include "view/edit_tool.h"
 #include "view/maze_view.h"
 
@@ -87,8 +88,13 @@ class MazeWidget final : public QAbstractScrollArea, public ImageViewWindow {
     // The rubber band of a rectangle drag, from its first cell to the one under the pointer
     // (a square with Shift); hidden when no rectangle drag runs.
     void ShowRectangle(bool square = false);
-    // The keyboard's cell cursor: arrows move it, Space applies the tool there.
-    const CellRef& CursorCell() const { return cursor_; }
+    // The keyboard's cell cursor: arrows move it over every cell of every lattice, Space
+    // applies the tool there.
+    const CellRef& CursorCell() const { return cursor_.cell; }
+    // Where the cursor shows, in viewport pixels: the cell's rectangle, never smaller than
+    // kMinCursorPixels a side, so that it shows at any zoom.
+    QRect CursorRect();
+    static constexpr int kMinCursorPixels = 12;
     bool CursorShown() const { return cursorShown_; }
 
     static constexpr int32_t kMinZoomPpi = 3;
@@ -122,6 +128,7 @@ class MazeWidget final : public QAbstractScrollArea, public ImageViewWindow {
     // Repaints what a command, undo or redo changed: its cells alone when it names them.
     void OnDocumentChanged(const DocumentChange& change);
     void UpdateBars();
+    void ScrollCursorIntoView();
     int ToPixels(int32_t logical) const;
 
     DocumentSession& session_;
@@ -133,7 +140,7 @@ class MazeWidget final : public QAbstractScrollArea, public ImageViewWindow {
     bool cellRepaint_ = false;  // a repaint that only copies the back buffer
     bool painting_ = false;
     QRubberBand* rubberBand_ = nullptr;
-    CellRef cursor_{0, 0, 0};
+    CellCursor cursor_;
     bool cursorShown_ = false;
 };
 

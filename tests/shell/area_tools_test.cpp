@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QScrollBar>
 
 #include "shell/command_ids.h"
 #include "shell/document_session.h"
@@ -98,6 +99,74 @@ TEST_F(AreaToolsTest, SpaceGrowsFromTheCursorCell) {
     EXPECT_TRUE(session->Undo());
     EXPECT_FALSE(session->Document().mazeMade);
     EXPECT_FALSE(session->CanUndo());
+}
+
+// The cursor on a style of several lattices: it walks onto the squares between the
+// octagons and Space blackens the square, not an octagon of lattice 0.
+class OctagonCursorTest : public ShellFixture {
+  protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        store->WriteInt("size", "type", CellStyle::OctagonBox);
+        store->WriteInt("size", "cellx", 8);
+        store->WriteInt("size", "celly", 6);
+        NewLaidOutDocument();
+        ASSERT_EQ(session->Document().latticeCount, 4);
+        window->resize(900, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->Dispatch(C::Blacken);
+    }
+};
+
+TEST_F(OctagonCursorTest, TheCursorReachesEveryLattice) {
+    MazeWidget& maze = window->Maze();
+    maze.setFocus();
+    QTest::keyClick(&maze, Qt::Key_Right);  // shows it on the first octagon
+    QTest::keyClick(&maze, Qt::Key_Right);
+    EXPECT_EQ(maze.CursorCell(), (CellRef{0, 0, 1}));
+    QTest::keyClick(&maze, Qt::Key_Down);
+    EXPECT_EQ(maze.CursorCell(), (CellRef{0, 0, 3}));
+    QTest::keyClick(&maze, Qt::Key_Left);
+    EXPECT_EQ(maze.CursorCell(), (CellRef{0, 0, 2}));
+    QTest::keyClick(&maze, Qt::Key_Space);
+    const MazeDocument& doc = session->Document();
+    EXPECT_EQ(doc.lattices[2]->CellAt(0, 0).state, CellState::Blackened);
+    EXPECT_NE(doc.lattices[0]->CellAt(0, 0).state, CellState::Blackened);
+}
+
+// The cursor shows at the smallest zoom, where a cell is a fraction of a pixel, and at a
+// large one the arrows scroll it into view; its blue is on screen where it is said to be.
+TEST_F(AreaToolsTest, TheCursorShowsAtEveryZoomAndScrollsIntoView) {
+    MazeWidget& maze = window->Maze();
+    maze.setFocus();
+    const auto blueInside = [&](const QRect& rect) {
+        const QImage shot = maze.viewport()->grab().toImage();
+        int blue = 0;
+        for (int y = std::max(0, rect.top()); y <= std::min(shot.height() - 1, rect.bottom()); ++y)
+            for (int x = std::max(0, rect.left()); x <= std::min(shot.width() - 1, rect.right());
+                 ++x)
+                blue += shot.pixelColor(x, y) == QColor(0, 120, 215);
+        return blue;
+    };
+    for (const int ppi : {MazeWidget::kMinZoomPpi, maze.ActualPpi(), maze.ActualPpi() * 8}) {
+        SCOPED_TRACE(ppi);
+        maze.SetZoomPpi(ppi, {0, 0});
+        QTest::keyClick(&maze, Qt::Key_Down);
+        for (int i = 0; i < 15; ++i) QTest::keyClick(&maze, Qt::Key_Right);
+        for (int i = 0; i < 12; ++i) QTest::keyClick(&maze, Qt::Key_Down);
+        const QRect cursor = maze.CursorRect();
+        EXPECT_GE(cursor.width(), MazeWidget::kMinCursorPixels);
+        EXPECT_GE(cursor.height(), MazeWidget::kMinCursorPixels);
+        EXPECT_TRUE(maze.viewport()->rect().contains(cursor))
+            << cursor.x() << "," << cursor.y() << " in " << maze.viewport()->width() << "x"
+            << maze.viewport()->height();
+        EXPECT_GT(blueInside(cursor), 8);
+        // Back to the first cell for the next zoom.
+        for (int i = 0; i < 30; ++i) QTest::keyClick(&maze, Qt::Key_Left);
+        for (int i = 0; i < 30; ++i) QTest::keyClick(&maze, Qt::Key_Up);
+    }
+    EXPECT_GT(maze.verticalScrollBar()->maximum(), 0);  // the large zoom did need to scroll
 }
 
 }  // namespace
