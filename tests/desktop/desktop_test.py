@@ -607,6 +607,60 @@ def case_undo_restores_the_template(d):
         check(f.read() == original, "Save did not write the template's bytes")
 
 
+CURSOR_BLUE = (0, 120, 215)  # the cell cursor's dashes
+
+
+def dark(p):
+    return max(p) < 60
+
+
+def case_the_keyboard_cursor_reaches_the_squares_between_octagons(d):
+    """Octagon-Box cells an inch wide: the arrows walk from the first octagon onto the square
+    at its right and Space blackens that square, the small cell, not an octagon. Zoomed in, the
+    arrows scroll the cursor into view."""
+    target = d.path("octagons.qlt")
+    d.cli_run("make", "--style", "octagon-box", "--cells", "4x3", "--no-fit", "--scale", "1000",
+              "--seed", "1", "-o", d.path("made.qlt"))
+    d.cli_run("clear", d.path("made.qlt"), "-o", target)
+    d.args = [target]
+    w = d.start()
+    x, y, width, height = d.geometry(w)
+    time.sleep(0.5)
+    d.key("alt+b")
+    d.key("Right", "Right")  # shown, then onto the square
+    time.sleep(0.3)
+    area = (x + 60, y + 60, min(width, 700) - 60, 500)
+    before = d.pixels(*area)
+    d.key("space")
+    poll("the modified marker", lambda: d.window_name(w) == "octagons.qlt*" + MAIN_TITLE_SUFFIX,
+         timeout=5)
+    time.sleep(0.3)
+    d.screenshot("square.png")
+    after = d.pixels(*area)
+    changed = [(c, r) for r, (a, b) in enumerate(zip(before, after))
+               for c, (p, q) in enumerate(zip(a, b)) if dark(q) and not dark(p)]
+    check(changed, "Space blackened nothing")
+    cols = [c for c, _ in changed]
+    rows = [r for _, r in changed]
+    # A square is 0.29 of a step across, an octagon 0.71 (about 48 by 80 and 120 by 200
+    # pixels on this page).
+    wide, tall = max(cols) - min(cols), max(rows) - min(rows)
+    check(15 < wide < 75 and 15 < tall < 120 and min(cols) > 60,
+          "blackened %dx%d pixels at %d, not the square" % (wide, tall, min(cols)))
+
+    for _ in range(4):
+        d.key("ctrl+plus")
+    time.sleep(0.3)
+    for _ in range(12):
+        d.key("Down")
+    for _ in range(12):
+        d.key("Right")
+    time.sleep(0.5)
+    d.screenshot("zoomed.png")
+    shot = d.pixels(x, y, width, height)
+    check(any(p == CURSOR_BLUE for row in shot for p in row), "the cursor is out of view")
+
+
 GALLERY_HEADER = (47, 93, 80)  # tools/vendor-server's header colour
 
 
@@ -700,6 +754,8 @@ CASES = {
     "scroll_reaches_the_foot_after_open_and_new": case_scroll_reaches_the_foot_after_open_and_new,
     "starts_maximized": case_starts_maximized,
     "undo_restores_the_template": case_undo_restores_the_template,
+    "the_keyboard_cursor_reaches_the_squares_between_octagons":
+        case_the_keyboard_cursor_reaches_the_squares_between_octagons,
     "online_command_without_server_keeps_the_maze":
         case_online_command_without_server_keeps_the_maze,
     "asks_to_save_modified": case_asks_to_save_modified,
