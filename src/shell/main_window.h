@@ -180,7 +180,6 @@ class MainWindow final : public QMainWindow {
     MazeWidget* maze_ = nullptr;
     std::unique_ptr<PanelPane> panel_;
     std::shared_ptr<PrintController> printing_;  // made on first use
-    ExportMemory exportMemory_;
     bool splitterReady_ = false;
     int activePane_ = 0;
     // X times: the last key or click let through, and the stretch of a long command from the

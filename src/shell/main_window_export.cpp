@@ -54,7 +54,7 @@ void MainWindow::OnSaveBmp() {
 }
 
 void MainWindow::OnExportPicture() {
-    AskAndExportPicture(session_.Document(), exportMemory_, this);
+    AskAndExportPicture(session_.Document(), this);
 }
 
 void MainWindow::OnApplyMask() {

@@ -11,6 +11,7 @@
 #include "shell/document_session.h"
 #include "shell/file_dialogs.h"
 #include "shell/mask_options_dialog.h"
+#include "shell/remembered_choices.h"
 
 namespace tarnwick {
 
@@ -28,11 +29,6 @@ bool Report(QWidget* parent, const Status& status) {
 QString MaskFileFilter() {
     return QStringLiteral("Pictures (%1);;%2;;All files (*)")
         .arg(QString::fromStdString(MaskPicturePatterns()), QString::fromLatin1(kBmpFilter));
-}
-
-MaskOptions& RememberedMaskOptions() {
-    static MaskOptions options;
-    return options;
 }
 
 bool ApplyPictureMask(DocumentSession& session, QWidget* parent) {
@@ -55,10 +51,10 @@ bool ApplyPictureMaskFile(DocumentSession& session, const QString& path, QWidget
     if (!Report(parent, ReadMaskPicture(file, MaskRenderSize(doc), MaskFit::Stretch,
                                         &picture)))
         return false;
-    MaskOptionsDialog dialog(RememberedMaskOptions(), QFileInfo(path).fileName(), parent);
+    MaskOptionsDialog dialog(ReadMaskOptions(doc.settings), QFileInfo(path).fileName(), parent);
     if (dialog.exec() != QDialog::Accepted) return false;
     const MaskOptions options = dialog.Values();
-    RememberedMaskOptions() = options;
+    WriteMaskOptions(doc.settings, options);
     // A drawing without pixels of its own is drawn again in its own proportions.
     if (options.fit == MaskFit::KeepProportions &&
         !Report(parent, ReadMaskPicture(file, MaskRenderSize(doc), options.fit,

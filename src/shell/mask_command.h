@@ -20,14 +20,12 @@ QString MaskFileFilter();
 bool ApplyPictureMask(DocumentSession& session, QWidget* parent);
 
 // The same for a chosen path, without the file dialog (a picture dropped on the window): asks
-// for the options, reads the picture and applies it.
+// for the options, reads the picture and applies it. The dialog offers the options last
+// confirmed, kept in the document's settings store (shell/remembered_choices.h).
 bool ApplyPictureMaskFile(DocumentSession& session, const QString& path, QWidget* parent);
 
 // The gallery's mask import: a BMP applied as Apply BMP Mask applies it, without questions; a
 // picture that does not load leaves the template as it was, without a message.
 bool ImportGalleryMask(DocumentSession& session, const QString& path);
-
-// The options last confirmed in this run (today's rule until then).
-MaskOptions& RememberedMaskOptions();
 
 }  // namespace tarnwick

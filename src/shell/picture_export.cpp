@@ -8,7 +8,9 @@
 #include <algorithm>
 
 #include "base/status.h"
+#include "model/maze_document.h"
 #include "render/image_export.h"
+#include "shell/remembered_choices.h"
 
 namespace tarnwick {
 
@@ -22,7 +24,8 @@ Status ExportPageFile(MazeDocument& doc, const QString& path, int dpi) {
                                    ": the name must end in .png, .svg or .pdf");
 }
 
-bool AskAndExportPicture(MazeDocument& doc, ExportMemory& memory, QWidget* parent) {
+bool AskAndExportPicture(MazeDocument& doc, QWidget* parent) {
+    ExportMemory memory = ReadExportMemory(doc.settings);
     QFileDialog dialog(parent, QStringLiteral("Export"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -58,6 +61,7 @@ bool AskAndExportPicture(MazeDocument& doc, ExportMemory& memory, QWidget* paren
     }
     memory.folder = QFileInfo(path).absolutePath();
     memory.dpi = dpi;
+    WriteExportMemory(doc.settings, memory);
     return true;
 }
 

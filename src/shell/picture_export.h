@@ -17,7 +17,8 @@ class Status;
 inline constexpr const char* kExportFilter =
     "PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)";
 
-// What Export remembers between uses in one run: the folder last written to, the PNG resolution.
+// What Export remembers between uses, in the settings (shell/remembered_choices.h): the folder
+// last written to, the PNG resolution.
 struct ExportMemory {
     QString folder;
     int dpi = 150;
@@ -27,7 +28,8 @@ struct ExportMemory {
 // message of a failure is in the status.
 Status ExportPageFile(MazeDocument& doc, const QString& path, int dpi);
 
-// The dialogs, then the file. True when written.
-bool AskAndExportPicture(MazeDocument& doc, ExportMemory& memory, QWidget* parent);
+// The dialogs, then the file. True when written; the folder and resolution are then kept in
+// the document's settings store for the next use, in this run or the next.
+bool AskAndExportPicture(MazeDocument& doc, QWidget* parent);
 
 }  // namespace tarnwick

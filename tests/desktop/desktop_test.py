@@ -156,16 +156,18 @@ class Desktop:
     def config_path(self):
         return os.path.join(self.home, "config", "Tarnwick", "Tarnwick.conf")
 
-    def start(self, wait_window=True):
+    def start(self, wait_window=True, keep_settings=False):
+        """keep_settings: the run starts on the settings file an earlier run left."""
         os.makedirs(os.path.dirname(self.config_path()), exist_ok=True)
-        with open(self.config_path(), "w") as f:
-            # Nothing of a run leaves the machine: the vendor server is a closed local port,
-            # or one the case started on loopback.
-            server = getattr(self, "server", None) or (
-                "http://127.0.0.1:%d/" % unused_loopback_port())
-            f.write("[Online]\nServer=%s\nPingHosts=127.0.0.1\n" % server)
-            f.write("[size]\nanimate=%d\n" % (1 if self.animate else 0))
-            f.write(self.settings)
+        if not keep_settings:
+            with open(self.config_path(), "w") as f:
+                # Nothing of a run leaves the machine: the vendor server is a closed local
+                # port, or one the case started on loopback.
+                server = getattr(self, "server", None) or (
+                    "http://127.0.0.1:%d/" % unused_loopback_port())
+                f.write("[Online]\nServer=%s\nPingHosts=127.0.0.1\n" % server)
+                f.write("[size]\nanimate=%d\n" % (1 if self.animate else 0))
+                f.write(self.settings)
         env = dict(self.env, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, "config"),
                    TARNWICK_SPLASH_MS="50", XDG_RUNTIME_DIR=self.home)
         if os.geteuid() == 0:
@@ -661,6 +663,75 @@ def case_the_keyboard_cursor_reaches_the_squares_between_octagons(d):
     check(any(p == CURSOR_BLUE for row in shot for p in row), "the cursor is out of view")
 
 
+def type_into_file_dialog(d, title, path):
+    """Types path into the file dialog of that title and presses Return until it goes (the
+    first Return may only take the completer's suggestion)."""
+    dialog = poll("the %s dialog" % title, lambda: d.visible_windows("^%s$" % title),
+                  timeout=10)[0]
+    time.sleep(0.5)
+    d.focus(dialog)
+    d.xdotool("type", "--delay", "20", path)
+    for _ in range(4):
+        if not d.visible_windows("^%s$" % title):
+            return
+        d.xdotool("key", "--clearmodifiers", "Return")
+        time.sleep(0.7)
+    check(not d.visible_windows("^%s$" % title), "the %s dialog stayed open" % title)
+
+
+def case_export_folder_and_mask_options_outlive_the_run(d):
+    """A first run exports into a folder of its own and applies a mask with Invert ticked,
+    then quits; the second run's Export writes a bare name into that folder and its Apply
+    Mask, confirmed as offered, inverts: the black picture erases the cells."""
+    path = small_template(d)
+    picture = d.path("black.png")
+    d.x(["convert", "-size", "8x8", "xc:black", picture])
+    out = d.path("out")
+    os.makedirs(out)
+    d.args = [path]
+    w = d.start()
+    d.key("ctrl+shift+e")
+    type_into_file_dialog(d, "Export", os.path.join(out, "first.svg"))
+    poll("the first export", lambda: os.path.exists(os.path.join(out, "first.svg")))
+    d.key("alt+a")
+    type_into_file_dialog(d, "Open", picture)
+    options = d.modal("Apply Mask")
+    time.sleep(0.5)  # a mnemonic before the dialog is ready is lost
+    d.key("alt+i", window=options)
+    time.sleep(0.5)
+    d.key("Return", window=options)
+    poll("the masked template", lambda: d.window_name(w) == "small.qlt*" + MAIN_TITLE_SUFFIX,
+         timeout=5)
+    d.key("ctrl+z")
+    poll("the template again", lambda: d.window_name(w) == "small.qlt" + MAIN_TITLE_SUFFIX,
+         timeout=5)
+    d.key("ctrl+q")
+    check(d.wait_exit() == 0, "the first run did not end well")
+    check(d.settings_value("Export", "Folder") == out, "Folder=%s" % d.settings_value(
+        "Export", "Folder"))
+    check(d.settings_value("Mask", "Invert") == "1", "Invert not kept")
+
+    w = d.start(keep_settings=True)
+    d.key("ctrl+shift+e")
+    type_into_file_dialog(d, "Export", "second.svg")
+    poll("the second export in the kept folder",
+         lambda: os.path.exists(os.path.join(out, "second.svg")))
+    d.key("alt+a")
+    type_into_file_dialog(d, "Open", picture)
+    options = d.modal("Apply Mask")
+    time.sleep(0.5)
+    d.screenshot("offered.png")
+    d.key("Return", window=options)
+    poll("the masked template", lambda: d.window_name(w) == "small.qlt*" + MAIN_TITLE_SUFFIX,
+         timeout=5)
+    d.key("ctrl+s")
+    poll("the saved template", lambda: d.window_name(w) == "small.qlt" + MAIN_TITLE_SUFFIX,
+         timeout=5)
+    info = subprocess.run([d.cli, "info", path], stdout=subprocess.PIPE, check=True,
+                          timeout=30).stdout.decode()
+    check('"blackened": 0' in info and '"erased": 0' not in info, "not inverted: " + info)
+
+
 GALLERY_HEADER = (47, 93, 80)  # tools/vendor-server's header colour
 
 
@@ -754,6 +825,8 @@ CASES = {
     "scroll_reaches_the_foot_after_open_and_new": case_scroll_reaches_the_foot_after_open_and_new,
     "starts_maximized": case_starts_maximized,
     "undo_restores_the_template": case_undo_restores_the_template,
+    "export_folder_and_mask_options_outlive_the_run":
+        case_export_folder_and_mask_options_outlive_the_run,
     "the_keyboard_cursor_reaches_the_squares_between_octagons":
         case_the_keyboard_cursor_reaches_the_squares_between_octagons,
     "online_command_without_server_keeps_the_maze":

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QComboBox>
+#include <QCheckBox>
 #include <QSpinBox>
 
 #include "edit/document_commands.h"
@@ -124,11 +126,11 @@ TEST(ApplyPictureMask, CancellingEitherDialogChangesNothing) {
     EXPECT_EQ(States(f.session.Document()), before);
 }
 
-// The options dialog's values reach the mask and are offered again next time; bounds that
-// overlap are refused and the dialog stays open.
+// The options dialog's values reach the mask and are kept in the settings, so the dialog
+// offers them again, in this run and the next; bounds that overlap are refused and the dialog
+// stays open.
 TEST(ApplyPictureMask, OptionsDialogInvertsAndIsRemembered) {
     MaskFixture f;
-    RememberedMaskOptions() = MaskOptions{};
     WriteBmp(f.folder.Path("black.bmp"), {4, 4}, Qt::black);
     QString refused;
     f.driver.Then<MaskOptionsDialog>([&](MaskOptionsDialog* dialog) {
@@ -145,19 +147,39 @@ TEST(ApplyPictureMask, OptionsDialogInvertsAndIsRemembered) {
         dialog->DarkSpin()->setValue(70);
         dialog->BrightSpin()->setValue(702);
         dialog->InvertCheck()->setChecked(true);
+        dialog->FitCombo()->setCurrentIndex(1);
         dialog->accept();
     });
     EXPECT_TRUE(ApplyPictureMaskFile(f.session, f.folder.Path("black.bmp"), nullptr));
     EXPECT_TRUE(f.driver.Done());
     EXPECT_TRUE(refused.contains("dark bound")) << refused.toStdString();
     for (int state : States(f.session.Document())) ASSERT_EQ(state, CellState::Erased);
-    EXPECT_TRUE(RememberedMaskOptions().invert);
+    EXPECT_EQ(f.store.ReadInt("Mask", "Invert", 0), 1);
+    EXPECT_EQ(f.store.ReadInt("Mask", "DarkBelow", 0), 70);
+    EXPECT_EQ(f.store.ReadInt("Mask", "BrightAbove", 0), 702);
+    EXPECT_EQ(f.store.ReadText("Mask", "Fit", ""), "proportions");
 
-    bool offered = false;
-    f.Confirm([&](MaskOptionsDialog* dialog) { offered = dialog->InvertCheck()->isChecked(); });
-    EXPECT_TRUE(ApplyPictureMaskFile(f.session, f.folder.Path("black.bmp"), nullptr));
-    EXPECT_TRUE(offered);
-    RememberedMaskOptions() = MaskOptions{};
+    // The next run: another session on the same settings.
+    DocumentSession next{f.store};
+    MazeDocument& doc = next.Document();
+    doc.animate = 0;
+    doc.fitToPage = 0;
+    (void)doc.LayoutLattices();
+    bool inverted = false;
+    int dark = 0, bright = 0, fit = 0;
+    f.driver.Then<MaskOptionsDialog>([&](MaskOptionsDialog* dialog) {
+        inverted = dialog->InvertCheck()->isChecked();
+        dark = dialog->DarkSpin()->value();
+        bright = dialog->BrightSpin()->value();
+        fit = dialog->FitCombo()->currentIndex();
+        dialog->reject();
+    });
+    EXPECT_FALSE(ApplyPictureMaskFile(next, f.folder.Path("black.bmp"), nullptr));
+    EXPECT_TRUE(f.driver.Done());
+    EXPECT_TRUE(inverted);
+    EXPECT_EQ(dark, 70);
+    EXPECT_EQ(bright, 702);
+    EXPECT_EQ(fit, 1);
 }
 
 // A PNG with a transparent half on a CIRCULAR template: the opaque half blackens its rings.

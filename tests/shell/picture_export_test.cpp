@@ -12,6 +12,7 @@
 #include "shell/main_window.h"
 #include "shell/modal_driver.h"
 #include "shell/picture_test_support.h"
+#include "shell/qsettings_store.h"
 #include "shell/shell_test_support.h"
 
 namespace tarnwick::test {
@@ -84,6 +85,34 @@ void PictureExport::ExpectSameAsCommandLine(const std::string& name, const QStri
     }
     // The second and third dialogs opened where the first wrote.
     EXPECT_EQ(startFolder, QFileInfo(folder.Path((name + "/m.png").c_str())).absolutePath());
+}
+
+// The folder and the PNG resolution are kept in the settings file: the next run's dialogs
+// start from them.
+TEST_F(PictureExport, TheFolderAndResolutionAreKeptForTheNextRun) {
+    ASSERT_TRUE(QDir(folder.dir.path()).mkpath("kept"));
+    Export(folder.Path("kept/first.png"), 72);
+    store->Settings().sync();
+    QSettingsStore next(store->Settings().fileName());
+    EXPECT_EQ(next.ReadText("Export", "Folder", ""),
+              QFileInfo(folder.Path("kept")).absoluteFilePath().toStdString());
+    EXPECT_EQ(next.ReadInt("Export", "Dpi", 0), 72);
+
+    QString startFolder;
+    int offered = 0;
+    driver.Then<QFileDialog>([&](QFileDialog* dialog) {
+        startFolder = dialog->directory().absolutePath();
+        TypeFileName(dialog, folder.Path("kept/second.png"));
+    });
+    driver.Then<QInputDialog>([&](QInputDialog* dialog) {
+        offered = dialog->intValue();
+        dialog->reject();
+    });
+    window->Dispatch(CommandId::ExportPicture);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(startFolder, QFileInfo(folder.Path("kept")).absoluteFilePath());
+    EXPECT_EQ(offered, 72);
+    EXPECT_FALSE(QFile::exists(folder.Path("kept/second.png")));
 }
 
 TEST_F(PictureExport, ANameWithoutAPictureExtensionIsRefused) {
