@@ -35,6 +35,8 @@ void RecentTable::Reset(uint64_t window) {
     bitShift_ = 64 - std::countr_zero(bits);
     limit_ = window;
     count_ = 0;
+    std::fill(recent_.begin(), recent_.end(), Recent{});
+    puts_ = 0;
 }
 
 size_t RecentTable::Start(const Table& t, uint64_t point, uint64_t hash) const {
@@ -56,7 +58,14 @@ uint32_t RecentTable::FindIn(const Table& t, uint64_t point, uint32_t extra, uin
 }
 
 uint32_t RecentTable::Find(uint64_t point, uint32_t extra) const {
-    const uint64_t hash = KeyHash(point, extra);
+    return FindHashed(point, extra, KeyHash(point, extra));
+}
+
+uint32_t RecentTable::FindHashed(uint64_t point, uint32_t extra, uint64_t hash) const {
+    // A key put fewer than limit_ puts ago is still in one of the tables, under that value:
+    // a table is dropped only after limit_ new keys went into the one that followed it.
+    const Recent& r = recent_[hash >> (64 - kRecentBits)];
+    if (r.point == point && r.extra == extra && r.at != 0 && puts_ - r.at < limit_) return r.value;
     const size_t bit = static_cast<size_t>((hash << kGroupBits) >> bitShift_);
     for (const Table* t : {&tables_[current_], &tables_[current_ ^ 1]}) {
         if (!(t->bits[bit / 64] >> (bit % 64) & 1)) continue;
@@ -66,7 +75,19 @@ uint32_t RecentTable::Find(uint64_t point, uint32_t extra) const {
     return kNone;
 }
 
+uint32_t RecentTable::FindOrPut(uint64_t point, uint32_t extra, uint32_t value) {
+    const uint64_t hash = KeyHash(point, extra);
+    const uint32_t found = FindHashed(point, extra, hash);
+    if (found == kNone) PutHashed(point, extra, value, hash);
+    return found;
+}
+
 void RecentTable::Put(uint64_t point, uint32_t extra, uint32_t value) {
+    PutHashed(point, extra, value, KeyHash(point, extra));
+}
+
+void RecentTable::PutHashed(uint64_t point, uint32_t extra, uint32_t value, uint64_t hash) {
+    recent_[hash >> (64 - kRecentBits)] = {point, extra, value, ++puts_};
     if (count_ >= limit_) {
         current_ ^= 1;
         Table& fresh = tables_[current_];
@@ -83,7 +104,6 @@ void RecentTable::Put(uint64_t point, uint32_t extra, uint32_t value) {
         count_ = 0;
     }
     Table& t = tables_[current_];
-    const uint64_t hash = KeyHash(point, extra);
     const size_t bit = static_cast<size_t>((hash << kGroupBits) >> bitShift_);
     t.bits[bit / 64] |= uint64_t{1} << (bit % 64);
     for (size_t i = Start(t, point, hash);; i = Next(i), ++probes_) {

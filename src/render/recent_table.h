@@ -5,7 +5,10 @@
 // - keys near each other on the page lie near each other in memory (tiles of the page share
 //   a group of slots), and a bit filter answers most misses without touching the slots, so
 //   the tables stay in the processor's cache;
-// - a value found may be stale: callers check it against what it names.
+// - a value found may be stale: callers check it against what it names;
+// - the last put of a few hundred keys is kept apart as well, where the cache holds it for
+//   sure: most keys are looked up again a few puts after they went in. It answers only while
+//   its key is certainly still in the tables, so it changes no answer.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +38,8 @@ class RecentTable {
     // The value put with (point, extra), or kNone.
     uint32_t Find(uint64_t point, uint32_t extra) const;
     void Put(uint64_t point, uint32_t extra, uint32_t value);
+    // Find, and when that gives kNone, Put: one hashing for both.
+    uint32_t FindOrPut(uint64_t point, uint32_t extra, uint32_t value);
     static constexpr uint32_t kNone = UINT32_MAX;
 
   private:
@@ -50,6 +55,17 @@ class RecentTable {
         std::vector<uint64_t> bits;
         int shift = 0;
     };
+    // A key's last put, by the top bits of its hash; at counts puts (0: never).
+    struct Recent {
+        uint64_t point = 0;
+        uint32_t extra = 0;
+        uint32_t value = kNone;
+        uint64_t at = 0;
+    };
+    static constexpr int kRecentBits = 8;
+
+    uint32_t FindHashed(uint64_t point, uint32_t extra, uint64_t hash) const;
+    void PutHashed(uint64_t point, uint32_t extra, uint32_t value, uint64_t hash);
     size_t Start(const Table& t, uint64_t point, uint64_t hash) const;
     uint32_t FindIn(const Table& t, uint64_t point, uint32_t extra, uint64_t hash) const;
     size_t Next(size_t i) const { return i + 1 == capacity_ ? 0 : i + 1; }
@@ -60,6 +76,8 @@ class RecentTable {
     int bitShift_ = 60;
     // Probes past the first, in the current table.
     uint64_t probes_ = 0;
+    std::vector<Recent> recent_ = std::vector<Recent>(size_t{1} << kRecentBits);
+    uint64_t puts_ = 0;
 };
 
 }  // namespace tarnwick::vector_detail

@@ -87,7 +87,14 @@ void VectorDC::SetWindow(uint64_t pieces) {
 StrokeStyle VectorDC::CurrentStroke(bool& none) const {
     const Pen& pen = CurrentPen();
     none = pen.style == PenStyle::Null;
-    const int32_t width = std::abs(LogicalToDevice(Size{pen.width, 0}).cx);
+    // The width is mapped again only when the pen's width or the extents change: a call a
+    // wall otherwise.
+    if (strokeFrom_.width < 0 || pen.width != strokeFrom_.penWidth ||
+        WindowExt().cx != strokeFrom_.windowExt || ViewportExt().cx != strokeFrom_.viewportExt) {
+        strokeFrom_ = {pen.width, WindowExt().cx, ViewportExt().cx,
+                       std::abs(LogicalToDevice(Size{pen.width, 0}).cx)};
+    }
+    const int32_t width = strokeFrom_.width;
     StrokeStyle s;
     s.color = pen.color;
     // A pen of one device pixel or less is the device's thinnest line; dotted only then.

@@ -116,6 +116,12 @@ class VectorDC final : public DeviceContext {
     std::unique_ptr<Queue> queue_;      // with Threads::Own
     std::vector<Point> points_;
     std::vector<uint32_t> walls_;
+    // The device width of the last pen width mapped, and what it was mapped with.
+    struct MappedWidth {
+        int32_t penWidth = 0, windowExt = 0, viewportExt = 0;
+        int32_t width = -1;  // none yet
+    };
+    mutable MappedWidth strokeFrom_;
 };
 
 }  // namespace tarnwick

@@ -38,13 +38,12 @@ void VectorDC::Doubles::Walls(std::span<const Point> points, bool closed,
             words.push_back(kLong);
             continue;
         }
-        const uint32_t seen = seen_.Find(first, offset);
+        const uint32_t seen = seen_.FindOrPut(first, offset, serial_ & ~kDouble);
         if (seen != RecentTable::kNone) {
             words.push_back(seen | kDouble);
             continue;
         }
         const uint32_t serial = serial_++ & ~kDouble;
-        seen_.Put(first, offset, serial);
         words.push_back(serial);
     }
 }
