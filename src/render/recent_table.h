@@ -64,8 +64,13 @@ class RecentTable {
     };
     static constexpr int kRecentBits = 8;
 
+    static constexpr int kGroupBits = 5;
+    static uint64_t KeyHash(uint64_t point, uint32_t extra) {
+        return (point ^ (uint64_t{extra} << 21)) * 0xD6E8FEB86659FD93ULL;
+    }
     uint32_t FindHashed(uint64_t point, uint32_t extra, uint64_t hash) const;
     void PutHashed(uint64_t point, uint32_t extra, uint32_t value, uint64_t hash);
+    void Turn();  // the newer table is full: the older one is emptied and takes its place
     size_t Start(const Table& t, uint64_t point, uint64_t hash) const;
     uint32_t FindIn(const Table& t, uint64_t point, uint32_t extra, uint64_t hash) const;
     size_t Next(size_t i) const { return i + 1 == capacity_ ? 0 : i + 1; }
@@ -79,5 +84,80 @@ class RecentTable {
     std::vector<Recent> recent_ = std::vector<Recent>(size_t{1} << kRecentBits);
     uint64_t puts_ = 0;
 };
+
+// The look-ups run for every wall drawn: here, to be inlined.
+
+inline size_t RecentTable::Start(const Table& t, uint64_t point, uint64_t hash) const {
+    const Point a = Unpack(point);
+    const uint64_t tile = (uint64_t{static_cast<uint32_t>(a.x >> t.shift)} << 32) |
+                          static_cast<uint32_t>(a.y >> t.shift);
+    const uint64_t mixed = tile * 0x9E3779B97F4A7C15ULL;
+    const size_t group =
+        static_cast<size_t>((static_cast<unsigned __int128>(mixed) * groups_) >> 64);
+    return (group << kGroupBits) | static_cast<size_t>(hash >> (64 - kGroupBits));
+}
+
+inline uint32_t RecentTable::FindIn(const Table& t, uint64_t point, uint32_t extra,
+                                    uint64_t hash) const {
+    const Slot* cells = t.cells.data();
+    for (size_t i = Start(t, point, hash);; i = Next(i)) {
+        const Slot& s = cells[i];
+        if (s.value == kNone) return kNone;
+        if (s.point == point && s.extra == extra) return s.value;
+    }
+}
+
+inline uint32_t RecentTable::FindHashed(uint64_t point, uint32_t extra, uint64_t hash) const {
+    // A key put fewer than limit_ puts ago is still in one of the tables, under that value:
+    // a table is dropped only after limit_ new keys went into the one that followed it.
+    const Recent& r = recent_[hash >> (64 - kRecentBits)];
+    if (r.point == point && r.extra == extra && r.at != 0 && puts_ - r.at < limit_) return r.value;
+    const size_t bit = static_cast<size_t>((hash << kGroupBits) >> bitShift_);
+    const uint64_t mask = uint64_t{1} << (bit % 64);
+    const Table& newer = tables_[current_];
+    if (newer.bits[bit / 64] & mask) {
+        const uint32_t v = FindIn(newer, point, extra, hash);
+        if (v != kNone) return v;
+    }
+    const Table& older = tables_[current_ ^ 1];
+    if (older.bits[bit / 64] & mask) return FindIn(older, point, extra, hash);
+    return kNone;
+}
+
+inline void RecentTable::PutHashed(uint64_t point, uint32_t extra, uint32_t value, uint64_t hash) {
+    recent_[hash >> (64 - kRecentBits)] = {point, extra, value, ++puts_};
+    if (count_ >= limit_) Turn();
+    Table& t = tables_[current_];
+    const size_t bit = static_cast<size_t>((hash << kGroupBits) >> bitShift_);
+    t.bits[bit / 64] |= uint64_t{1} << (bit % 64);
+    Slot* cells = t.cells.data();
+    for (size_t i = Start(t, point, hash);; i = Next(i), ++probes_) {
+        Slot& s = cells[i];
+        if (s.value == kNone) {
+            s = {point, extra, value};
+            ++count_;
+            return;
+        }
+        if (s.point == point && s.extra == extra) {
+            s.value = value;
+            return;
+        }
+    }
+}
+
+inline uint32_t RecentTable::Find(uint64_t point, uint32_t extra) const {
+    return FindHashed(point, extra, KeyHash(point, extra));
+}
+
+inline void RecentTable::Put(uint64_t point, uint32_t extra, uint32_t value) {
+    PutHashed(point, extra, value, KeyHash(point, extra));
+}
+
+inline uint32_t RecentTable::FindOrPut(uint64_t point, uint32_t extra, uint32_t value) {
+    const uint64_t hash = KeyHash(point, extra);
+    const uint32_t found = FindHashed(point, extra, hash);
+    if (found == kNone) PutHashed(point, extra, value, hash);
+    return found;
+}
 
 }  // namespace tarnwick::vector_detail

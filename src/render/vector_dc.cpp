@@ -22,36 +22,76 @@ class Mapper {
         : x_{dc.WindowOrg().x, dc.WindowExt().cx, dc.ViewportExt().cx, dc.ViewportOrg().x},
           y_{dc.WindowOrg().y, dc.WindowExt().cy, dc.ViewportExt().cy, dc.ViewportOrg().y} {}
     Point operator()(Point p) const { return {x_.Map(p.x), y_.Map(p.y)}; }
+    // Extents equal or opposite on both axes (vector files at 1000 units an inch): a point
+    // maps by a sign and an offset, as MapAxis maps it then.
+    bool Unscaled() const { return x_.Unscaled() && y_.Unscaled(); }
+    Point Unscaled(Point p) const { return {x_.Unscaled(p.x), y_.Unscaled(p.y)}; }
 
   private:
     struct Axis {
+        Axis(int32_t fromOrg, int32_t fromExt, int32_t toExt, int32_t toOrg)
+            : fromOrg(fromOrg),
+              fromExt(fromExt),
+              toExt(toExt),
+              toOrg(toOrg),
+              flip(toExt != fromExt),
+              shift(flip ? int64_t{toOrg} + fromOrg : int64_t{toOrg} - fromOrg) {}
         int32_t fromOrg, fromExt, toExt, toOrg;
+        bool flip;
+        int64_t shift;
         int32_t Map(int32_t value) const { return MapAxis(value, fromOrg, fromExt, toExt, toOrg); }
+        bool Unscaled() const { return toExt == fromExt || toExt == -int64_t{fromExt}; }
+        int32_t Unscaled(int32_t value) const {
+            return Clamp32(flip ? shift - value : shift + value);
+        }
     };
     Axis x_, y_;
 };
 
 }  // namespace
 
-void VectorDC::MapPoints(std::span<const Point> points, bool closed) {
-    const Mapper map(*this);
-    points_.clear();
+template <typename Map>
+void VectorDC::MapPointsWith(std::span<const Point> points, bool closed, const Map& map) {
+    points_.resize(points.size());
+    Point* out = points_.data();
+    size_t n = 0;
+    // Whether every point lies within 2^29 of the origin: then the differences of two stay
+    // below 2^30, as Straight's quick test needs.
+    uint32_t far = 0;
     for (const Point& p : points) {
         const Point d = map(p);
-        if (points_.empty() || !(points_.back() == d)) points_.push_back(d);
+        if (n != 0 && out[n - 1] == d) continue;
+        out[n++] = d;
+        far |= (static_cast<uint32_t>(d.x) + (uint32_t{1} << 29)) |
+               (static_cast<uint32_t>(d.y) + (uint32_t{1} << 29));
     }
-    if (closed && points_.size() > 1 && points_.back() == points_.front()) points_.pop_back();
+    if (closed && n > 1 && out[n - 1] == out[0]) --n;
     // Points in the middle of a straight run go: the same line, the same area, fewer walls.
-    const size_t n = points_.size();
-    if (n < 3) return;
-    size_t kept = 1;
-    for (size_t i = 1; i < n; ++i) {
-        const bool last = i + 1 == n;
-        if (!last && Straight(points_[kept - 1], points_[i], points_[i + 1])) continue;
-        if (last && closed && Straight(points_[kept - 1], points_[i], points_[0])) continue;
-        points_[kept++] = points_[i];
+    if (n >= 3) {
+        const bool near = far < (uint32_t{1} << 30);
+        auto straight = [near](Point a, Point b, Point c) {
+            if (!near) return Straight(a, b, c);
+            const int64_t ux = int64_t{b.x} - a.x, uy = int64_t{b.y} - a.y;
+            const int64_t vx = int64_t{c.x} - b.x, vy = int64_t{c.y} - b.y;
+            return ux * vy == uy * vx && ux * vx + uy * vy > 0;
+        };
+        size_t kept = 1;
+        for (size_t i = 1; i + 1 < n; ++i) {
+            if (straight(out[kept - 1], out[i], out[i + 1])) continue;
+            out[kept++] = out[i];
+        }
+        if (!(closed && straight(out[kept - 1], out[n - 1], out[0]))) out[kept++] = out[n - 1];
+        n = kept;
     }
-    points_.resize(kept);
+    points_.resize(n);
+}
+
+void VectorDC::MapPoints(std::span<const Point> points, bool closed) {
+    const Mapper map(*this);
+    if (map.Unscaled())
+        MapPointsWith(points, closed, [&map](Point p) { return map.Unscaled(p); });
+    else
+        MapPointsWith(points, closed, map);
 }
 
 VectorDC::VectorDC(VectorSink& sink, int32_t ppi, bool printing, Threads threads)

@@ -110,6 +110,8 @@ class VectorDC final : public DeviceContext {
 
     StrokeStyle CurrentStroke(bool& none) const;
     void MapPoints(std::span<const Point> points, bool closed);
+    template <typename Map>
+    void MapPointsWith(std::span<const Point> points, bool closed, const Map& map);
 
     std::unique_ptr<Writer> writer_;    // with Threads::Drawing
     std::unique_ptr<Doubles> doubles_;  // with Threads::Drawing
