@@ -271,13 +271,50 @@ bool QPainterDC::CosmeticAxisLine() {
     return true;
 }
 
+void QPainterDC::TakePoints(std::span<const Point> devicePoints, bool closed) {
+    points_.clear();
+    for (const Point& d : devicePoints) {
+        const QPoint q(d.x, d.y);
+        if (points_.empty() || points_.back() != q) points_.push_back(q);
+    }
+    if (closed && points_.size() > 1 && points_.back() == points_.front()) points_.pop_back();
+}
+
 void QPainterDC::Polygon(std::span<const Point> points) {
     if (points.size() < 2) return;
     MapPoints(points, true);
+    PolygonOfPoints(points.size());
+}
+
+void QPainterDC::DevicePolygon(std::span<const Point> devicePoints) {
+    if (devicePoints.size() < 2) return;
+    TakePoints(devicePoints, true);
+    PolygonOfPoints(devicePoints.size());
+}
+
+void QPainterDC::DeviceSegments(std::span<const Point> pairs) {
+    if (pairs.size() < 2) return;
+    const bool direct =
+        PreparePen() == Stroke::Cosmetic && penKey_.style == PenStyle::Solid && DirectPixels();
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        const Point a = pairs[i], b = pairs[i + 1];
+        if (direct && (a.x == b.x || a.y == b.y)) {
+            // What Polygon draws for a one-pixel segment along an axis (or a dot).
+            FillPixels(QRect(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)),
+                             QPoint(std::max(a.x, b.x), std::max(a.y, b.y))),
+                       penPixel_);
+        } else {
+            DevicePolygon(pairs.subspan(i, 2));
+        }
+    }
+}
+
+// The outline in points_, from count points as given.
+void QPainterDC::PolygonOfPoints(size_t count) {
     const Stroke stroke = PreparePen();
     const Brush& brush = CurrentBrush();
     const bool filled =
-        brush.style != BrushStyle::Null && points.size() >= 3 && points_.size() >= 3;
+        brush.style != BrushStyle::Null && count >= 3 && points_.size() >= 3;
     if (filled) PrepareBrush(brush);
     const bool oneDot = points_.size() == 1;
 
@@ -312,6 +349,16 @@ void QPainterDC::Polygon(std::span<const Point> points) {
 void QPainterDC::Polyline(std::span<const Point> points) {
     if (points.size() < 2) return;
     MapPoints(points, false);
+    PolylineOfPoints();
+}
+
+void QPainterDC::DevicePolyline(std::span<const Point> devicePoints) {
+    if (devicePoints.size() < 2) return;
+    TakePoints(devicePoints, false);
+    PolylineOfPoints();
+}
+
+void QPainterDC::PolylineOfPoints() {
     switch (PreparePen()) {
         case Stroke::None:
             return;

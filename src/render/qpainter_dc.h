@@ -47,6 +47,11 @@ class QPainterDC final : public DeviceContext {
     // Whether pixels can be written straight into the image is decided once for the run.
     void BeginRun() override;
     void EndRun() override;
+    // Device points draw exactly as the logical points mapped to them would.
+    bool TakesDevicePoints() const override { return true; }
+    void DevicePolygon(std::span<const Point> devicePoints) override;
+    void DevicePolyline(std::span<const Point> devicePoints) override;
+    void DeviceSegments(std::span<const Point> pairs) override;
 
     QPainter& Painter() const { return painter_; }
 
@@ -70,6 +75,11 @@ class QPainterDC final : public DeviceContext {
     // Maps points into points_, dropping repeats of the point before (and, when closed, a
     // last point equal to the first): they add nothing to a fill or a round-joined line.
     void MapPoints(std::span<const Point> points, bool closed);
+    // MapPoints for points already in device units.
+    void TakePoints(std::span<const Point> devicePoints, bool closed);
+    // Polygon and Polyline of the points in points_; count is how many the caller gave.
+    void PolygonOfPoints(size_t count);
+    void PolylineOfPoints();
     // A thin (2 or 3 pixel) round-capped line through points_, closed back to the start or
     // not.
     void ThinLine(bool closed);

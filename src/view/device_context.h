@@ -132,6 +132,38 @@ class PolygonRegion {
     std::vector<Point> points_;
 };
 
+// round(numerator / denominator), halves away from zero; denominator must not be 0.
+int64_t RoundedDivide(int64_t numerator, int64_t denominator);
+
+// Page arithmetic held inside 32 bits: a damaged file can carry any page size.
+inline int32_t Clamp32(int64_t v) {
+    return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+}
+
+// RoundedDivide in 64 bits; |numerator| must stay below 2^63.
+inline int64_t RoundedDivide64(int64_t numerator, int64_t denominator) {
+    const bool negative = (numerator < 0) != (denominator < 0);
+    const int64_t n = numerator < 0 ? -numerator : numerator;
+    const int64_t d = denominator < 0 ? -denominator : denominator;
+    int64_t q = n / d;
+    if (n % d >= d - n % d) ++q;  // remainder at least half of d
+    return negative ? -q : q;
+}
+
+// One axis of a mapping, from (fromOrg, fromExt) to (toExt, toOrg), as LogicalToDevice maps
+// it. A 32-bit difference of coordinates (below 2^32) times a 32-bit extent (at most 2^31)
+// stays below 2^63, so mapping never needs more than 64 bits.
+inline int32_t MapAxis(int32_t value, int32_t fromOrg, int32_t fromExt, int32_t toExt,
+                       int32_t toOrg) {
+    const int64_t offset = int64_t{value} - fromOrg;
+    // Equal extents (vector files at 1000 units an inch) need no division.
+    if (toExt == fromExt) return Clamp32(offset + toOrg);
+    if (toExt == -int64_t{fromExt}) return Clamp32(toOrg - offset);
+    // Thousandths of an inch, the extent of every page: a divisor the compiler knows.
+    if (fromExt == 1000) return Clamp32(RoundedDivide64(offset * toExt, 1000) + toOrg);
+    return Clamp32(RoundedDivide64(offset * toExt, fromExt) + toOrg);
+}
+
 class DeviceContext {
   public:
     DeviceContext(const DeviceContext&) = delete;
@@ -175,6 +207,27 @@ class DeviceContext {
 
     // Changes whenever the mapping does, so a back end can keep what it derived from it.
     uint64_t MappingVersion() const { return version_; }
+
+    // One axis of the current mapping as a value: the same conversion as LogicalToDevice,
+    // for a drawing that maps many points of its own without the memo.
+    struct AxisMapping {
+        int32_t fromOrg = 0, fromExt = 1, toExt = 1, toOrg = 0;
+        int32_t operator()(int32_t value) const {
+            return MapAxis(value, fromOrg, fromExt, toExt, toOrg);
+        }
+    };
+    AxisMapping LogicalToDeviceX() const {
+        return {windowOrg_.x, windowExt_.cx, viewportExt_.cx, viewportOrg_.x};
+    }
+    AxisMapping LogicalToDeviceY() const {
+        return {windowOrg_.y, windowExt_.cy, viewportExt_.cy, viewportOrg_.y};
+    }
+    AxisMapping DeviceToLogicalX() const {
+        return {viewportOrg_.x, viewportExt_.cx, windowExt_.cx, windowOrg_.x};
+    }
+    AxisMapping DeviceToLogicalY() const {
+        return {viewportOrg_.y, viewportExt_.cy, windowExt_.cy, windowOrg_.y};
+    }
 
     // Current objects. Each Select returns the one it replaced. Defaults: black solid pen of
     // width 0, white solid brush, a font with no family and height 0.
@@ -239,6 +292,18 @@ class DeviceContext {
     virtual void BeginRun() {}
     virtual void EndRun() {}
 
+    // Points already in device units, for a drawing that maps them itself: a back end that
+    // takes them draws exactly what Polygon and Polyline draw for the logical points that map
+    // to them. The defaults take none and draw nothing; ask TakesDevicePoints first.
+    virtual bool TakesDevicePoints() const { return false; }
+    virtual void DevicePolygon(std::span<const Point> devicePoints) { (void)devicePoints; }
+    virtual void DevicePolyline(std::span<const Point> devicePoints) { (void)devicePoints; }
+    // Two-point outlines (walls) in device units, each pair of points drawn as DevicePolygon
+    // draws it, in order.
+    virtual void DeviceSegments(std::span<const Point> pairs) {
+        for (size_t i = 0; i + 1 < pairs.size(); i += 2) DevicePolygon(pairs.subspan(i, 2));
+    }
+
   protected:
     DeviceContext(int32_t ppiX, int32_t ppiY, bool printing);
 
@@ -298,37 +363,5 @@ class MeasuringDC final : public DeviceContext {
     void FillWhite(Point, Size) override {}
     bool CopyFrom(const DeviceContext&, Point, Size, Point) override { return false; }
 };
-
-// round(numerator / denominator), halves away from zero; denominator must not be 0.
-int64_t RoundedDivide(int64_t numerator, int64_t denominator);
-
-// Page arithmetic held inside 32 bits: a damaged file can carry any page size.
-inline int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
-}
-
-// RoundedDivide in 64 bits; |numerator| must stay below 2^63.
-inline int64_t RoundedDivide64(int64_t numerator, int64_t denominator) {
-    const bool negative = (numerator < 0) != (denominator < 0);
-    const int64_t n = numerator < 0 ? -numerator : numerator;
-    const int64_t d = denominator < 0 ? -denominator : denominator;
-    int64_t q = n / d;
-    if (n % d >= d - n % d) ++q;  // remainder at least half of d
-    return negative ? -q : q;
-}
-
-// One axis of a mapping, from (fromOrg, fromExt) to (toExt, toOrg), as LogicalToDevice maps
-// it. A 32-bit difference of coordinates (below 2^32) times a 32-bit extent (at most 2^31)
-// stays below 2^63, so mapping never needs more than 64 bits.
-inline int32_t MapAxis(int32_t value, int32_t fromOrg, int32_t fromExt, int32_t toExt,
-                       int32_t toOrg) {
-    const int64_t offset = int64_t{value} - fromOrg;
-    // Equal extents (vector files at 1000 units an inch) need no division.
-    if (toExt == fromExt) return Clamp32(offset + toOrg);
-    if (toExt == -int64_t{fromExt}) return Clamp32(toOrg - offset);
-    // Thousandths of an inch, the extent of every page: a divisor the compiler knows.
-    if (fromExt == 1000) return Clamp32(RoundedDivide64(offset * toExt, 1000) + toOrg);
-    return Clamp32(RoundedDivide64(offset * toExt, fromExt) + toOrg);
-}
 
 }  // namespace tarnwick

@@ -315,6 +315,17 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
             if (!doc_.lattices[k]->IsRing()) corners[k] = CornersOf(k, *doc_.lattices[k]);
         PrimitiveRun run(*target);
         const int lastRow = std::min(rows, shown.r1);
+        // On the screen the walls of plain cells are mapped here, from each column's and
+        // row's corners mapped once, and drawn in batches.
+        std::array<bool, kMaxLattices> deviceWalls{};
+        if (onScreen && !target->IsPrinting() && target->TakesDevicePoints()) {
+            for (int k = 0; k < doc_.latticeCount; ++k) {
+                const int c0 = std::max(0, shown.c0);
+                const int c1 = std::min({doc_.columns, shown.c1, doc_.lattices[k]->columns});
+                if (corners[k] && c1 > c0)
+                    deviceWalls[k] = MapCornerColumns(*target, k, *corners[k], c0, c1);
+            }
+        }
         for (int r = std::max(0, shown.r0); r < lastRow; ++r) {
             if (progress) progress->DrawingRows(r, rows);
             int limit = doc_.columns;
@@ -340,6 +351,12 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
                     const MazeCell cell = l.CellAt(c, r);
                     const bool gone = cell.state & (CellState::Erased | CellState::Hidden);
                     if (gone && !onScreen) continue;
+                    if (deviceWalls[k] && cell.passages != 0 && cell.state == 0) {
+                        // What PaintCell draws of such a cell: its closed walls, nothing else.
+                        AddDeviceWalls(*target, k, *corners[k], cell, c, r);
+                        continue;
+                    }
+                    FlushDeviceWalls(*target);
                     if (corners[k])
                         PaintPolygonCell(*target, l, corners[k], cell, c, r, CellDrawMode::Full);
                     else
@@ -347,6 +364,7 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
                 }
             }
         }
+        FlushDeviceWalls(*target);
 
         run.End();
         const Font previous = target->SelectFont(CaptionFont());
@@ -549,11 +567,59 @@ void MazeView::PaintPolygonCell(DeviceContext& dc, const CellLattice& l, const C
         });
 }
 
+bool MazeView::MapCornerColumns(const DeviceContext& dc, int k, const Corners& corners, int c0,
+                                int c1) {
+    DeviceCorners& d = deviceCorners_[k];
+    const int n = corners.sides;
+    // A damaged file's absurd column count is drawn cell by cell, as before, not tabled.
+    if (int64_t{c1 - c0} * (n + 1) > kMaxDeviceCorners) return false;
+    const DeviceContext::AxisMapping mapX = dc.LogicalToDeviceX();
+    d.firstColumn = c0;
+    d.row = -1;
+    d.x.resize(static_cast<size_t>(c1 - c0) * (n + 1));
+    int32_t* x = d.x.data();
+    for (int c = c0; c < c1; ++c) {
+        const int64_t originX = Origin(c, stepX);
+        for (int v = 0; v <= n; ++v) *x++ = mapX(Clamp32(originX + corners.dx[v]));
+    }
+    d.y.resize(n + 1);
+    return true;
+}
+
+void MazeView::AddDeviceWalls(DeviceContext& dc, int k, const Corners& corners,
+                              const MazeCell& cell, int column, int row) {
+    DeviceCorners& d = deviceCorners_[k];
+    const int n = corners.sides;
+    if (d.row != row) {
+        const DeviceContext::AxisMapping mapY = dc.LogicalToDeviceY();
+        const int64_t originY = Origin(row, stepY);
+        for (int v = 0; v <= n; ++v) d.y[v] = mapY(Clamp32(originY + corners.dy[v]));
+        d.row = row;
+    }
+    const int32_t* x = &d.x[static_cast<size_t>(column - d.firstColumn) * (n + 1)];
+    const int32_t* y = d.y.data();
+    for (int s = 1; s <= n; ++s) {
+        if (cell.IsOpen(s)) continue;
+        deviceWalls_.push_back({x[s - 1], y[s - 1]});
+        deviceWalls_.push_back({x[s], y[s]});
+    }
+    if (deviceWalls_.size() >= kWallBatch) FlushDeviceWalls(dc);
+}
+
+void MazeView::FlushDeviceWalls(DeviceContext& dc) {
+    if (deviceWalls_.empty()) return;
+    const Pen previous = dc.SelectPen(wallPen);
+    dc.DeviceSegments(deviceWalls_);
+    dc.SelectPen(previous);
+    deviceWalls_.clear();
+}
+
 void MazeView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice, CellDrawMode mode,
                             DrawTarget target) {
     const CellLattice* l = doc_.Lattice(lattice);
     if (!l || !doc_.ringTable) return;
     // A cell drawn before any full drawing (the animation right after a load) still needs
+
     // the geometry.
     if (!(ringThickness > 0)) LayoutRings();
     const auto& table = *doc_.ringTable;

@@ -245,6 +245,26 @@ class MazeView {
     // there is none.
     void PaintPolygonCell(DeviceContext& dc, const CellLattice& l, const Corners* corners,
                           const MazeCell& cell, int column, int row, CellDrawMode mode);
+    // The device corners of a full screen drawing's polygon cells, per lattice: x for every
+    // column from firstColumn (sides + 1 a column), y for the row being drawn.
+    struct DeviceCorners {
+        int firstColumn = 0;
+        int row = -1;
+        std::vector<int32_t> x, y;
+    };
+    // False (nothing tabled) for more columns than a table holds.
+    bool MapCornerColumns(const DeviceContext& dc, int k, const Corners& corners, int c0, int c1);
+    // Appends the closed walls of a cell of lattice k to the batch, in device pixels; the
+    // batch is drawn when full.
+    void AddDeviceWalls(DeviceContext& dc, int k, const Corners& corners, const MazeCell& cell,
+                        int column, int row);
+    // Draws the batch with the wall pen, as PaintCell would have drawn each wall.
+    void FlushDeviceWalls(DeviceContext& dc);
+    static constexpr size_t kWallBatch = 8192;
+    static constexpr int64_t kMaxDeviceCorners = int64_t{1} << 22;
+    std::array<DeviceCorners, kMaxLattices> deviceCorners_;
+    std::vector<Point> deviceWalls_;
+
     void DrawStartDot(DeviceContext& dc, Point p);
 
     MazeDocument& doc_;

@@ -294,6 +294,64 @@ TEST(QPainterDC, RunsDrawTheSamePixelsAndHonourTheClipAroundThem) {
     EXPECT_EQ(quarter.pixel(100, 96), kBlackRgb);
 }
 
+// A drawing that maps its own points hands them over in device pixels: every pen, inside a
+// run and outside one, with a clip, gives the pixels of the logical points that map to them.
+TEST(QPainterDC, DevicePointsDrawWhatTheirLogicalPointsDraw) {
+    // Walls: along both axes and reversed, a dot (both ends in one pixel), slanted, and
+    // partly off the image.
+    const std::vector<Point> walls{{1000, -1000}, {1500, -1000}, {1500, -2000}, {1500, -1000},
+                                   {700, -700},   {704, -703},   {300, -300},   {1900, -1100},
+                                   {-400, -500},  {900, -500},   {2300, -100},  {2300, -2900}};
+    const std::vector<Point> arc{{200, -200}, {260, -240}, {263, -241}, {330, -300},
+                                 {400, -420}, {400, -420}, {450, -600}, {470, -800}};
+    struct Case {
+        const char* name;
+        Pen pen;
+        bool run, clip;
+    };
+    const Case cases[] = {
+        {"cosmetic", {PenStyle::Solid, 0, kBlack}, false, false},
+        {"cosmetic in a run", {PenStyle::Solid, 0, {0, 0, 200}}, true, false},
+        {"cosmetic clipped in a run", {PenStyle::Solid, 0, kBlack}, true, true},
+        {"dotted", {PenStyle::Dot, 0, {90, 90, 90}}, true, false},
+        {"two pixels", {PenStyle::Solid, 21, kBlack}, true, false},
+        {"three pixels clipped", {PenStyle::Solid, 31, kBlack}, false, true},
+        {"five pixels", {PenStyle::Solid, 52, {200, 0, 0}}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](Canvas& canvas, bool device) {
+            DeviceContext& dc = *canvas.dc;
+            if (c.clip) canvas.painter->setClipRect(30, 20, 150, 160);
+            dc.SetViewportOrg({-7, 5});
+            if (c.run) dc.BeginRun();
+            dc.SelectPen(c.pen);
+            dc.SelectBrush({BrushStyle::Solid, {0, 160, 0}});
+            auto mapped = [&](std::span<const Point> points) {
+                std::vector<Point> out;
+                for (const Point& p : points) out.push_back(dc.LogicalToDevice(p));
+                return out;
+            };
+            if (device) {
+                dc.DevicePolygon(mapped(kCell));
+                dc.DeviceSegments(mapped(walls));
+                dc.DevicePolyline(mapped(arc));
+            } else {
+                dc.Polygon(kCell);
+                for (size_t i = 0; i + 1 < walls.size(); i += 2)
+                    dc.Polygon(std::span<const Point>(walls).subspan(i, 2));
+                dc.Polyline(arc);
+            }
+            if (c.run) dc.EndRun();
+        };
+        Canvas logical, device;
+        ASSERT_TRUE(device.dc->TakesDevicePoints());
+        draw(logical, false);
+        draw(device, true);
+        EXPECT_EQ(device.Finish(), logical.Finish());
+    }
+}
+
 // Vector devices keep real strokes with round caps, not rectangles.
 TEST(QPainterDC, SvgWallsStayStrokedLines) {
     QBuffer svg;
