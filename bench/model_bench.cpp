@@ -93,7 +93,7 @@ void BM_SolveMaze(benchmark::State& state, int style) {
     auto t = MakeTemplate(style, columns, rows);
     t->doc->seed = 12345;
     t->doc->CreateMaze();
-    std::vector<std::vector<MazeCell>> grown;
+    std::vector<CellArray> grown;
     for (int k = 0; k < t->doc->latticeCount; ++k) grown.push_back(t->doc->lattices[k]->cells);
     for (auto _ : state) {
         state.PauseTiming();

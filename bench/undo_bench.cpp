@@ -56,7 +56,7 @@ std::unique_ptr<Document> MakeDocument(int style) {
 }
 
 // Bytes of the cells that differ between two states of the document.
-int64_t ChangedCellBytes(const std::vector<MazeCell>& a, const MazeDocument& doc) {
+int64_t ChangedCellBytes(const CellArray& a, const MazeDocument& doc) {
     int64_t changed = 0;
     for (size_t i = 0; i < a.size(); ++i) {
         const MazeCell& b = doc.lattices[0]->cells[i];
@@ -97,7 +97,7 @@ std::unique_ptr<Command> Made(Kind kind, MazeDocument& doc) {
 void BM_UndoRedo(benchmark::State& state, Kind kind, int style) {
     auto d = MakeDocument(style);
     MazeDocument& doc = *d->doc;
-    const std::vector<MazeCell> before = doc.lattices[0]->cells;
+    const CellArray before = doc.lattices[0]->cells;
     std::unique_ptr<Command> c = Made(kind, doc);
     if (!c->Apply(doc).ok()) {
         state.SkipWithError("the command was refused");

@@ -96,7 +96,8 @@ struct Session {
 
     // Tells the progress display what the next long operation is.
     void Stage(const std::string& what);
-    // The cells the next growth can reach, for its percentage.
+    // The cells the next growth can reach, for its percentage (counting them is a pass over
+    // every cell: only worth it while progress shows).
     void ExpectCells(uint64_t cells);
     // The stage's progress as done of so many (pages, mazes).
     void Count(int done, int of);

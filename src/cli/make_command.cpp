@@ -163,11 +163,12 @@ void BuildMaze(Session& session, const MakePlan& plan, int32_t seed, const Outpu
         first->innerRadiusFraction = plan.ringPercent / 100.0f;
     }
     PrepareRings(doc, true);
-    if (UsableCells(doc) == 0 && doc.IsCircular())
+    const bool noCells = UsableCells(doc) == 0;
+    if (noCells && doc.IsCircular())
         throw UsageError(
             "the ring values give no rings on this page; choose a smaller --ring-percent, "
             "fewer --ring-cells or a larger --page");
-    if (UsableCells(doc) == 0)
+    if (noCells)
         throw UsageError("no cell fits on the page " + std::to_string(s.pageWidth) + "x" +
                          std::to_string(s.pageHeight) +
                          "; choose a larger --page or a smaller --scale");
@@ -201,7 +202,7 @@ void BuildMaze(Session& session, const MakePlan& plan, int32_t seed, const Outpu
 
     if (showSeed) PrintMessage("seed " + std::to_string(static_cast<uint32_t>(seed)));
     session.Stage("making the maze");
-    session.ExpectCells(UsableCells(doc));
+    if (session.progress) session.ExpectCells(UsableCells(doc));
     ApplyCommand(doc, MakeMazeCommand());
     if (plan.solve) {
         session.Stage("solving the maze");

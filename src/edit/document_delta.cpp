@@ -210,7 +210,7 @@ size_t DocumentDelta::BytesHeld() const {
     for (const LatticeDelta& ld : lattices_)
         bytes += VectorBytes(ld.sparse) + VectorBytes(ld.dense) + VectorBytes(ld.changed);
     for (int k = 0; k < heldCount_ && k < kMaxLattices; ++k)
-        if (held_[k]) bytes += sizeof(CellLattice) + VectorBytes(held_[k]->cells);
+        if (held_[k]) bytes += sizeof(CellLattice) + held_[k]->cells.size() * sizeof(MazeCell);
     return bytes;
 }
 

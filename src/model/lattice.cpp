@@ -4,6 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 #include <sys/mman.h>
 
@@ -31,7 +34,33 @@ void AskForLargePages(void* data, size_t bytes) {
     if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
+MazeCell* ZeroedCells(size_t count) {
+    if (count == 0) return nullptr;
+    if (count > SIZE_MAX / sizeof(MazeCell)) throw std::bad_alloc();
+    // A large calloc maps fresh pages, which come zeroed and untouched.
+    void* p = std::calloc(count, sizeof(MazeCell));
+    if (!p) throw std::bad_alloc();
+    AskForLargePages(p, count * sizeof(MazeCell));
+    return static_cast<MazeCell*>(p);
+}
+
 }  // namespace
+
+static_assert(std::is_trivially_copyable_v<MazeCell> && std::is_trivially_destructible_v<MazeCell>,
+              "cells are copied as bytes and never destroyed one by one");
+
+CellArray::CellArray(size_t count, MazeCell fill) : data_(ZeroedCells(count)), size_(count) {
+    if (fill.state != 0 || fill.passages != 0) std::fill(begin(), end(), fill);
+}
+
+CellArray::CellArray(const CellArray& other) : data_(ZeroedCells(other.size_)), size_(other.size_) {
+    if (size_ != 0) std::memcpy(data_, other.data_, size_ * sizeof(MazeCell));
+}
+
+CellArray& CellArray::operator=(const CellArray& other) {
+    if (this != &other) CellArray(other).swap(*this);
+    return *this;
+}
 
 bool CellLattice::Resize(int newColumns, int newRows) {
     if (newColumns < 0) newColumns = 0;
@@ -40,14 +69,10 @@ bool CellLattice::Resize(int newColumns, int newRows) {
         return true;
     int64_t count = int64_t{newColumns} * newRows;
     if (count > kMaxCells) return false;
-    std::vector<MazeCell> fresh;
-    fresh.reserve(static_cast<size_t>(count));
-    AskForLargePages(fresh.data(), static_cast<size_t>(count) * sizeof(MazeCell));
     // No frontier list holds a fresh cell, so a stored default (only a damaged file has one)
     // must not hand it the frontier bit: the cell would save as claimed and load back as not.
     const auto fill = static_cast<int16_t>(defaultState & ~int32_t{CellState::Frontier});
-    fresh.resize(static_cast<size_t>(count), MazeCell{fill, 0});
-    cells.swap(fresh);
+    CellArray(static_cast<size_t>(count), MazeCell{fill, 0}).swap(cells);
     columns = newColumns;
     rows = newRows;
     return true;

@@ -8,8 +8,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/maze_cell.h"
@@ -18,6 +20,44 @@
 namespace tarnwick {
 
 class Archive;
+
+// The cells of a lattice: an array whose size is set when it is made. It is made zeroed from
+// storage the system hands over zeroed, so a large lattice of plain cells costs no pass of
+// writes before its growth (64 MB at 16 M cells); arrays of several MB ask for 2 MB pages
+// before their cells are first written. Throws std::bad_alloc when there is no room.
+class CellArray {
+  public:
+    CellArray() = default;
+    explicit CellArray(size_t count, MazeCell fill = {});
+    CellArray(const CellArray& other);
+    CellArray& operator=(const CellArray& other);
+    CellArray(CellArray&& other) noexcept { swap(other); }
+    CellArray& operator=(CellArray&& other) noexcept {
+        CellArray(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~CellArray() { std::free(data_); }
+
+    void swap(CellArray& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    MazeCell* data() { return data_; }
+    const MazeCell* data() const { return data_; }
+    MazeCell& operator[](size_t i) { return data_[i]; }
+    const MazeCell& operator[](size_t i) const { return data_[i]; }
+    MazeCell* begin() { return data_; }
+    MazeCell* end() { return data_ + size_; }
+    const MazeCell* begin() const { return data_; }
+    const MazeCell* end() const { return data_ + size_; }
+
+  private:
+    MazeCell* data_ = nullptr;
+    size_t size_ = 0;
+};
 
 class CellLattice {
   public:
@@ -88,7 +128,7 @@ class CellLattice {
     int32_t shapeKind = 0;
     int32_t sideCount = 0;
     const LinkTable* links = nullptr;
-    std::vector<MazeCell> cells;
+    CellArray cells;
 };
 
 }  // namespace tarnwick

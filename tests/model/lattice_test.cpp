@@ -241,7 +241,7 @@ TEST(FrontierList, PackedPositionsMatchThePlainList) {
     FrontierList::Lattices lattices{doc.lattices.data(), 1};
     std::mt19937 gen(7);
     for (MazeCell& cell : l.cells) cell.state = std::array<int16_t, 4>{0, 0x10, 0x20, 0x50}[gen() % 4];
-    const std::vector<MazeCell> before = l.cells;
+    const CellArray before = l.cells;
 
     FrontierList packed, plain;
     packed.Bind(lattices);

@@ -74,7 +74,7 @@ TEST_F(RingLayoutTest, SecondCallChangesNothing) {
     Rings().CellAt(3, 2).state = CellState::Blackened;
     Rings().CellAt(3, 2).passages = 5;
     const auto table = doc_->ringTable;
-    const std::vector<MazeCell> cells = Rings().cells;
+    const CellArray cells = Rings().cells;
 
     // Even a different page only moves the geometry once the table exists.
     const RingGeometry g = LayoutRings(*doc_, {4000, -11000}, 250);
