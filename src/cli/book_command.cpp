@@ -91,8 +91,8 @@ int RunBook(const Arguments& args) {
     MakePlan plan;
     ReadMazeSettings(a, plan);
     // Each maze fills the page below its title.
-    plan.settings.pageWidth = paper->width - 2 * kMargin - 1;
-    plan.settings.pageHeight = paper->height - kMazeTop - kMargin - 1;
+    plan.setup.pageWidth = paper->width - 2 * kMargin - 1;
+    plan.setup.pageHeight = paper->height - kMazeTop - kMargin - 1;
     const bool solutions = a.Has("--solutions");
 
     // The first maze is built before the file is opened: the options' faults are found first.
@@ -132,8 +132,8 @@ int RunBook(const Arguments& args) {
         // A grid of cells below the title, each a label and the maze page scaled into it.
         const int32_t cellWidth = (paper->width - 2 * kMargin) / kSolutionColumns;
         const int32_t cellHeight = (paper->height - kMazeTop - kMargin) / kSolutionRows;
-        const double pageWidth = plan.settings.pageWidth + 1.0;
-        const double pageHeight = plan.settings.pageHeight + 1.0;
+        const double pageWidth = plan.setup.pageWidth + 1.0;
+        const double pageHeight = plan.setup.pageHeight + 1.0;
         const double scale = std::min((cellWidth - kSolutionGap) / pageWidth,
                                       (cellHeight - kSolutionLabel - kSolutionGap) / pageHeight);
         for (int64_t k = 1; k <= count; ++k) {

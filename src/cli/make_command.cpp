@@ -15,12 +15,30 @@
 namespace tarnwick::cli {
 namespace {
 
-// The Maze Setup sheet's limits.
-constexpr int64_t kMaxCellCount = 100000;
-constexpr int kMinRingCells = 1, kMaxRingCells = 10000;
-constexpr float kMinRingPercent = 0.1f, kMaxRingPercent = 99.9f;
 // Most cells of one maze, over all lattices: 128 MB of cells.
 constexpr int64_t kMaxMazeCells = int64_t{1} << 25;
+
+// An option's range: that of its setting in the settings table.
+int64_t Low(Setting key) {
+    return SpecOf(key).min;
+}
+int64_t High(Setting key) {
+    return SpecOf(key).max;
+}
+
+std::string Range(Setting key) {
+    return std::to_string(Low(key)) + " to " + std::to_string(High(key));
+}
+std::string Default(Setting key) {
+    return std::to_string(DefaultOf(key));
+}
+
+// A bound as the sheet shows it: at most 6 significant digits.
+std::string Shown(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
 
 // Most mazes of one series.
 constexpr int64_t kMaxSeries = 100000;
@@ -79,22 +97,9 @@ float ParseRingPercent(const std::string& text) {
     if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value))
         throw UsageError("--ring-percent needs a number, not \"" + text + "\"");
     if (value < kMinRingPercent || value > kMaxRingPercent)
-        throw UsageError("--ring-percent must be between 0.1 and 99.9");
+        throw UsageError("--ring-percent must be between " + Shown(kMinRingPercent) + " and " +
+                         Shown(kMaxRingPercent));
     return value;
-}
-
-// An upper bound of the cells the layout will make, so absurd sizes fail before allocating.
-int64_t CellsAfterLayout(const MazeSettings& s) {
-    const StyleInfo* info = FindStyle(s.style);
-    if (!info || info->kind != ShapeKind::Polygon) return 0;
-    int64_t columns = s.columns, rows = s.rows;
-    if (!s.fitToPage) {
-        const int64_t maxColumns = s.pageWidth / s.scale + 1;
-        const int64_t maxRows = s.pageHeight / s.scale + 1;
-        if (columns == 0 || columns > maxColumns) columns = maxColumns;
-        if (rows == 0 || rows > maxRows) rows = maxRows;
-    }
-    return columns * rows * info->latticeCount;
 }
 
 // OUT of a series with its %d (%05d, ...) made the number k; "%%" is a percent sign. A usage
@@ -137,31 +142,14 @@ std::string SeriesPath(const std::string& pattern, int64_t k) {
 void BuildMaze(Session& session, const MakePlan& plan, int32_t seed, const OutputTarget* out,
                bool showSeed) {
     MazeDocument& doc = *session.doc;
-    const MazeSettings& s = plan.settings;
+    const SetupChoice& s = plan.setup;
 
-    // As a confirmed Maze Setup: the values go into the settings, the document is reset and
-    // laid out from them, then lattice 0 takes the ring values.
-    SettingsStore& store = session.store;
-    store.WriteInt("size", "Fittopage", s.fitToPage);
-    store.WriteInt("size", "animate", s.animate);
-    store.WriteInt("size", "penwidth", s.penWidth);
-    store.WriteInt("size", "ErasedVisible", s.erasedVisible);
-    store.WriteInt("size", "cellx", s.columns);
-    store.WriteInt("size", "celly", s.rows);
-    store.WriteInt("size", "x", s.pageWidth);
-    store.WriteInt("size", "y", s.pageHeight);
-    store.WriteInt("size", "scale", s.scale);
-    store.WriteInt("size", "type", s.style);
-    store.WriteInt("size", "CircularCells", plan.ringCells);
-    store.WriteInt("size", "CircularPercentRad", static_cast<int>(plan.ringPercent));
-    (void)doc.ResetDocument(true);
-    doc.seed = seed;
-    doc.random.Seed(static_cast<uint32_t>(seed));
-    if (const Status laid = doc.LayoutLattices(); !laid.ok()) throw InputError("", laid.message());
-    if (CellLattice* first = doc.Lattice(0)) {
-        first->ringCells = plan.ringCells;
-        first->innerRadiusFraction = plan.ringPercent / 100.0f;
-    }
+    // As a confirmed Maze Setup with these choices; the fresh document has no maze to lose.
+    SetupChoice choice = s;
+    choice.seed = static_cast<uint32_t>(seed);
+    const SetupResult taken = ApplySetup(doc, choice, {});
+    if (!taken.layout.ok()) throw InputError("", taken.layout.message());
+    GiveRingValues(doc, choice.ringCells, choice.ringPercent);
     PrepareRings(doc, true);
     const bool noCells = UsableCells(doc) == 0;
     if (noCells && doc.IsCircular())
@@ -229,35 +217,40 @@ void MakeOne(const MakePlan& plan, int32_t seed, const OutputTarget& out, bool s
 }  // namespace
 
 void ReadMazeSettings(const ParsedArguments& a, MakePlan& plan) {
-    MazeSettings& s = plan.settings;  // what a fresh installation shows
+    SetupChoice& s = plan.setup;  // what a fresh installation shows
     if (auto v = a.Value("--style")) {
         const std::optional<int> style = StyleFromName(*v);
         if (!style) throw UsageError("unknown style \"" + *v + "\"");
         s.style = *style;
     }
     if (auto v = a.Value("--cells")) {
-        const auto counts = ParseIntegerList("--cells", *v, 'x', 2, 2, 0, kMaxCellCount);
+        static_assert(SpecOf(Setting::CellX).max == SpecOf(Setting::CellY).max);
+        const auto counts =
+            ParseIntegerList("--cells", *v, 'x', 2, 2, Low(Setting::CellX), High(Setting::CellX));
         s.columns = static_cast<int32_t>(counts[0]);
         s.rows = static_cast<int32_t>(counts[1]);
     }
     if (auto v = a.Value("--page")) {
-        const auto page = ParseIntegerList("--page", *v, 'x', 2, 2, 1, INT32_MAX / 2);
+        const auto page =
+            ParseIntegerList("--page", *v, 'x', 2, 2, Low(Setting::PageX), High(Setting::PageX));
         s.pageWidth = static_cast<int32_t>(page[0]);
         s.pageHeight = static_cast<int32_t>(page[1]);
     }
     if (auto v = a.Value("--scale"))
-        s.scale = static_cast<int32_t>(ParseInteger("--scale", *v, 1, INT32_MAX / 2));
+        s.scale = static_cast<int32_t>(
+            ParseInteger("--scale", *v, Low(Setting::Scale), High(Setting::Scale)));
     if (a.Has("--fit")) s.fitToPage = 1;
     if (a.Has("--no-fit")) s.fitToPage = 0;
     if (auto v = a.Value("--pen"))
-        s.penWidth = static_cast<int32_t>(ParseInteger("--pen", *v, 0, INT32_MAX));
+        s.penWidth = static_cast<int32_t>(
+            ParseInteger("--pen", *v, Low(Setting::PenWidth), High(Setting::PenWidth)));
     if (auto v = a.Value("--ring-cells"))
-        plan.ringCells =
-            static_cast<int>(ParseInteger("--ring-cells", *v, kMinRingCells, kMaxRingCells));
-    if (auto v = a.Value("--ring-percent")) plan.ringPercent = ParseRingPercent(*v);
+        s.ringCells = static_cast<int32_t>(ParseInteger(
+            "--ring-cells", *v, Low(Setting::CircularCells), High(Setting::CircularCells)));
+    if (auto v = a.Value("--ring-percent")) s.ringPercent = ParseRingPercent(*v);
     if (s.fitToPage && s.style != CellStyle::Circular && (s.columns == 0 || s.rows == 0))
         throw UsageError("--cells needs counts above 0 with Fit To Page");
-    if (CellsAfterLayout(s) > kMaxMazeCells)
+    if (CellsAfterLayout(s, MazeFields{}.captionReserve) > kMaxMazeCells)
         throw UsageError("the maze would have more than " + std::to_string(kMaxMazeCells) +
                          " cells");
 }
@@ -268,13 +261,17 @@ const std::vector<OptionSpec>& MakeOptions() {
          "the cell style: box, hex, octagon-box, triangular, trapezoid-box, quad-triangle or "
          "circular, in any case, or its number 0 to 5 or 40 (default: box)"},
         {"--cells", true, "CxR",
-         "columns and rows of cells, 0 to 100000 each (default: 10x10); with --no-fit a count "
-         "of 0 fills the page"},
+         "columns and rows of cells, " + Range(Setting::CellX) +
+             " each (default: " + Default(Setting::CellX) + "x" + Default(Setting::CellY) +
+             "); with --no-fit a count of 0 fills the page"},
         {"--page", true, "WxH",
-         "the page, each side less one, in thousandths of an inch (default: 7999x10499, "
-         "8 x 10.5 inches)"},
+         "the page, each side less one, in thousandths of an inch (default: " +
+             Default(Setting::PageX) + "x" + Default(Setting::PageY) + ", " +
+             Shown((DefaultOf(Setting::PageX) + 1) / 1000.0f) + " x " +
+             Shown((DefaultOf(Setting::PageY) + 1) / 1000.0f) + " inches)"},
         {"--scale", true, "N",
-         "with --no-fit, the cell size in thousandths of an inch (default: 400)"},
+         "with --no-fit, the cell size in thousandths of an inch (default: " +
+             Default(Setting::Scale) + ")"},
         {"--fit", false, "", "fit the cells to the page (the default)"},
         {"--no-fit", false, "", "size the cells by --scale rather than by the page"},
         {"--seed", true, "N",
@@ -289,12 +286,15 @@ const std::vector<OptionSpec>& MakeOptions() {
         {"--solve", false, "",
          "solve the maze once grown: every dead end is closed, only the path stays open"},
         {"--ring-cells", true, "N",
-         "circular: the cells of the innermost ring, 1 to 10000 (default: 10)"},
+         "circular: the cells of the innermost ring, " + Range(Setting::CircularCells) +
+             " (default: " + Default(Setting::CircularCells) + ")"},
         {"--ring-percent", true, "P",
-         "circular: the inner radius in percent of the page, 0.1 to 99.9 (default: 4)"},
+         "circular: the inner radius in percent of the page, " + Shown(kMinRingPercent) + " to " +
+             Shown(kMaxRingPercent) + " (default: " + Default(Setting::CircularPercentRad) + ")"},
         {"--pen", true, "N",
          "the wall width in thousandths of an inch, 0 for one device pixel, kept in every "
-         "picture (default: 10, thinner where the cells are too small for it)"},
+         "picture (default: " +
+             Default(Setting::PenWidth) + ", thinner where the cells are too small for it)"},
         {"--start-mark", true, "C,R[,L]",
          "put the START mark on this cell (default: where the style puts it)"},
         {"--hidden-start-mark", true, "C,R[,L]",

@@ -9,6 +9,7 @@
 
 #include "cli/cli.h"
 #include "cli/output_formats.h"
+#include "model/maze_setup.h"
 #include "view/mask.h"
 
 namespace tarnwick::cli {
@@ -34,11 +35,10 @@ struct Mark {
 };
 
 // Everything make reads from its options, checked before any maze is made.
-// Everything make reads from its options, checked before any maze is made.
 struct MakePlan {
-    MazeSettings settings;
-    int ringCells = 10;
-    float ringPercent = 4.0f;
+    // The Maze Setup the options choose, from what a fresh installation shows; the seed is
+    // each maze's own.
+    SetupChoice setup;
     std::vector<int64_t> start;
     std::string startText;
     std::vector<std::pair<CellSpan, int32_t>> edits;  // in the order the tools would apply

@@ -9,17 +9,39 @@
 namespace tarnwick {
 namespace {
 
-const char* const kWeightNames[10] = {"CENTER", "N",  "NE", "E",  "SE",
-                                      "S",      "SW", "W",  "NW", "RELATIVE"};
+// A setting of section "size" and the document's member that holds it.
+struct SizeField {
+    Setting key;
+    int32_t MazeSettings::*member;
+};
 
-// trunc(numerator / divisor) as a step, or 0 when the division gives no usable length.
-int32_t StepLength(double numerator, double divisor) {
-    if (!(divisor > 0)) return 0;
-    double q = std::trunc(numerator / divisor);
-    if (!(q >= std::numeric_limits<int32_t>::min() && q <= std::numeric_limits<int32_t>::max()))
-        return 0;
-    return static_cast<int32_t>(q);
-}
+// What construction reads (then the growth weights), and what every reset reads again, in
+// their orders.
+constexpr SizeField kReadAtConstruction[] = {
+    {Setting::CellX, &MazeSettings::columns},
+    {Setting::CellY, &MazeSettings::rows},
+    {Setting::PageX, &MazeSettings::pageWidth},
+    {Setting::PageY, &MazeSettings::pageHeight},
+    {Setting::Scale, &MazeSettings::scale},
+    {Setting::PenWidth, &MazeSettings::penWidth},
+    {Setting::Type, &MazeSettings::style},
+    {Setting::DeleteEnds, &MazeSettings::deleteEnds},
+    {Setting::ErasedVisible, &MazeSettings::erasedVisible},
+    {Setting::FitToPage, &MazeSettings::fitToPage},
+    {Setting::Animate, &MazeSettings::animate},
+};
+constexpr SizeField kReadAtReset[] = {
+    {Setting::Animate, &MazeSettings::animate},
+    {Setting::CellX, &MazeSettings::columns},
+    {Setting::CellY, &MazeSettings::rows},
+    {Setting::PageX, &MazeSettings::pageWidth},
+    {Setting::PageY, &MazeSettings::pageHeight},
+    {Setting::Scale, &MazeSettings::scale},
+    {Setting::PenWidth, &MazeSettings::penWidth},
+    {Setting::Type, &MazeSettings::style},
+    {Setting::DeleteEnds, &MazeSettings::deleteEnds},
+    {Setting::FitToPage, &MazeSettings::fitToPage},
+};
 
 // A step that does not fit 32 bits (absurd scale or multipliers) is no usable length.
 int32_t ClampStep(int64_t step) {
@@ -41,41 +63,20 @@ MazeDocument::MazeDocument(SettingsStore& store, DocumentViews* v, Clock clock,
     if (!clock_) clock_ = [] { return static_cast<int32_t>(std::time(nullptr)); };
     seed = clock_();
     random.Seed(static_cast<uint32_t>(seed));
-    installPath = settings.ReadText("install", "path", startupDirectory);
+    installPath = ReadTextSetting(settings, Setting::InstallPath, startupDirectory);
     ReadSettingsAtConstruction();
 }
 
 MazeDocument::~MazeDocument() = default;
 
 void MazeDocument::ReadSettingsAtConstruction() {
-    const MazeSettings d;
-    columns = settings.ReadInt("size", "cellx", d.columns);
-    rows = settings.ReadInt("size", "celly", d.rows);
-    pageWidth = settings.ReadInt("size", "x", d.pageWidth);
-    pageHeight = settings.ReadInt("size", "y", d.pageHeight);
-    scale = settings.ReadInt("size", "scale", d.scale);
-    penWidth = settings.ReadInt("size", "penwidth", d.penWidth);
-    style = settings.ReadInt("size", "type", d.style);
-    deleteEnds = settings.ReadInt("size", "DeleteEnds", d.deleteEnds);
-    erasedVisible = settings.ReadInt("size", "ErasedVisible", d.erasedVisible);
-    fitToPage = settings.ReadInt("size", "Fittopage", d.fitToPage);
-    animate = settings.ReadInt("size", "animate", d.animate);
-    for (int i = 0; i < 10; ++i)
-        growthWeights[i] = settings.ReadInt("PROB", kWeightNames[i], d.growthWeights[i]);
+    for (const SizeField& f : kReadAtConstruction) this->*f.member = ReadSetting(settings, f.key);
+    for (size_t i = 0; i < growthWeights.size(); ++i)
+        growthWeights[i] = ReadSetting(settings, kGrowthWeightSettings[i]);
 }
 
 void MazeDocument::ReadSettingsAtReset() {
-    const MazeSettings d;
-    animate = settings.ReadInt("size", "animate", d.animate);
-    columns = settings.ReadInt("size", "cellx", d.columns);
-    rows = settings.ReadInt("size", "celly", d.rows);
-    pageWidth = settings.ReadInt("size", "x", d.pageWidth);
-    pageHeight = settings.ReadInt("size", "y", d.pageHeight);
-    scale = settings.ReadInt("size", "scale", d.scale);
-    penWidth = settings.ReadInt("size", "penwidth", d.penWidth);
-    style = settings.ReadInt("size", "type", d.style);
-    deleteEnds = settings.ReadInt("size", "DeleteEnds", d.deleteEnds);
-    fitToPage = settings.ReadInt("size", "Fittopage", d.fitToPage);
+    for (const SizeField& f : kReadAtReset) this->*f.member = ReadSetting(settings, f.key);
 }
 
 void MazeDocument::UpdateAllViews() {
@@ -118,7 +119,7 @@ Status MazeDocument::ResetDocument(bool skipSetup) {
     cellWidth = -1;
     cellHeight = -1;
     redrawNeeded = true;
-    panelVisible = settings.ReadInt("Ads", "VISIBLE", 0);
+    panelVisible = ReadSetting(settings, Setting::PanelVisible);
     ReadSettingsAtReset();
     Status laid;
     if (run_->firstDocument) {
@@ -141,7 +142,7 @@ Status MazeDocument::ResetDocument(bool skipSetup) {
 
 int MazeDocument::CellStepX() {
     if (fitToPage)
-        cellWidth = StepLength(pageWidth, columns + extraColumns / 100.0);
+        cellWidth = FitCellLength(pageWidth, columns, extraColumns);
     else
         cellWidth = scale;
     return ClampStep(int64_t{stepMultiplierX} * cellWidth);
@@ -149,7 +150,7 @@ int MazeDocument::CellStepX() {
 
 int MazeDocument::CellStepY() {
     if (fitToPage)
-        cellHeight = StepLength(double(pageHeight) - captionReserve, rows + extraRows / 100.0);
+        cellHeight = FitCellLength(double(pageHeight) - captionReserve, rows, extraRows);
     else
         cellHeight = scale;
     return ClampStep(-(int64_t{stepMultiplierY} * cellHeight));
@@ -157,18 +158,21 @@ int MazeDocument::CellStepY() {
 
 Status MazeDocument::LayoutLattices(int64_t cellLimit) {
     frontier.Clear();
+    const StyleInfo* info = Style();
+    // The steps are those of this style, the ones every drawing of the layout will use.
+    if (info) {
+        extraColumns = info->extraColumns;
+        extraRows = info->extraRows;
+    }
     const int w = CellStepX();
     const int h = CellStepY();
     currentLattice = 0;
     DeleteLattices();
-    const StyleInfo* info = Style();
     if (!info) {
         latticeCount = 0;
         UpdateAllViews();
         return Status::OK();
     }
-    extraColumns = info->extraColumns;
-    extraRows = info->extraRows;
     if (info->kind == ShapeKind::Polygon) {
         // A step of zero or the wrong sign (scale 0, counts that cancel the extras)
         // leaves no room for a cell: the layout then has lattices without cells.

@@ -22,26 +22,32 @@
 #include "model/maze_cell.h"
 #include "model/maze_random.h"
 #include "model/run_state.h"
+#include "model/settings_schema.h"
 #include "model/settings_store.h"
 #include "model/style_tables.h"
 
 namespace tarnwick {
 
-// The settings members of the document with the defaults of a fresh installation.
+// The settings members of the document with the defaults of a fresh installation (those of
+// the settings table).
 struct MazeSettings {
-    int32_t columns = 10;
-    int32_t rows = 10;
-    int32_t pageWidth = 7999;
-    int32_t pageHeight = 10499;
-    int32_t scale = 400;
-    int32_t penWidth = 10;
-    int32_t style = CellStyle::Box;
-    int32_t deleteEnds = 0;
-    int32_t erasedVisible = 0;
-    int32_t fitToPage = 1;
-    int32_t animate = 1;
+    int32_t columns = DefaultOf(Setting::CellX);
+    int32_t rows = DefaultOf(Setting::CellY);
+    int32_t pageWidth = DefaultOf(Setting::PageX);
+    int32_t pageHeight = DefaultOf(Setting::PageY);
+    int32_t scale = DefaultOf(Setting::Scale);
+    int32_t penWidth = DefaultOf(Setting::PenWidth);
+    int32_t style = DefaultOf(Setting::Type);
+    int32_t deleteEnds = DefaultOf(Setting::DeleteEnds);
+    int32_t erasedVisible = DefaultOf(Setting::ErasedVisible);
+    int32_t fitToPage = DefaultOf(Setting::FitToPage);
+    int32_t animate = DefaultOf(Setting::Animate);
     // CENTER, N, NE, E, SE, S, SW, W, NW, RELATIVE
-    std::array<int32_t, 10> growthWeights{0, 1, 1, 1, 1, 1, 1, 1, 1, 0};
+    std::array<int32_t, 10> growthWeights = [] {
+        std::array<int32_t, 10> w{};
+        for (size_t i = 0; i < w.size(); ++i) w[i] = DefaultOf(kGrowthWeightSettings[i]);
+        return w;
+    }();
     std::string installPath;
 
     friend bool operator==(const MazeSettings&, const MazeSettings&) = default;
@@ -205,8 +211,8 @@ class MazeDocument : public MazeSettings, public MazeState {
     // gives them to the first lattice of its own layout, so a new CIRCULAR document has the
     // rings the sheet showed rather than the lattice's constructed 15 cells and 5 %.
     struct RingValues {
-        int32_t cells = 10;
-        float percent = 4.0f;
+        int32_t cells = DefaultOf(Setting::CircularCells);
+        float percent = static_cast<float>(DefaultOf(Setting::CircularPercentRad));
     };
     std::optional<RingValues> sheetRingValues;
 

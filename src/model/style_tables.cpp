@@ -1,5 +1,8 @@
 #include "model/style_tables.h"
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace tarnwick {
 namespace {
@@ -182,6 +185,15 @@ CellsOnPage FitCellsOnPage(FitFormula formula, int64_t w, int64_t h, int64_t x, 
     fit.columns = std::max<int64_t>(fit.columns, 0);
     fit.rows = std::max<int64_t>(fit.rows, 0);
     return fit;
+}
+
+int32_t FitCellLength(double length, int64_t count, int32_t extraHundredths) {
+    const double divisor = count + extraHundredths / 100.0;
+    if (!(divisor > 0)) return 0;
+    const double q = std::trunc(length / divisor);
+    if (!(q >= std::numeric_limits<int32_t>::min() && q <= std::numeric_limits<int32_t>::max()))
+        return 0;
+    return static_cast<int32_t>(q);
 }
 
 }  // namespace tarnwick

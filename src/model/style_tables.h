@@ -84,4 +84,10 @@ struct CellsOnPage {
 CellsOnPage FitCellsOnPage(FitFormula formula, int64_t stepX, int64_t stepY, int64_t pageWidth,
                            int64_t pageHeight, int64_t captionReserve);
 
+// The page-fit rule with Fit To Page on: the length of a cell when count cells and the style's
+// extraHundredths of a cell share length, trunc(length / (count + extra / 100)). 0 when the
+// division gives no length that fits 32 bits (count and extras together not above 0). The
+// document's cell steps and the Maze Setup check both use it.
+int32_t FitCellLength(double length, int64_t count, int32_t extraHundredths);
+
 }  // namespace tarnwick

@@ -397,7 +397,12 @@ void AdvancedPage::Fill() {
 
 std::optional<FieldError> AdvancedPage::Take() {
     std::optional<FieldError> error;
-    if (!TakeField(this, penEdit, values_.penWidth, ParseInteger, error)) return error;
+    const auto pen = [](const QString& t) {
+        const SettingSpec& spec = SpecOf(Setting::PenWidth);
+        return ParseIntegerBetween(t, static_cast<int32_t>(spec.min),
+                                   static_cast<int32_t>(spec.max));
+    };
+    if (!TakeField(this, penEdit, values_.penWidth, pen, error)) return error;
     values_.erasedVisible = erasedVisibleCheck->isChecked() ? 1 : 0;
     values_.showPanel = showPanelCheck->isChecked() ? 1 : 0;
     values_.animate = animateCheck->isChecked() ? 1 : 0;

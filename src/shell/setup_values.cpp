@@ -29,34 +29,6 @@ bool IsSignedDigits(const QString& t) {
     return true;
 }
 
-// The fit-to-page cell length of the model: trunc(length / (count + extra / 100)).
-double FitCellLength(double length, int64_t count, int32_t extraHundredths) {
-    const double divisor = count + extraHundredths / 100.0;
-    if (!(divisor > 0)) return 0;
-    return std::trunc(length / divisor);
-}
-
-// The most cells (0 to kMaxCellCount) that keep a fit-to-page cell at least one thousandth
-// long, or -1 when not even 0 cells do.
-int32_t MostCellsThatFit(double length, int32_t extraHundredths) {
-    if (FitCellLength(length, 0, extraHundredths) < 1) return -1;
-    int32_t low = 0, high = kMaxCellCount;
-    while (low < high) {
-        const int32_t mid = low + (high - low + 1) / 2;
-        if (FitCellLength(length, mid, extraHundredths) >= 1)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    return low;
-}
-
-// The counts the layout keeps with Fit To Page off: as many as fit when 0 or too many.
-int64_t CountAfterLayout(int64_t wanted, int64_t most) {
-    most = std::max<int64_t>(most, 0);
-    return wanted == 0 || wanted > most ? most : wanted;
-}
-
 }  // namespace
 
 float PageInches(int32_t pageLength) {
@@ -156,95 +128,78 @@ int PageOfField(SetupField field) {
 }
 
 std::optional<SetupRefusal> CheckLayout(const SetupValues& v, int32_t captionReserve) {
-    const StyleInfo* info = FindStyle(v.style);
-    if (!info || info->kind != ShapeKind::Polygon) return std::nullopt;
-    const double width = PageLengthFromInches(v.pageWidth);
-    const double height = double(PageLengthFromInches(v.pageHeight)) - captionReserve;
-    int64_t columns = v.cellsWide, rows = v.cellsLong;
-    if (v.fitToPage) {
-        const int32_t mostWide = MostCellsThatFit(width, info->extraColumns);
-        if (mostWide < 0)
-            return SetupRefusal{SetupField::PageWidth, SetupMessage::kLargerPageWidth};
-        if (v.cellsWide > mostWide)
-            return SetupRefusal{SetupField::CellsWide, SetupMessage::IntegerBetween(0, mostWide)};
-        const int32_t mostLong = MostCellsThatFit(height, info->extraRows);
-        if (mostLong < 0)
-            return SetupRefusal{SetupField::PageHeight, SetupMessage::kLargerPageHeight};
-        if (v.cellsLong > mostLong)
-            return SetupRefusal{SetupField::CellsLong, SetupMessage::IntegerBetween(0, mostLong)};
-    } else {
-        if (v.scale <= 0) return SetupRefusal{SetupField::Scale, SetupMessage::kScaleAboveZero};
-        // As the layout counts what fits the page with this scale.
-        const CellsOnPage fit =
-            FitCellsOnPage(info->formula, v.scale, -int64_t{v.scale},
-                           PageLengthFromInches(v.pageWidth), PageLengthFromInches(v.pageHeight),
-                           captionReserve);
-        columns = CountAfterLayout(columns, fit.columns);
-        rows = CountAfterLayout(rows, fit.rows);
+    const std::optional<LayoutRefusal> r = CheckLayout(ChoiceOf(v), captionReserve);
+    if (!r) return std::nullopt;
+    QString message;
+    switch (r->problem) {
+        case SetupProblem::LargerPageWidth:
+            message = SetupMessage::kLargerPageWidth;
+            break;
+        case SetupProblem::LargerPageHeight:
+            message = SetupMessage::kLargerPageHeight;
+            break;
+        case SetupProblem::FewerCells:
+            message = SetupMessage::IntegerBetween(0, r->most);
+            break;
+        case SetupProblem::ScaleAboveZero:
+            message = SetupMessage::kScaleAboveZero;
+            break;
+        case SetupProblem::TooManyCells:
+            message = SetupMessage::TooManyCells();
+            break;
     }
-    if (columns * rows * info->latticeCount > CellLattice::kMaxCells)
-        return SetupRefusal{SetupField::CellsWide, SetupMessage::TooManyCells()};
-    return std::nullopt;
+    return SetupRefusal{r->field, message};
+}
+
+SetupChoice ChoiceOf(const SetupValues& v) {
+    SetupChoice c;
+    c.style = v.style;
+    c.columns = v.cellsWide;
+    c.rows = v.cellsLong;
+    c.scale = v.scale;
+    c.fitToPage = v.fitToPage;
+    c.pageWidth = PageLengthFromInches(v.pageWidth);
+    c.pageHeight = PageLengthFromInches(v.pageHeight);
+    c.leftMargin = MarginFromInches(v.leftMargin);
+    c.topMargin = MarginFromInches(v.topMargin);
+    c.penWidth = v.penWidth;
+    c.erasedVisible = v.erasedVisible;
+    c.showPanel = v.showPanel;
+    c.animate = v.animate;
+    c.seed = v.seed;
+    c.ringCells = v.innerCells;
+    c.ringPercent = v.innerPercent;
+    return c;
+}
+
+SetupValues ValuesOf(const SetupChoice& c) {
+    SetupValues v;
+    v.style = c.style;
+    v.cellsWide = c.columns;
+    v.cellsLong = c.rows;
+    v.scale = c.scale;
+    v.fitToPage = c.fitToPage;
+    v.innerCells = c.ringCells;
+    v.innerPercent = c.ringPercent;
+    v.pageWidth = PageInches(c.pageWidth);
+    v.pageHeight = PageInches(c.pageHeight);
+    v.leftMargin = MarginInches(c.leftMargin);
+    v.topMargin = MarginInches(c.topMargin);
+    v.penWidth = c.penWidth;
+    v.erasedVisible = c.erasedVisible;
+    v.showPanel = c.showPanel;
+    v.animate = c.animate;
+    v.seed = c.seed;
+    return v;
 }
 
 SetupValues FillSetupValues(MazeDocument& doc, int32_t panelVisible, int32_t storedRingCells,
                             int32_t storedRingPercent) {
-    SetupValues v;
-    v.cellsLong = doc.rows;
-    v.cellsWide = doc.columns;
-    const CellLattice* first = doc.Lattice(0);
-    if (first && doc.style == CellStyle::Circular) {
-        v.innerCells = first->ringCells;
-        v.innerPercent = static_cast<float>(first->innerRadiusFraction * 100);
-    } else {
-        v.innerCells = storedRingCells;
-        v.innerPercent = static_cast<float>(storedRingPercent);
-    }
-    v.fitToPage = doc.fitToPage;
-    // The cell sizes are -1 right after a reset and 0 when the counts outgrow the page: such
-    // a size would become a scale that no layout can use, so the scale is then kept.
-    if (doc.fitToPage) {
-        const int32_t smaller = std::min(doc.cellWidth, doc.cellHeight);
-        if (smaller > 0) doc.scale = smaller;
-    }
-    v.scale = doc.scale;
-    v.pageHeight = PageInches(doc.pageHeight);
-    v.pageWidth = PageInches(doc.pageWidth);
-    v.leftMargin = MarginInches(doc.leftMargin);
-    v.topMargin = MarginInches(doc.topMargin);
-    v.seed = static_cast<uint32_t>(doc.seed);
-    v.erasedVisible = doc.erasedVisible;
-    v.penWidth = doc.penWidth;
-    v.showPanel = panelVisible;
-    v.animate = doc.animate;
-    v.style = doc.style;
-    return v;
+    return ValuesOf(CurrentSetup(doc, panelVisible, storedRingCells, storedRingPercent));
 }
 
 bool NeedsNewLayout(const MazeDocument& doc, const SetupValues& v) {
-    const CellLattice* first = doc.Lattice(0);
-    bool ringsChanged = false;
-    if (v.style == CellStyle::Circular && first)
-        ringsChanged = v.innerCells != first->ringCells ||
-                       v.innerPercent != static_cast<float>(first->innerRadiusFraction * 100);
-    return v.style != doc.style || !first || v.cellsWide != doc.columns ||
-           v.cellsLong != doc.rows || ringsChanged;
-}
-
-void CopySetupValues(const SetupValues& v, MazeDocument& doc) {
-    doc.fitToPage = v.fitToPage;
-    doc.seed = static_cast<int32_t>(v.seed);
-    doc.animate = v.animate;
-    doc.penWidth = v.penWidth;
-    doc.erasedVisible = v.erasedVisible;
-    doc.scale = v.scale;
-    doc.rows = v.cellsLong;
-    doc.columns = v.cellsWide;
-    doc.pageHeight = PageLengthFromInches(v.pageHeight);
-    doc.pageWidth = PageLengthFromInches(v.pageWidth);
-    doc.leftMargin = MarginFromInches(v.leftMargin);
-    doc.topMargin = MarginFromInches(v.topMargin);
-    doc.style = v.style;
+    return NeedsNewLayout(doc, ChoiceOf(v));
 }
 
 }  // namespace tarnwick

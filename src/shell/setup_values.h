@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/maze_setup.h"
+
 namespace tarnwick {
 
 class MazeDocument;
@@ -19,24 +21,24 @@ class MazeDocument;
 // them after it closes.
 struct SetupValues {
     // Style page.
-    int32_t style = 0;
+    int32_t style = DefaultOf(Setting::Type);
     // Dimensions page.
-    int32_t cellsWide = 10;
-    int32_t cellsLong = 10;
-    int32_t scale = 400;
-    int32_t fitToPage = 1;
-    int32_t innerCells = 10;
-    float innerPercent = 4.0f;
+    int32_t cellsWide = DefaultOf(Setting::CellX);
+    int32_t cellsLong = DefaultOf(Setting::CellY);
+    int32_t scale = DefaultOf(Setting::Scale);
+    int32_t fitToPage = DefaultOf(Setting::FitToPage);
+    int32_t innerCells = DefaultOf(Setting::CircularCells);
+    float innerPercent = static_cast<float>(DefaultOf(Setting::CircularPercentRad));
     // Page page, inches.
-    float pageWidth = 8.0f;
-    float pageHeight = 10.5f;
-    float leftMargin = 0.0f;
-    float topMargin = 0.1f;
+    float pageWidth = static_cast<float>(DefaultOf(Setting::PageX) + 1) / 1000;
+    float pageHeight = static_cast<float>(DefaultOf(Setting::PageY) + 1) / 1000;
+    float leftMargin = static_cast<float>(kDefaultLeftMargin) / 1000;
+    float topMargin = static_cast<float>(kDefaultTopMargin) / 1000;
     // Advanced page.
-    int32_t penWidth = 10;
-    int32_t erasedVisible = 0;
-    int32_t showPanel = 0;
-    int32_t animate = 1;
+    int32_t penWidth = DefaultOf(Setting::PenWidth);
+    int32_t erasedVisible = DefaultOf(Setting::ErasedVisible);
+    int32_t showPanel = DefaultOf(Setting::PanelVisible);
+    int32_t animate = DefaultOf(Setting::Animate);
     uint32_t seed = 0;
 
     bool operator==(const SetupValues&) const = default;
@@ -67,12 +69,13 @@ QString NumberBetween(float low, float high);
 QString TooManyCells();
 }  // namespace SetupMessage
 
-// Bounds of the checked fields.
-inline constexpr int32_t kMaxCellCount = 100000;
-inline constexpr int32_t kMinInnerCells = 1;
-inline constexpr int32_t kMaxInnerCells = 10000;
-inline constexpr float kMinInnerPercent = 0.1f;
-inline constexpr float kMaxInnerPercent = 99.9f;
+// Bounds of the checked fields, those of the settings table.
+inline constexpr int32_t kMaxCellCount = static_cast<int32_t>(SpecOf(Setting::CellX).max);
+inline constexpr int32_t kMinInnerCells = static_cast<int32_t>(SpecOf(Setting::CircularCells).min);
+inline constexpr int32_t kMaxInnerCells = static_cast<int32_t>(SpecOf(Setting::CircularCells).max);
+inline constexpr float kMinInnerPercent = kMinRingPercent;
+inline constexpr float kMaxInnerPercent = kMaxRingPercent;
+static_assert(SpecOf(Setting::CellX).max == SpecOf(Setting::CellY).max);
 
 // One field's text taken into its member: the value, or the message to show.
 template <typename T>
@@ -92,8 +95,7 @@ Parsed<uint32_t> ParseUnsigned(const QString& text);
 // SCALE in use (Fit To Page off, a style other than CIRCULAR): an integer above 0.
 Parsed<int32_t> ParseScale(const QString& text);
 
-// The fields a check of the whole sheet can send the user back to.
-enum class SetupField { CellsWide, CellsLong, Scale, PageWidth, PageHeight };
+// A check of the whole sheet: the field to send the user back to, with its message.
 struct SetupRefusal {
     SetupField field;
     QString message;
@@ -101,28 +103,19 @@ struct SetupRefusal {
 // The sheet's page that holds a field.
 int PageOfField(SetupField field);
 
-// Checks what the single fields cannot, for a style other than CIRCULAR: with Fit To Page
-// every cell must stay at least one thousandth of an inch wide and long on the sheet's page
-// (a cell size of 0 has no layout or drawing); without it the scale must be above 0 (also
-// when the Dimensions page was never opened); and the laid out maze must stay within the
-// lattice's cell limit. captionReserve is the document's strip below the maze. Returns the
-// first refusal, or nothing when the values may be laid out.
+// The model's whole-sheet check (CheckLayout of maze_setup.h) on the sheet's values, with the
+// sheet's messages. captionReserve is the document's strip below the maze.
 std::optional<SetupRefusal> CheckLayout(const SetupValues& values, int32_t captionReserve);
 
-// The values the sheet opens with (steps 2 to 7 of the sheet's run). panelVisible is the
-// application's flag; storedRingCells and storedRingPercent are the settings' CircularCells
-// and CircularPercentRad, used unless the document is a laid out CIRCULAR one. Changes the
-// document's scale when Fit To Page is set and the last computed cell sizes are usable.
+// The sheet's members and the model's choices, through the Page page's conversions.
+SetupChoice ChoiceOf(const SetupValues& values);
+SetupValues ValuesOf(const SetupChoice& choice);
+
+// The values the sheet opens with: the model's CurrentSetup, in the pages' units.
 SetupValues FillSetupValues(MazeDocument& doc, int32_t panelVisible, int32_t storedRingCells,
                             int32_t storedRingPercent);
 
-// The change test: true when OK must reset the document and lay it out again (another
-// style, other counts, a document without lattices, or other ring values of a laid out
-// CIRCULAR document).
+// The model's change test on the sheet's values.
 bool NeedsNewLayout(const MazeDocument& doc, const SetupValues& values);
-
-// Copies the sheet's values into the document's settings (without the panel flag and the
-// ring values, which are not document settings).
-void CopySetupValues(const SetupValues& values, MazeDocument& doc);
 
 }  // namespace tarnwick

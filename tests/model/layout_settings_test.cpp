@@ -63,21 +63,72 @@ TEST(Settings, ConstructionReadsEveryValueInOrderWithDefaults) {
     EXPECT_EQ(doc.stepMultiplierY, 1);
 }
 
-TEST(Settings, StoredValuesAreUsedAsRead) {
+// A stored value the table allows is used as read; one outside it is taken as the table says,
+// by construction and by every reset alike.
+TEST(Settings, StoredValuesAreTakenAsTheTableSays) {
+    struct Case {
+        const char* name;
+        int stored;
+        int32_t MazeSettings::*member;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"cellx", 25, &MazeSettings::columns, 25},
+        {"cellx", -3, &MazeSettings::columns, 0},        // clamped
+        {"celly", 250000, &MazeSettings::rows, 100000},  // clamped
+        {"type", 3, &MazeSettings::style, 3},
+        {"type", 40, &MazeSettings::style, 40},
+        {"type", 7, &MazeSettings::style, CellStyle::Box},  // no style: the default
+        {"type", -1, &MazeSettings::style, CellStyle::Box},
+        {"penwidth", 25, &MazeSettings::penWidth, 25},
+        {"penwidth", -5, &MazeSettings::penWidth, 0},  // clamped
+        {"Fittopage", 0, &MazeSettings::fitToPage, 0},
+        {"Fittopage", 7, &MazeSettings::fitToPage, 1},  // a switch: on
+        {"animate", -1, &MazeSettings::animate, 1},
+        {"x", -20, &MazeSettings::pageWidth, -20},  // kept: the layout copes
+        {"scale", 0, &MazeSettings::scale, 0},      // kept: the layout copes
+        {"DeleteEnds", -9, &MazeSettings::deleteEnds, -9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + std::to_string(c.stored));
+        ProcessRunState().firstDocument = false;
+        MemorySettingsStore store;
+        store.WriteInt("size", c.name, c.stored);
+        MazeDocument doc(store, nullptr, [] { return 1; });
+        EXPECT_EQ(doc.*c.member, c.expected) << "at construction";
+        doc.*c.member = 12345;
+        ProcessRunState().firstDocument = true;  // a reset that reads and lays nothing out
+        (void)doc.ResetDocument(true);
+        EXPECT_EQ(doc.*c.member, c.expected) << "at the reset";
+    }
+}
+
+TEST(Settings, StoredTextsAndWeightsAreUsedAsRead) {
     ProcessRunState().firstDocument = false;
     MemorySettingsStore store;
-    store.WriteInt("size", "cellx", -3);
-    store.WriteInt("size", "type", 3);
     store.WriteInt("size", "ErasedVisible", 1);
     store.WriteInt("PROB", "NW", 9);
+    store.WriteInt("PROB", "CENTER", -4);
     store.WriteText("install", "path", "/srv/");
     MazeDocument doc(
         store, nullptr, [] { return 1; }, "/ignored/");
-    EXPECT_EQ(doc.columns, -3);
-    EXPECT_EQ(doc.style, 3);
     EXPECT_EQ(doc.erasedVisible, 1);
     EXPECT_EQ(doc.growthWeights[8], 9);
+    EXPECT_EQ(doc.growthWeights[0], -4);
     EXPECT_EQ(doc.installPath, "/srv/");
+}
+
+// A fresh document's first layout fits its cells with the steps of its own style, not with
+// the extras of no style, so no lattice is made of cells that are drawn 0 wide.
+TEST(Layout, FitToPageCountsAreCheckedWithTheStylesOwnSteps) {
+    ProcessRunState().firstDocument = false;
+    MemorySettingsStore store;
+    store.WriteInt("size", "cellx", 7999);  // 7999 / 7999.05 truncates to 0
+    MazeDocument doc(store, nullptr, [] { return 1; });
+    ASSERT_TRUE(doc.LayoutLattices().ok());
+    ASSERT_EQ(doc.latticeCount, 1);
+    EXPECT_EQ(doc.lattices[0]->columns, 0);
+    EXPECT_EQ(doc.lattices[0]->rows, 0);
 }
 
 TEST(Settings, ResetRereadsOnlyItsValuesInOrder) {

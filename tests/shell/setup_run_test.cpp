@@ -2,10 +2,15 @@
 // writes and in which order, and what a new document takes from it.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "edit/document_commands.h"
+#include "model/document_file.h"
 #include "model/maze_document.h"
 #include "model/maze_random.h"
 #include "model/run_state.h"
@@ -312,6 +317,81 @@ TEST_F(SetupRunTest, OkWithoutChangesStillWritesAndReseeds) {
     EXPECT_EQ(store.writes.size(), 24u);
     EXPECT_EQ(doc->random.State(), static_cast<uint32_t>(doc->seed));
     EXPECT_EQ(doc->mazeMade, 1);
+}
+
+// The command line's make takes its options as a confirmed sheet with the same choices: the
+// same document, grown from the same seed, saves to the same bytes.
+TEST_F(SetupRunTest, CommandLineMakesWhatTheSheetLaysOut) {
+    struct Case {
+        const char* name;
+        QStringList options;
+        std::function<void(SetupValues&)> choose;
+    };
+    const Case cases[] = {
+        {"hex counts",
+         {"--style", "hex", "--cells", "25x30", "--seed", "9"},
+         [](SetupValues& v) {
+             v.style = CellStyle::Hex;
+             v.cellsWide = 25;
+             v.cellsLong = 30;
+             v.seed = 9;
+         }},
+        {"triangular scale and page",
+         {"--style", "triangular", "--no-fit", "--scale", "300", "--pen", "30", "--page",
+          "4999x3999", "--seed", "5"},
+         [](SetupValues& v) {
+             v.style = CellStyle::Triangular;
+             v.fitToPage = 0;
+             v.scale = 300;
+             v.penWidth = 30;
+             v.pageWidth = 5.0f;
+             v.pageHeight = 4.0f;
+             v.seed = 5;
+         }},
+        {"octagon-box filling the page",
+         {"--style", "octagon-box", "--no-fit", "--cells", "0x0", "--scale", "500", "--seed", "2"},
+         [](SetupValues& v) {
+             v.style = CellStyle::OctagonBox;
+             v.fitToPage = 0;
+             v.cellsWide = 0;
+             v.cellsLong = 0;
+             v.scale = 500;
+             v.seed = 2;
+         }},
+        {"circular rings",
+         {"--style", "circular", "--ring-cells", "12", "--ring-percent", "20", "--seed", "3"},
+         [](SetupValues& v) {
+             v.style = CellStyle::Circular;
+             v.innerCells = 12;
+             v.innerPercent = 20;
+             v.seed = 3;
+         }},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingStore fresh;
+        MazeDocument sheetDoc(fresh, &views, [] { return 1234; });
+        sheetDoc.SetRunState(run);
+        host.edit = c.choose;
+        RunSetupSheet(sheetDoc, 0, host);
+        PrepareRingTable(sheetDoc);
+        ASSERT_TRUE(MakeMazeCommand()->Apply(sheetDoc).ok());
+        const std::vector<uint8_t> fromSheet = SaveDocumentToBytes(sheetDoc);
+
+        const QString out = folder.filePath(QStringLiteral("cli.qlt"));
+        QProcess cli;
+        cli.start(QStringLiteral(TARNWICK_CLI),
+                  QStringList{"make"} + c.options + QStringList{"-o", out});
+        ASSERT_TRUE(cli.waitForFinished(60000));
+        ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const std::vector<uint8_t> fromCli(bytes.begin(), bytes.end());
+        EXPECT_EQ(fromSheet, fromCli);
+    }
 }
 
 }  // namespace

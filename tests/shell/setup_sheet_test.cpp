@@ -308,6 +308,11 @@ TEST(SetupSheetTest, AdvancedPagePenButtonsFillX) {
     Click(a->otherRadio);
     EXPECT_FALSE(a->penEdit->isReadOnly());
     EXPECT_EQ(a->penEdit->text(), "10");
+    // A pen below 0 is no width the table allows; the stored value would read back as 0.
+    s.Type(a->penEdit, "-3");
+    s.sheet.accept();
+    EXPECT_EQ(s.LastMessage(), "Please enter an integer between 0 and 2147483647.");
+    EXPECT_EQ(s.sheet.focusWidget(), a->penEdit);
     s.Type(a->penEdit, "33");
 
     s.Type(a->seedEdit, "-1");
