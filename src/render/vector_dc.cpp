@@ -55,32 +55,20 @@ void VectorDC::MapPointsWith(std::span<const Point> points, bool closed, const M
     points_.resize(points.size());
     Point* out = points_.data();
     size_t n = 0;
-    // Whether every point lies within 2^29 of the origin: then the differences of two stay
-    // below 2^30, as Straight's quick test needs.
-    uint32_t far = 0;
     for (const Point& p : points) {
         const Point d = map(p);
         if (n != 0 && out[n - 1] == d) continue;
         out[n++] = d;
-        far |= (static_cast<uint32_t>(d.x) + (uint32_t{1} << 29)) |
-               (static_cast<uint32_t>(d.y) + (uint32_t{1} << 29));
     }
     if (closed && n > 1 && out[n - 1] == out[0]) --n;
     // Points in the middle of a straight run go: the same line, the same area, fewer walls.
     if (n >= 3) {
-        const bool near = far < (uint32_t{1} << 30);
-        auto straight = [near](Point a, Point b, Point c) {
-            if (!near) return Straight(a, b, c);
-            const int64_t ux = int64_t{b.x} - a.x, uy = int64_t{b.y} - a.y;
-            const int64_t vx = int64_t{c.x} - b.x, vy = int64_t{c.y} - b.y;
-            return ux * vy == uy * vx && ux * vx + uy * vy > 0;
-        };
         size_t kept = 1;
         for (size_t i = 1; i + 1 < n; ++i) {
-            if (straight(out[kept - 1], out[i], out[i + 1])) continue;
+            if (Straight(out[kept - 1], out[i], out[i + 1])) continue;
             out[kept++] = out[i];
         }
-        if (!(closed && straight(out[kept - 1], out[n - 1], out[0]))) out[kept++] = out[n - 1];
+        if (!(closed && Straight(out[kept - 1], out[n - 1], out[0]))) out[kept++] = out[n - 1];
         n = kept;
     }
     points_.resize(n);

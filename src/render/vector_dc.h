@@ -69,8 +69,13 @@ class VectorSink {
 inline bool Straight(Point a, Point b, Point c) {
     const int64_t ux = int64_t{b.x} - a.x, uy = int64_t{b.y} - a.y;
     const int64_t vx = int64_t{c.x} - b.x, vy = int64_t{c.y} - b.y;
-    constexpr int64_t kSmall = int64_t{1} << 30;  // products and their sums stay in 64 bits
-    if (std::max({std::abs(ux), std::abs(uy), std::abs(vx), std::abs(vy)}) < kSmall)
+    // Each difference within [-2^30, 2^30), told by one comparison: products and their sums
+    // stay in 64 bits.
+    constexpr int64_t kSmall = int64_t{1} << 30;
+    const uint64_t spread = static_cast<uint64_t>(ux + kSmall) |
+                            static_cast<uint64_t>(uy + kSmall) |
+                            static_cast<uint64_t>(vx + kSmall) | static_cast<uint64_t>(vy + kSmall);
+    if (spread < static_cast<uint64_t>(2 * kSmall))
         return ux * vy == uy * vx && ux * vx + uy * vy > 0;
     using Wide = __int128;
     return Wide{ux} * vy == Wide{uy} * vx && Wide{ux} * vx + Wide{uy} * vy > 0;

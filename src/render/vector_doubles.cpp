@@ -27,24 +27,20 @@ bool WallKey(Point a, Point b, uint64_t& first, uint32_t& offset) {
 
 void VectorDC::Doubles::Walls(std::span<const Point> points, bool closed,
                               std::vector<uint32_t>& words) {
-    words.clear();
     const size_t n = points.size();
     const size_t walls = n <= 2 ? 1 : closed ? n : n - 1;
+    words.resize(walls);
+    uint32_t* word = words.data();
     for (size_t i = 0; i < walls; ++i) {
-        const Point a = points[i], b = points[n == 1 ? 0 : (i + 1) % n];
+        const Point a = points[i], b = points[i + 1 >= n ? 0 : i + 1];
         uint64_t first;
         uint32_t offset;
         if (!WallKey(a, b, first, offset)) {
-            words.push_back(kLong);
+            word[i] = kLong;
             continue;
         }
         const uint32_t seen = seen_.FindOrPut(first, offset, serial_ & ~kDouble);
-        if (seen != RecentTable::kNone) {
-            words.push_back(seen | kDouble);
-            continue;
-        }
-        const uint32_t serial = serial_++ & ~kDouble;
-        words.push_back(serial);
+        word[i] = seen != RecentTable::kNone ? seen | kDouble : serial_++ & ~kDouble;
     }
 }
 

@@ -78,6 +78,10 @@ void VectorDC::Writer::MarkPainted(const Rect& r) {
             if (tile == lastPaintedTile_) continue;
             paintedTiles_.insert(tile);
             lastPaintedTile_ = tile;
+            paintedBox_.left = std::min(paintedBox_.left, x);
+            paintedBox_.right = std::max(paintedBox_.right, x);
+            paintedBox_.top = std::min(paintedBox_.top, y);
+            paintedBox_.bottom = std::max(paintedBox_.bottom, y);
         }
     }
 }
@@ -95,6 +99,11 @@ bool VectorDC::Writer::Hidden(std::span<const Point> points, Color color) const 
     const int64_t left = r.left >> kPaintTileBits, right = r.right >> kPaintTileBits;
     const int64_t top = r.top >> kPaintTileBits, bottom = r.bottom >> kPaintTileBits;
     if ((right - left + 1) * (bottom - top + 1) > kMaxPaintTiles) return false;
+    // Away from every painted tile (the usual case: a few marks, or shading behind the
+    // drawing), no tile need be looked up.
+    if (right < paintedBox_.left || left > paintedBox_.right || bottom < paintedBox_.top ||
+        top > paintedBox_.bottom)
+        return true;
     for (int64_t x = left; x <= right; ++x)
         for (int64_t y = top; y <= bottom; ++y)
             if (paintedTiles_.count((static_cast<uint64_t>(x) << 32) ^ static_cast<uint32_t>(y)))
@@ -421,7 +430,8 @@ void VectorDC::Writer::Polygon(std::span<const Point> points, bool pen, const St
         return;
     }
     const size_t edges = n == 2 ? 1 : n;
-    for (size_t i = 0; i < edges; ++i) AddSegment(points[i], points[(i + 1) % n], filled, walls[i]);
+    for (size_t i = 0; i < edges; ++i)
+        AddSegment(points[i], points[i + 1 == n ? 0 : i + 1], filled, walls[i]);
 }
 
 void VectorDC::Writer::Polyline(std::span<const Point> points, const StrokeStyle& style,

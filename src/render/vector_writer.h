@@ -129,6 +129,10 @@ class VectorDC::Writer {
     bool anyStroke_ = false, mixedStrokes_ = false, anyText_ = false;
     std::unordered_set<uint64_t> paintedTiles_;
     uint64_t lastPaintedTile_ = UINT64_MAX;
+    // The tiles' bounds, in tiles.
+    struct {
+        int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    } paintedBox_;
     bool paintedEverywhere_ = false;
 };
 
