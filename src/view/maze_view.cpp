@@ -294,14 +294,13 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
                 shown = VisibleCells(*target);
             }
             target->FillWhite({0, 0}, pageExtent);
-            // Zoomed, the walls stay thin enough to read at the size the window shows the
-            // cells; at the actual size the screen shows the page's own pen.
-            if (ScreenPpi(window_) != MeasuringPpi(window_)) {
-                const double perUnit = ScreenPpi(window_) / 1000.0;
-                wallPen.width =
-                    ChooseLegiblePen({WallPenWidth(), false}, SmallestCellStep(*this), perUnit)
-                        .width;
-            }
+            // At every zoom, the actual size included, the walls stay thin enough to read at
+            // the size the window shows the cells: a wide printing pen on small cells would
+            // fill them in. Paper and pictures keep the page's own pen.
+            const double perUnit = ScreenPpi(window_) / 1000.0;
+            wallPen.width =
+                ChooseLegiblePen({WallPenWidth(), false}, SmallestCellStep(*this), perUnit).width;
+            screenWallPen_ = wallPen;
         }
 
         const bool ringLimits = doc_.ringTable.has_value() && first.IsRing();
@@ -482,7 +481,7 @@ void MazeView::PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode m
     if (!erased && cell.passages == 0) {
         dc.Polygon(outline());
     } else if (doc_.erasedVisible && mode != CellDrawMode::Full) {
-        dc.SelectPen(Pen{PenStyle::Solid, WallPenWidth(), kWhite});
+        dc.SelectPen(Pen{PenStyle::Solid, wallPen.width, kWhite});
         dc.Polygon(outline());
         dc.SelectPen(wallPen);
     } else if (cell.state != 0) {
@@ -533,6 +532,7 @@ void MazeView::DrawPolygonCell(DeviceContext* dc, int column, int row, int latti
     if (!BorrowScratch(dc)) return;
 
     ReadSteps();
+    UseScreenWallPen(*dc, target);
     PaintPolygonCell(*dc, *l, CornersOf(lattice, *l), cell, column, row, mode);
     if (borrowed) ReleaseScratch(dc);
 }
@@ -637,6 +637,7 @@ void MazeView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice,
     if ((cell.state & CellState::Erased) && mode == CellDrawMode::Neighbour) return;
     const bool borrowed = dc == nullptr;
     if (!BorrowScratch(dc)) return;
+    UseScreenWallPen(*dc, target);
 
     const bool fiveSides = row + 1 < doc_.rows && static_cast<size_t>(row) + 1 < table.size() &&
                            table[row + 1] > table[row];

@@ -208,6 +208,13 @@ class MazeView {
 
   private:
     void ReadSteps();
+    // A cell drawn for the window takes the walls of the window's last full drawing, not those
+    // a print or a picture drawn since left in wallPen.
+    void UseScreenWallPen(const DeviceContext& dc, DrawTarget target) {
+        if (target == DrawTarget::Screen && !dc.IsPrinting() && screenWallPen_)
+            wallPen = *screenWallPen_;
+    }
+    std::optional<Pen> screenWallPen_;
     bool ClientBuffer() const { return window_ && window_->BackBufferIsClient(); }
     // The cells a client back buffer shows: columns [c0, c1), rows [r0, r1) of the polygon
     // lattices, rings [r0, r1) of a ring lattice. Everything when the buffer is the page.

@@ -732,6 +732,22 @@ def case_export_folder_and_mask_options_outlive_the_run(d):
     check('"blackened": 0' in info and '"erased": 0' not in info, "not inverted: " + info)
 
 
+def case_a_wide_pen_on_small_cells_reads_at_the_actual_size(d):
+    """A printing pen of 0.06 inch on Hex cells of about a tenth of an inch: at the actual
+    size the window thins the walls to a third of a cell, so the maze is no black square."""
+    d.settings = "penwidth=60\n"
+    target = d.path("hex.qlt")
+    d.cli_run("make", "--style", "hex", "--cells", "60x60", "--seed", "3", "-o", target)
+    d.args = [target]
+    w = d.start()
+    x, y, _, _ = d.geometry(w)
+    box = (x + 120, y + 120, 300, 300)
+    poll("the maze drawn", lambda: inked_pixels(d, *box) > 300 * 300 * 0.2, timeout=10)
+    d.screenshot("actual-size.png")
+    ink = inked_pixels(d, *box) / (300 * 300)
+    check(ink < 0.7, "%d %% of the maze is ink" % (ink * 100))
+
+
 GALLERY_HEADER = (47, 93, 80)  # tools/vendor-server's header colour
 
 
@@ -825,6 +841,8 @@ CASES = {
     "scroll_reaches_the_foot_after_open_and_new": case_scroll_reaches_the_foot_after_open_and_new,
     "starts_maximized": case_starts_maximized,
     "undo_restores_the_template": case_undo_restores_the_template,
+    "a_wide_pen_on_small_cells_reads_at_the_actual_size":
+        case_a_wide_pen_on_small_cells_reads_at_the_actual_size,
     "export_folder_and_mask_options_outlive_the_run":
         case_export_folder_and_mask_options_outlive_the_run,
     "the_keyboard_cursor_reaches_the_squares_between_octagons":

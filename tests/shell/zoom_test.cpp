@@ -136,5 +136,45 @@ TEST_F(ZoomTest, CopyIgnoresTheZoom) {
     EXPECT_EQ(copied(), actual);
 }
 
+// A wide printing pen on small cells: at every zoom, the actual size included, the window
+// draws walls of at most about a third of a cell, so the cells read as cells; and a cell
+// drawn again after Copy (which draws the page with the page's own pen on the same view)
+// gets the window's walls back, not the page's.
+TEST_F(ZoomTest, WallsStayLegibleAtEveryZoomIncludingTheActualSize) {
+    store->WriteInt("size", "penwidth", 80);
+    store->WriteInt("size", "Fittopage", 0);
+    store->WriteInt("size", "scale", 100);
+    Show(40, 40);
+    MazeWidget& maze = Maze();
+    ASSERT_EQ(session->Document().penWidth, 80);
+    // Inside the cells, clear of the page's edge and the tool bar.
+    const auto inkShare = [&] {
+        const QImage shot = Shown().copy(20, 20, 200, 200);
+        return double(Dark(shot)) / (shot.width() * shot.height());
+    };
+    // Walls of a third of a cell on both of its sides in a square grid cover 1 - (2/3)^2 of
+    // it, a few pixels' rounding more; the page's own pen (8 of 10 pixels) nearly all.
+    for (const int percent : {100, 200, 400}) {
+        SCOPED_TRACE(percent);
+        maze.SetZoomPpi(maze.ActualPpi() * percent / 100, {0, 0});
+        QTest::qWait(0);
+        EXPECT_LT(inkShare(), 0.7);
+        EXPECT_GT(inkShare(), 0.2);
+    }
+    window->Dispatch(C::Blacken);
+    for (const int percent : {100, 200}) {
+        SCOPED_TRACE(percent);
+        maze.SetZoomPpi(maze.ActualPpi() * percent / 100, {0, 0});
+        QTest::qWait(0);
+        const QImage before = Shown();
+        window->Dispatch(C::Copy);
+        QTest::mouseClick(maze.viewport(), Qt::LeftButton, {}, maze.CellRect(5, 5, 0).center());
+        ASSERT_EQ(session->Document().lattices[0]->CellAt(5, 5).state, CellState::Blackened);
+        ASSERT_TRUE(session->Undo());
+        QTest::qWait(0);
+        EXPECT_EQ(Shown(), before);
+    }
+}
+
 }  // namespace
 }  // namespace tarnwick::test

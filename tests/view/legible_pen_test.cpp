@@ -122,5 +122,46 @@ TEST(LegiblePen, ViewDrawsWithTheChosenWidth) {
     EXPECT_EQ(view.WallPenWidth(), 10);
 }
 
+// On screen the walls keep to the rule at the actual size too: a pen of 80 on cells of 100
+// draws 33 wide, while the printed page keeps its 80. A cell drawn for the window after a
+// print takes the window's walls again, not the print's; so do ring cells.
+TEST(LegiblePen, WindowKeepsItsWallsAtTheActualSizeAndAfterAPrint) {
+    for (const bool rings : {false, true}) {
+        SCOPED_TRACE(rings ? "rings" : "boxes");
+        std::unique_ptr<test::ViewDoc> d = rings
+                                               ? test::ViewDoc::Circular(12, 0.1, 2500, 3000)
+                                               : std::make_unique<test::ViewDoc>(CellStyle::Box, 6, 6, 100);
+        d->doc->penWidth = 80;
+        test::RecordingWindow window;
+        MazeView view(*d->doc, &window);
+        view.OnInitialUpdate();
+        view.OnUpdate();
+        RecordingDC screen;
+        view.OnDraw(screen);
+        const auto widths = [](const RecordingDC& dc) {
+            std::vector<int32_t> seen;
+            for (const RecordedOp& op : dc.Ops())
+                if ((op.kind == RecordedKind::Polygon || op.kind == RecordedKind::Polyline) &&
+                    op.pen.color == kBlack && std::find(seen.begin(), seen.end(), op.pen.width) == seen.end())
+                    seen.push_back(op.pen.width);
+            return seen;
+        };
+        ASSERT_TRUE(window.back);
+        const std::vector<int32_t> onScreen = widths(*window.back);
+        ASSERT_EQ(onScreen.size(), 1u);
+        const int32_t legible = onScreen[0];
+        EXPECT_LT(legible, 80);
+        EXPECT_GE(legible * 3, static_cast<int32_t>(SmallestCellStep(view)) - 3);
+
+        RecordingDC paper(600, 600, /*printing=*/true);
+        view.OnPrint(paper);
+        EXPECT_EQ(widths(paper), std::vector<int32_t>{80});
+
+        window.back->Clear();
+        view.DrawCell(nullptr, 2, 2, 0, CellDrawMode::Changed);
+        EXPECT_EQ(widths(*window.back), std::vector<int32_t>{legible});
+    }
+}
+
 }  // namespace
 }  // namespace tarnwick
