@@ -44,6 +44,14 @@ void FrontierList::DropIndex() {
     bound_ = false;
 }
 
+std::vector<CellRef> FrontierList::Items() const {
+    if (!packed_) return items_;
+    std::vector<CellRef> items;
+    items.reserve(entries_.size());
+    for (const uint32_t e : entries_) items.push_back(RefOf(e));
+    return items;
+}
+
 bool FrontierList::Pack(Lattices lattices) {
     if (packed_) return true;
     if (linearOnly_ || !trusted_ || !indexed_ || lattices.size() > size_t(kMaxLattices)) return false;
@@ -53,11 +61,12 @@ bool FrontierList::Pack(Lattices lattices) {
     size_t marked = 0;
     for (size_t k = 0; k < lattices.size(); ++k) {
         CellLattice* l = lattices[k].get();
-        if (!l) return false;
+        if (!l || l->cells.size() > size_t{kPlaceMask} + 1) return false;
         for (const MazeCell& cell : l->cells) marked += cell.state & CellState::Frontier;
         boundCells_[k] = l->cells.data();
         boundColumns_[k] = static_cast<size_t>(l->columns);
         boundSizes_[k] = l->cells.size();
+        boundRows_[k] = Divider::For(boundColumns_[k]);
     }
     if (marked != items_.size()) return false;
     for (const CellRef& r : items_) {
@@ -65,8 +74,19 @@ bool FrontierList::Pack(Lattices lattices) {
         const MazeCell& cell = PackedCell(r);
         if (cell.passages != 0 || (cell.state & ~kKeptState) != 0) return false;
     }
+    try {
+        entries_.reserve(items_.size());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     boundLattices_ = lattices.size();
-    for (size_t i = 0; i < items_.size(); ++i) Encode(PackedCell(items_[i]), i);
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const CellRef& r = items_[i];
+        Encode(PackedCell(r), i);
+        entries_.push_back(static_cast<uint32_t>(r.lattice) << kLatticeShift |
+                           static_cast<uint32_t>(&PackedCell(r) - boundCells_[r.lattice]));
+    }
+    std::vector<CellRef>().swap(items_);
     for (auto& w : where_) std::vector<int32_t>().swap(w);
     bound_ = false;
     packed_ = true;
@@ -74,12 +94,26 @@ bool FrontierList::Pack(Lattices lattices) {
 }
 
 void FrontierList::UnpackCells() {
-    packed_ = false;
-    for (const CellRef& r : items_) {
-        MazeCell& cell = PackedCell(r);
+    for (const uint32_t e : entries_) {
+        MazeCell& cell = CellOf(e);
         cell.passages = 0;
         cell.state = static_cast<int16_t>(cell.state & kKeptState);
     }
+    try {
+        items_.reserve(entries_.size());
+    } catch (const std::bad_alloc&) {
+        // With no room for the list's plain form the growth cannot go on: its frontier cells
+        // go back to untouched, which leaves a sound document that is not grown to its end.
+        for (const uint32_t e : entries_) CellOf(e).state &= ~CellState::Frontier;
+        std::vector<uint32_t>().swap(entries_);
+        packed_ = false;
+        trusted_ = true;
+        DropIndex();
+        return;
+    }
+    for (const uint32_t e : entries_) items_.push_back(RefOf(e));
+    std::vector<uint32_t>().swap(entries_);
+    packed_ = false;
     if (items_.empty()) return;
     // The positions go back into an index, so the list stays O(1) after a fall-back.
     try {
@@ -100,6 +134,7 @@ void FrontierList::UnpackCells() {
 void FrontierList::Clear() {
     // No growth runs while a document clears its frontier; its cells may be gone already.
     packed_ = false;
+    std::vector<uint32_t>().swap(entries_);
     // A large growth's list would otherwise keep its room through the save that follows.
     std::vector<CellRef>().swap(items_);
     trusted_ = true;

@@ -6,7 +6,9 @@
 // in the listed cells themselves (packed): a frontier cell has no passage and none of the
 // state bits 0x02 to 0x08, and in a sound document none above 0x40, so those bits hold its
 // position until it leaves the list. The growth then reads a position from a cell it has at
-// hand rather than from a second array the size of the maze.
+// hand rather than from a second array the size of the maze. A packed list also keeps each
+// entry in four bytes (its lattice and its place in the lattice's array) rather than a
+// twelve-byte CellRef, so the entries the growth's swaps touch are a third as many lines.
 #pragma once
 
 #include <array>
@@ -27,10 +29,11 @@ class FrontierList {
     // The document's lattices in use; they place the cells of the list.
     using Lattices = std::span<const std::unique_ptr<CellLattice>>;
 
-    size_t Size() const { return items_.size(); }
-    bool Empty() const { return items_.empty(); }
-    const CellRef& operator[](size_t i) const { return items_[i]; }
-    const std::vector<CellRef>& Items() const { return items_; }
+    size_t Size() const { return packed_ ? entries_.size() : items_.size(); }
+    bool Empty() const { return Size() == 0; }
+    CellRef operator[](size_t i) const { return packed_ ? RefOf(entries_[i]) : items_[i]; }
+    // The list in its order.
+    std::vector<CellRef> Items() const;
 
     void Add(const CellRef& ref, Lattices lattices) {
         Unpack();
@@ -136,10 +139,11 @@ class FrontierList {
     // Appends a claimed cell (cell is ref's); a cell that cannot hold its position unpacks
     // the list and is added as AddFast adds it.
     void AddPacked(const CellRef& ref, MazeCell& cell, Lattices lattices) {
-        const size_t position = items_.size();
+        const size_t position = entries_.size();
         if (packed_ && position < kPackedPositions && (cell.state & ~kKeptState) == 0) {
             Encode(cell, position);
-            items_.push_back(ref);
+            entries_.push_back(static_cast<uint32_t>(ref.lattice) << kLatticeShift |
+                               static_cast<uint32_t>(&cell - boundCells_[ref.lattice]));
             return;
         }
         AddUnpacked(ref, lattices);
@@ -150,13 +154,13 @@ class FrontierList {
     void TakeAtPacked(size_t i, MazeCell& cell) {
         cell.passages = 0;
         cell.state = static_cast<int16_t>(cell.state & kKeptState & ~CellState::Frontier);
-        const CellRef last = items_.back();
-        items_.pop_back();
-        if (i < items_.size()) {
-            items_[i] = last;
-            Encode(PackedCell(last), i);
+        const uint32_t last = entries_.back();
+        entries_.pop_back();
+        if (i < entries_.size()) {
+            entries_[i] = last;
+            Encode(CellOf(last), i);
         }
-        if (items_.empty()) trusted_ = true;
+        if (entries_.empty()) trusted_ = true;
     }
 
     // Forces the plain linear search (the reference form, used by tests).
@@ -171,6 +175,24 @@ class FrontierList {
         CellState::Frontier | CellState::Start | CellState::Stop | CellState::Hidden;
     // 16 passage bits, state bits 0x02 to 0x08 and 0x80 to 0x8000.
     static constexpr size_t kPackedPositions = size_t{1} << 28;
+    // A packed entry: the lattice above the cell's place in its array, which is below
+    // CellLattice::kMaxCells.
+    static constexpr unsigned kLatticeShift = 27;
+    static constexpr uint32_t kPlaceMask = (uint32_t{1} << kLatticeShift) - 1;
+    static_assert(CellLattice::kMaxCells <= (int64_t{1} << kLatticeShift) &&
+                      kMaxLattices <= (1 << (32 - kLatticeShift)),
+                  "a packed entry holds any cell's lattice and place");
+
+    // n / d for n below 2^27 and d from 1 to 2^27, by a multiplication with 2^64 / d rounded
+    // up: exact while n * d < 2^64, and far cheaper than a division.
+    struct Divider {
+        uint64_t reciprocal = 0;  // 0 for d = 1
+        uint32_t Quotient(uint32_t n) const {
+            if (reciprocal == 0) return n;
+            return static_cast<uint32_t>((static_cast<unsigned __int128>(n) * reciprocal) >> 64);
+        }
+        static Divider For(size_t d) { return {d <= 1 ? 0 : UINT64_MAX / d + 1}; }
+    };
 
     static void Encode(MazeCell& cell, size_t position) {
         const unsigned high = static_cast<unsigned>(position >> 16);
@@ -187,6 +209,16 @@ class FrontierList {
     MazeCell& PackedCell(const CellRef& ref) const {
         return boundCells_[ref.lattice]
                           [static_cast<size_t>(ref.row) * boundColumns_[ref.lattice] + ref.column];
+    }
+    MazeCell& CellOf(uint32_t entry) const {
+        return boundCells_[entry >> kLatticeShift][entry & kPlaceMask];
+    }
+    CellRef RefOf(uint32_t entry) const {
+        const unsigned lattice = entry >> kLatticeShift;
+        const uint32_t place = entry & kPlaceMask;
+        const uint32_t row = boundRows_[lattice].Quotient(place);
+        return {static_cast<int32_t>(place - row * static_cast<uint32_t>(boundColumns_[lattice])),
+                static_cast<int32_t>(row), static_cast<int32_t>(lattice)};
     }
     void UnpackCells();
     [[gnu::noinline]] void AddUnpacked(const CellRef& ref, Lattices lattices) { AddFast(ref, lattices); }
@@ -222,7 +254,8 @@ class FrontierList {
     bool RemoveLinear(const CellRef& ref, Lattices lattices);
     void DropIndex();
 
-    std::vector<CellRef> items_;
+    std::vector<CellRef> items_;    // the list while not packed
+    std::vector<uint32_t> entries_;  // the list while packed
     std::array<std::vector<int32_t>, kMaxLattices> where_;
     bool indexed_ = true;  // false after a duplicate or an out-of-lattice entry
     bool linearOnly_ = false;
@@ -233,6 +266,7 @@ class FrontierList {
     std::array<size_t, kMaxLattices> boundColumns_{};
     std::array<MazeCell*, kMaxLattices> boundCells_{};
     std::array<size_t, kMaxLattices> boundSizes_{};
+    std::array<Divider, kMaxLattices> boundRows_{};
     size_t boundLattices_ = 0;
 };
 
