@@ -41,6 +41,7 @@ enum class Setting : uint8_t {
     ProbRelative,
     InstallPath,
     PanelVisible,
+    UndoMegabytes,
 };
 
 // What a read does with a stored integer outside [min, max].
@@ -74,11 +75,11 @@ inline constexpr int64_t kLengthMax = kIntMax / 2;
 }  // namespace setting_bounds
 
 // In the order of Setting.
-inline constexpr std::array<SettingSpec, 25> kSettingTable = [] {
+inline constexpr std::array<SettingSpec, 26> kSettingTable = [] {
     using namespace setting_bounds;
     using enum OutOfRange;
     constexpr SettingType I = SettingType::Integer;
-    return std::array<SettingSpec, 25>{{
+    return std::array<SettingSpec, 26>{{
         {Setting::CellX, "size", "cellx", I, 10, 0, 100000, Clamp},
         {Setting::CellY, "size", "celly", I, 10, 0, 100000, Clamp},
         {Setting::PageX, "size", "x", I, 7999, 1, kLengthMax, Keep},
@@ -106,6 +107,8 @@ inline constexpr std::array<SettingSpec, 25> kSettingTable = [] {
         {Setting::ProbRelative, "PROB", "RELATIVE", I, 0, kIntMin, kIntMax, Keep},
         {Setting::InstallPath, "install", "path", SettingType::Text, 0, 0, 0, Keep},
         {Setting::PanelVisible, "Ads", "VISIBLE", I, 0, 0, 1, Flag},
+        // The desktop program's bound of the undo history.
+        {Setting::UndoMegabytes, "size", "UndoMegabytes", I, 256, 1, 1 << 16, Clamp},
     }};
 }();
 

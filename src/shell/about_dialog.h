@@ -14,7 +14,9 @@ namespace tarnwick {
 class ClickableLabel;
 
 inline constexpr const char* kAboutTitle = "About tarnwick";
-inline constexpr const char* kVersionText = "Tarnwick Version 2.61";
+inline constexpr auto kVersionTextFixed =
+    version_text::Joined("Tarnwick Version ", version_text::kNumber.text);
+inline constexpr const char* kVersionText = kVersionTextFixed.text;
 inline constexpr const char* kAboutSecondLine = "Mazes to design, grow, solve and print";
 
 class AboutDialog : public QDialog {

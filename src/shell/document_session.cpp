@@ -1,6 +1,7 @@
 #include "shell/document_session.h"
 
 #include "edit/document_commands.h"
+#include "model/settings_schema.h"
 #include "shell/enabling.h"
 
 #include <QCursor>
@@ -47,8 +48,6 @@ class ReplaceCommand final : public Command {
     DocumentChange change_;
 };
 
-constexpr int kDefaultHistoryMegabytes = 256;
-
 }  // namespace
 
 class DocumentSession::Busy {
@@ -71,8 +70,8 @@ DocumentSession::DocumentSession(SettingsStore& settings, std::string startupDir
     : QObject(parent),
       doc_(std::make_unique<MazeDocument>(settings, this, MazeDocument::Clock{},
                                           std::move(startupDirectory))) {
-    const int megabytes = settings.ReadInt("size", "UndoMegabytes", kDefaultHistoryMegabytes);
-    history_.SetByteLimit(static_cast<size_t>(std::clamp(megabytes, 1, 1 << 16)) << 20);
+    const int32_t megabytes = ReadSetting(settings, Setting::UndoMegabytes);
+    history_.SetByteLimit(static_cast<size_t>(megabytes) << 20);
     // The replay's end shows the final document as a whole.
     connect(&replay_, &AnimationReplay::finished, this, [this] { emit changed(); });
 }

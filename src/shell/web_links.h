@@ -10,9 +10,8 @@
 
 namespace tarnwick {
 
-// Every link carries kVersionTag, so the server can tell which version asks.
-// The user manual is shared by every 2.6 release.
-inline constexpr const char* kManualVersionTag = "QX26";
+// Every link carries kVersionTag (the user manual kManualVersionTag), so the server can tell
+// which version asks.
 // The vendor's host when the settings name none: the caption's web address in lower case.
 inline constexpr const char* kVendorHost = "www.tarnwick.example";
 

@@ -2,15 +2,54 @@
 // a download address, and the addresses on the vendor's server.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace tarnwick {
 
-// The program's version tag, sent with every request to the vendor's server.
-inline constexpr const char* kVersionTag = "QX261";
-// The agent string of every request.
-inline constexpr const char* kAgentName = "TARNWICK-QX261";
+// The program's version tag, sent with every request to the vendor's server: "QX" and the
+// version's digits (2.6.1). Every other spelling of the version is made from it here, and the
+// build takes its project version from this line.
+inline constexpr char kVersionTag[] = "QX261";
+
+namespace version_text {
+// A text of N characters with its terminator, made at compile time.
+template <size_t N>
+struct Fixed {
+    char text[N + 1]{};
+};
+template <size_t A, size_t B>
+constexpr Fixed<A + B - 2> Joined(const char (&a)[A], const char (&b)[B]) {
+    Fixed<A + B - 2> r;
+    for (size_t i = 0; i + 1 < A; ++i) r.text[i] = a[i];
+    for (size_t i = 0; i + 1 < B; ++i) r.text[A - 1 + i] = b[i];
+    return r;
+}
+inline constexpr size_t kTagLength = sizeof(kVersionTag) - 1;
+// The tag without its last digit: the release line's tag.
+constexpr Fixed<kTagLength - 1> LineTag() {
+    Fixed<kTagLength - 1> r;
+    for (size_t i = 0; i + 1 < kTagLength; ++i) r.text[i] = kVersionTag[i];
+    return r;
+}
+// The version as people read it: the first digit, a point, the others ("2.61").
+constexpr Fixed<kTagLength - 1> Number() {
+    Fixed<kTagLength - 1> r;
+    r.text[0] = kVersionTag[2];
+    r.text[1] = '.';
+    for (size_t i = 3; i < kTagLength; ++i) r.text[i - 1] = kVersionTag[i];
+    return r;
+}
+inline constexpr Fixed kAgentName = Joined("TARNWICK-", kVersionTag);
+inline constexpr Fixed kLineTag = LineTag();
+inline constexpr Fixed kNumber = Number();
+}  // namespace version_text
+
+// The agent string of every request: "TARNWICK-" and the tag.
+inline constexpr const char* kAgentName = version_text::kAgentName.text;
+// The user manual is shared by every release of a line: its link carries the line's tag.
+inline constexpr const char* kManualVersionTag = version_text::kLineTag.text;
 
 // A link of the gallery's private form, such as twtemplate://host/path or twmask://host/path.
 struct TwLink {
