@@ -341,8 +341,15 @@ constexpr double kZoomSteps[] = {1.0 / 32, 1.0 / 16, 1.0 / 8, 1.0 / 6, 1.0 / 4, 
 
 }  // namespace
 
+// Zoomed, the back buffer holds the client area and is drawn from the cells in view; so it is at
+// the actual size for a page too large for a buffer of its own (a poster of some seven feet
+// square), which would otherwise show nothing at all.
 bool MazeWidget::BackBufferIsClient() const {
-    return ScreenPixelsPerInch() != MeasuringPixelsPerInch();
+    if (ScreenPixelsPerInch() != MeasuringPixelsPerInch()) return true;
+    const MazeDocument& doc = session_.Document();
+    const int64_t width = int64_t{ToPixels(doc.pageWidth)} + 1;
+    const int64_t height = int64_t{ToPixels(doc.pageHeight)} + 1;
+    return width * height > kMaxBackBufferPixels;
 }
 
 int MazeWidget::ZoomPercent() const {

@@ -748,6 +748,33 @@ def case_a_wide_pen_on_small_cells_reads_at_the_actual_size(d):
     check(ink < 0.7, "%d %% of the maze is ink" % (ink * 100))
 
 
+def case_a_poster_template_opened_with_fit_off_shows_and_scrolls(d):
+    """With Fit To Page off, File Open of a template on a poster page (90 inches square, more
+    pixels than a buffer of the whole page may hold), then the wheel down and back up: the
+    cells show at each step, never a blank page."""
+    d.settings = "Fittopage=0\n"
+    target = d.path("poster.qlt")
+    d.cli_run("make", "--style", "box", "--cells", "220x220", "--page", "90000x90000",
+              "--no-fit", "--scale", "400", "--seed", "1", "-o", d.path("made.qlt"))
+    d.cli_run("clear", d.path("made.qlt"), "-o", target)
+    w = d.start()
+    d.key("ctrl+o")
+    dialog = d.modal("Open")
+    d.key("ctrl+a", window=dialog)
+    d.xdotool("type", "--delay", "2", target)
+    d.key("Return", window=dialog)
+    poll("the poster", lambda: d.window_name(w).startswith("poster.qlt"))
+    x, y, width, height = d.geometry(w)
+    box = (x + 100, y + 100, 400, 300)
+    poll("the cells at the top", lambda: inked_pixels(d, *box) > 500, timeout=10)
+    d.xdotool("mousemove", "--sync", x + width // 2, y + height // 2)
+    for button, clicks in (("5", 20), ("5", 60), ("4", 30)):
+        d.xdotool("click", "--repeat", clicks, "--delay", "5", button)
+        poll("the cells after %s wheel steps" % clicks,
+             lambda: inked_pixels(d, *box) > 500, timeout=10)
+    d.screenshot("scrolled.png")
+
+
 GALLERY_HEADER = (47, 93, 80)  # tools/vendor-server's header colour
 
 
@@ -843,6 +870,8 @@ CASES = {
     "undo_restores_the_template": case_undo_restores_the_template,
     "a_wide_pen_on_small_cells_reads_at_the_actual_size":
         case_a_wide_pen_on_small_cells_reads_at_the_actual_size,
+    "a_poster_template_opened_with_fit_off_shows_and_scrolls":
+        case_a_poster_template_opened_with_fit_off_shows_and_scrolls,
     "export_folder_and_mask_options_outlive_the_run":
         case_export_folder_and_mask_options_outlive_the_run,
     "the_keyboard_cursor_reaches_the_squares_between_octagons":

@@ -176,5 +176,41 @@ TEST_F(ZoomTest, WallsStayLegibleAtEveryZoomIncludingTheActualSize) {
     }
 }
 
+// A poster page, 90 inches square, is more pixels at the actual size than a back buffer of the
+// whole page may hold: the window draws the cells in view instead, at the start and wherever it
+// is scrolled, rather than a blank page.
+TEST_F(ZoomTest, APageTooLargeForABackBufferStillShowsItsCells) {
+    store->WriteInt("size", "x", 90000);
+    store->WriteInt("size", "y", 90000);
+    Show(100, 100);
+    MazeWidget& maze = Maze();
+    ASSERT_EQ(maze.ZoomPercent(), 100);
+    ASSERT_TRUE(maze.BackBufferIsClient());
+    EXPECT_GT(Dark(Shown()), 1000);
+    for (const double at : {0.5, 1.0}) {
+        SCOPED_TRACE(at);
+        maze.horizontalScrollBar()->setValue(int(maze.horizontalScrollBar()->maximum() * at * 0.9));
+        maze.verticalScrollBar()->setValue(int(maze.verticalScrollBar()->maximum() * at * 0.9));
+        QTest::qWait(0);
+        EXPECT_GT(Dark(Shown()), 1000);
+    }
+    // A click still lands on the cell under the pointer.
+    window->Dispatch(C::Blacken);
+    int column = -1, row = -1;
+    for (int r = 0; r < 100 && column < 0; ++r)
+        for (int c = 0; c < 100 && column < 0; ++c)
+            if (maze.viewport()->rect().contains(maze.CellRect(c, r, 0).center()))
+                column = c, row = r;
+    ASSERT_GT(column, 50);
+    QTest::mouseClick(maze.viewport(), Qt::LeftButton, {}, maze.CellRect(column, row, 0).center());
+    EXPECT_EQ(session->Document().lattices[0]->CellAt(column, row).state, CellState::Blackened);
+
+    // A page that fits keeps its buffer of the whole page.
+    store->WriteInt("size", "x", 8000);
+    store->WriteInt("size", "y", 10000);
+    NewLaidOutDocument();
+    EXPECT_FALSE(maze.BackBufferIsClient());
+}
+
 }  // namespace
 }  // namespace tarnwick::test
