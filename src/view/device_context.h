@@ -215,6 +215,7 @@ class DeviceContext {
         int32_t operator()(int32_t value) const {
             return MapAxis(value, fromOrg, fromExt, toExt, toOrg);
         }
+        friend bool operator==(const AxisMapping&, const AxisMapping&) = default;
     };
     AxisMapping LogicalToDeviceX() const {
         return {windowOrg_.x, windowExt_.cx, viewportExt_.cx, viewportOrg_.x};

@@ -468,7 +468,7 @@ void MazeView::ReleaseScratch(DeviceContext* dc) {
 
 template <typename Outline, typename Walls>
 void MazeView::PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode mode,
-                         Outline&& outline, Walls&& drawWalls) {
+                         Outline&& outline, Walls&& drawWalls, bool deviceOutline) {
     const Pen previousPen = dc.SelectPen(wallPen);
     // Kept from cell to cell, where the colour seldom changes: a fresh brush a cell is built a
     // byte at a time and read back whole at once, which stalls.
@@ -479,13 +479,16 @@ void MazeView::PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode m
 
     const bool erased = cell.state & CellState::Erased;
     if (!erased && cell.passages == 0) {
-        dc.Polygon(outline());
+        if (deviceOutline)
+            dc.DevicePolygon(outline(true));
+        else
+            dc.Polygon(outline(false));
     } else if (doc_.erasedVisible && mode != CellDrawMode::Full) {
         dc.SelectPen(Pen{PenStyle::Solid, wallPen.width, kWhite});
-        dc.Polygon(outline());
+        dc.Polygon(outline(false));
         dc.SelectPen(wallPen);
     } else if (cell.state != 0) {
-        dc.FillRegion(PolygonRegion(outline()), brush);
+        dc.FillRegion(PolygonRegion(outline(false)), brush);
     }
 
     const bool hiddenMark =
@@ -557,7 +560,7 @@ void MazeView::PaintPolygonCell(DeviceContext& dc, const CellLattice& l, const C
     }
     const std::span<const Point> outline(points, static_cast<size_t>(n));
     PaintCell(
-        dc, cell, mode, [outline] { return outline; },
+        dc, cell, mode, [outline](bool) { return outline; },
         [&](DeviceContext& target) {
             for (int s = 1; s <= n; ++s) {
                 if (cell.IsOpen(s)) continue;
@@ -639,6 +642,11 @@ void MazeView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice,
     if (!BorrowScratch(dc)) return;
     UseScreenWallPen(*dc, target);
 
+    // On the screen the walls are mapped here and handed over in device pixels.
+    const bool device = target == DrawTarget::Screen && !dc->IsPrinting() && dc->TakesDevicePoints();
+    if (device) MapRingsOn(*dc);
+    deviceRing_ = device ? dc : nullptr;
+
     const bool fiveSides = row + 1 < doc_.rows && static_cast<size_t>(row) + 1 < table.size() &&
                            table[row + 1] > table[row];
     const int sides = fiveSides ? 5 : 4;
@@ -646,12 +654,29 @@ void MazeView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice,
     const SineCosine* known = RingSines(table[row], column, ringFull_);
     const SineCosine* from = known, *to = known ? known + 1 : nullptr;
     // The 26-point outline is needed only for a fill or an outline, not for walls alone.
-    auto outline = [&] {
+    auto outline = [&](bool inDevice) {
+        if (inDevice && known) {
+            // The pieces below, straight into device pixels.
+            outlinePoints.resize(26);
+            Point* o = outlinePoints.data();
+            auto at = [&](const SineCosine& sc, double radius) {
+                return DeviceRingPoint(RingPoint(sc, radius));
+            };
+            for (int i = 10; i >= 0; --i) *o++ = at(known[2 + i], r);
+            *o++ = at(known[0], r);
+            *o++ = at(known[0], R);
+            for (int i = 0; i <= 10; ++i) *o++ = at(known[2 + i], R);
+            *o++ = at(known[1], R);
+            *o++ = at(known[1], r);
+            return std::span<const Point>(outlinePoints);
+        }
+        deviceRing_ = inDevice ? dc : nullptr;
         outlinePoints.clear();
         RingArc(*dc, r, a0, a0 + da, RingPiece::Backward, known);
         RingRadial(*dc, a0, r, R, RingPiece::Forward, from);
         RingArc(*dc, R, a0, a0 + da, RingPiece::Forward, known);
         RingRadial(*dc, a0 + da, r, R, RingPiece::Backward, to);
+        deviceRing_ = device ? dc : nullptr;
         return std::span<const Point>(outlinePoints);
     };
     PaintCell(*dc, cell, mode, outline, [&](DeviceContext& on) {
@@ -678,7 +703,8 @@ void MazeView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice,
                     break;
             }
         }
-    });
+    }, device);
+    deviceRing_ = nullptr;
     if (borrowed) ReleaseScratch(dc);
 }
 
@@ -731,12 +757,6 @@ Point MazeView::RingPoint(double angle, double radius) const {
     return RingPoint(sc, radius);
 }
 
-// Truncated toward zero as before, by the conversion itself: std::trunc is a call's worth of
-// bit work on the baseline instruction set.
-Point MazeView::RingPoint(SineCosine sc, double radius) const {
-    return {ringCentre.x + static_cast<int32_t>(static_cast<int64_t>(sc.sin * radius)),
-            ringCentre.y + static_cast<int32_t>(static_cast<int64_t>(sc.cos * radius))};
-}
 
 // The angles are the very expressions DrawRingCell and RingArc compute, so the points are
 // the same to the bit.
@@ -764,6 +784,61 @@ const MazeView::SineCosine* MazeView::RingSines(int32_t cells, int column, bool 
     return &ringSines_[static_cast<size_t>(column) * kRingAngles];
 }
 
+void MazeView::MapRingsOn(const DeviceContext& dc) {
+    // By the mapping's values: a context made again (a zoom) may take the old one's place.
+    const DeviceContext::AxisMapping x = dc.LogicalToDeviceX(), y = dc.LogicalToDeviceY();
+    // Every ring point lies within the outer radius of the centre (a point is truncated
+    // toward the centre), so a table over that square maps them all.
+    const int64_t reach = int64_t{std::abs(outerRadius)} + 2;
+    const int64_t loX = int64_t{ringCentre.x} - reach, loY = int64_t{ringCentre.y} - reach;
+    const bool tabled = 2 * reach + 1 <= kMaxRingTable;
+    if (startDots_.known && x == startDots_.toX && y == startDots_.toY &&
+        startDots_.tabled == tabled && (!tabled || (loX == startDots_.loX && loY == startDots_.loY)))
+        return;
+    startDots_.known = true;
+    startDots_.toX = x;
+    startDots_.toY = y;
+    startDots_.fromX = dc.DeviceToLogicalX();
+    startDots_.fromY = dc.DeviceToLogicalY();
+    startDots_.keyX.fill(kNoDot);
+    startDots_.keyY.fill(kNoDot);
+    startDots_.tabled = tabled;
+    startDots_.tableX.clear();
+    startDots_.tableY.clear();
+    if (tabled) {
+        startDots_.loX = loX;
+        startDots_.loY = loY;
+        for (int64_t v = loX; v <= loX + 2 * reach; ++v) startDots_.tableX.push_back(x(Clamp32(v)));
+        for (int64_t v = loY; v <= loY + 2 * reach; ++v) startDots_.tableY.push_back(y(Clamp32(v)));
+    }
+}
+
+
+Point MazeView::OutlinePoint(const DeviceContext& dc, Point logical) const {
+    return deviceRing_ == &dc ? DeviceRingPoint(logical) : logical;
+}
+
+// DrawStartDot's two points in device pixels: each axis of them depends on that axis of the
+// start's pixel alone, so they are kept by it.
+std::array<Point, 2> MazeView::DeviceStartDot(Point pd) {
+    StartDots& d = startDots_;
+    const size_t ix = static_cast<uint32_t>(pd.x) & (StartDots::kSize - 1);
+    if (d.keyX[ix] != pd.x) {
+        const int32_t px = d.fromX(pd.x);
+        int32_t qx = d.fromX(Clamp32(int64_t{pd.x} + 1));
+        qx = static_cast<int32_t>(qx / 4 + int64_t{px} * 3 / 4);
+        d.keyX[ix] = pd.x;
+        d.x0[ix] = d.toX(px);
+        d.x1[ix] = d.toX(qx);
+    }
+    const size_t iy = static_cast<uint32_t>(pd.y) & (StartDots::kSize - 1);
+    if (d.keyY[iy] != pd.y) {
+        d.keyY[iy] = pd.y;
+        d.y[iy] = d.toY(d.fromY(pd.y));
+    }
+    return {Point{d.x0[ix], d.y[iy]}, Point{d.x1[ix], d.y[iy]}};
+}
+
 void MazeView::DrawStartDot(DeviceContext& dc, Point start) {
     Point pd = dc.LogicalToDevice(start);
     Point qd = pd;
@@ -785,6 +860,17 @@ void MazeView::RingArc(DeviceContext& dc, double radius, double fromAngle, doubl
     switch (piece) {
         case RingPiece::Draw: {
             const Point start = known ? RingPoint(known[0], radius) : RingPoint(fromAngle, radius);
+            if (deviceRing_ == &dc) {
+                const Point pd = DeviceRingPoint(start);
+                dc.DevicePolygon(DeviceStartDot(pd));
+                std::array<Point, 12> arc;
+                arc[0] = pd;
+                for (int i = 0; i < 10; ++i) arc[1 + i] = DeviceRingPoint(at(i));
+                arc[11] = DeviceRingPoint(known ? RingPoint(known[1], radius)
+                                                : RingPoint(toAngle, radius));
+                dc.DevicePolyline(arc);
+                break;
+            }
             DrawStartDot(dc, start);
             arcPoints_.clear();
             arcPoints_.push_back(start);
@@ -794,10 +880,10 @@ void MazeView::RingArc(DeviceContext& dc, double radius, double fromAngle, doubl
             break;
         }
         case RingPiece::Forward:
-            for (int i = 0; i <= 10; ++i) outlinePoints.push_back(at(i));
+            for (int i = 0; i <= 10; ++i) outlinePoints.push_back(OutlinePoint(dc, at(i)));
             break;
         case RingPiece::Backward:
-            for (int i = 10; i >= 0; --i) outlinePoints.push_back(at(i));
+            for (int i = 10; i >= 0; --i) outlinePoints.push_back(OutlinePoint(dc, at(i)));
             break;
         case RingPiece::ThreeForward:
         case RingPiece::ThreeBackward: {
@@ -824,18 +910,24 @@ void MazeView::RingRadial(DeviceContext& dc, double angle, double fromRadius, do
     const Point to = RingPoint(sc, toRadius);
     switch (piece) {
         case RingPiece::Draw: {
+            if (deviceRing_ == &dc) {
+                const std::array<Point, 2> line{DeviceRingPoint(from), DeviceRingPoint(to)};
+                dc.DevicePolygon(DeviceStartDot(line[0]));
+                dc.DevicePolyline(line);
+                break;
+            }
             DrawStartDot(dc, from);
             const std::array<Point, 2> line{from, to};
             dc.Polyline(line);
             break;
         }
         case RingPiece::Forward:
-            outlinePoints.push_back(from);
-            outlinePoints.push_back(to);
+            outlinePoints.push_back(OutlinePoint(dc, from));
+            outlinePoints.push_back(OutlinePoint(dc, to));
             break;
         case RingPiece::Backward:
-            outlinePoints.push_back(to);
-            outlinePoints.push_back(from);
+            outlinePoints.push_back(OutlinePoint(dc, to));
+            outlinePoints.push_back(OutlinePoint(dc, from));
             break;
         case RingPiece::ThreeForward:
         case RingPiece::ThreeBackward:

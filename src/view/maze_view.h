@@ -227,11 +227,12 @@ class MazeView {
     void SetScrollSizesForPage(DeviceContext& screen);
     bool BorrowScratch(DeviceContext*& dc);
     void ReleaseScratch(DeviceContext* dc);
-    // Fill, outline and walls of either cell kind. outline() gives the cell's closed outline
-    // (without the repeated first point); it is called only when the cell is filled.
+    // Fill, outline and walls of either cell kind. outline(inDevice) gives the cell's closed
+    // outline (without the repeated first point), in device pixels when asked; it is called
+    // only when the cell is filled, in device pixels only with deviceOutline.
     template <typename Outline, typename Walls>
     void PaintCell(DeviceContext& dc, const MazeCell& cell, CellDrawMode mode, Outline&& outline,
-                   Walls&& drawWalls);
+                   Walls&& drawWalls, bool deviceOutline = false);
 
     // A polygon lattice's vertex offsets (CellLattice::VertexOffset) at the steps they were taken
     // for: the same for every cell, so a drawing takes them once rather than once a cell. Whole
@@ -274,6 +275,29 @@ class MazeView {
 
     void DrawStartDot(DeviceContext& dc, Point p);
 
+    // A ring cell's walls on a context that takes device points are mapped here: the
+    // mapping of that context, and DrawStartDot's points by the start's device pixel.
+    static constexpr int64_t kNoDot = INT64_MIN;
+    struct StartDots {
+        static constexpr size_t kSize = 4096;
+        bool known = false;
+        DeviceContext::AxisMapping toX, toY, fromX, fromY;
+        std::array<int64_t, kSize> keyX, keyY;
+        std::array<int32_t, kSize> x0, x1, y;
+        // The device pixel of every logical coordinate the rings reach, from loX and loY.
+        bool tabled = false;
+        int64_t loX = 0, loY = 0;
+        std::vector<int32_t> tableX, tableY;
+    };
+    static constexpr int64_t kMaxRingTable = int64_t{1} << 20;
+    void MapRingsOn(const DeviceContext& dc);
+    Point DeviceRingPoint(Point logical) const;
+    // A point of a ring outline as outlinePoints takes it: in device pixels while mapped here.
+    Point OutlinePoint(const DeviceContext& dc, Point logical) const;
+    std::array<Point, 2> DeviceStartDot(Point devicePoint);
+    StartDots startDots_;
+    DeviceContext* deviceRing_ = nullptr;  // the context DrawRingCell maps for, if any
+
     MazeDocument& doc_;
     ViewWindow* window_;
     DeviceContext* backDC_ = nullptr;
@@ -301,6 +325,21 @@ class MazeView {
     std::vector<SineCosine> ringSines_;
     const SineCosine* RingSines(int32_t cells, int column, bool build);
 };
+
+// Truncated toward zero as before, by the conversion itself: std::trunc is a call's worth of
+// bit work on the baseline instruction set.
+inline Point MazeView::RingPoint(SineCosine sc, double radius) const {
+    return {ringCentre.x + static_cast<int32_t>(static_cast<int64_t>(sc.sin * radius)),
+            ringCentre.y + static_cast<int32_t>(static_cast<int64_t>(sc.cos * radius))};
+}
+
+inline Point MazeView::DeviceRingPoint(Point logical) const {
+    const StartDots& d = startDots_;
+    const uint64_t ix = static_cast<uint64_t>(int64_t{logical.x} - d.loX);
+    const uint64_t iy = static_cast<uint64_t>(int64_t{logical.y} - d.loY);
+    return {ix < d.tableX.size() ? d.tableX[ix] : d.toX(logical.x),
+            iy < d.tableY.size() ? d.tableY[iy] : d.toY(logical.y)};
+}
 
 // The document's view hooks carried out by a view: updates go to OnUpdate, the model's
 // animation draws through DrawCell without a context, the wait cursor goes to the window.
