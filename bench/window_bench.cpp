@@ -1,7 +1,8 @@
 // The desktop window on a 1000 x 1000 Box document, under the offscreen platform: opening the
 // saved template and drawing the window's first full back buffer, and Make Maze with the
 // animation off up to the repaint that shows the maze; and the first drawing of a CIRCULAR
-// maze of about a million ring cells, opened from its file. A user waits for each of these.
+// document of about a million ring cells, a template and a made maze, opened from its file.
+// A user waits for each of these.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -28,7 +29,7 @@ struct Window {
     std::unique_ptr<MainWindow> window;
     QString path;
 
-    explicit Window(int style = CellStyle::Box) {
+    explicit Window(int style = CellStyle::Box, bool grown = false) {
         store = std::make_unique<QSettingsStore>(dir.filePath("Tarnwick.conf"));
         store->WriteInt("size", "animate", 0);
         store->WriteInt("size", "cellx", 1000);
@@ -47,16 +48,22 @@ struct Window {
         QCoreApplication::processEvents();
         if (style == CellStyle::Circular) {
             // As tarnwick-cli --ring-cells 170 --ring-percent 4 lays them out: about a million
-            // ring cells, laid out by the first drawing; the maze is grown on them.
+            // ring cells, in a template or with the maze grown on them.
             MazeDocument& doc = session->Document();
             doc.lattices[0]->ringCells = 170;
             doc.lattices[0]->innerRadiusFraction = 0.04f;
             doc.redrawNeeded = true;
             Repaint();
-            session->MakeMaze();
         }
         path = dir.filePath("maze.qlt");
         if (!session->SaveTo(path).ok()) std::abort();
+        if (grown) {
+            // Open lays the saved ring values out; the maze grows on them.
+            if (!window->OpenDocument(path)) std::abort();
+            session->MakeMaze();
+            Repaint();
+            if (!session->SaveTo(path).ok()) std::abort();
+        }
     }
     void Repaint() { window->Maze().viewport()->repaint(); }
 };
@@ -69,6 +76,11 @@ Window& Shared() {
 
 Window& Circular() {
     static Window& w = *new Window(CellStyle::Circular);
+    return w;
+}
+
+Window& CircularMaze() {
+    static Window& w = *new Window(CellStyle::Circular, true);
     return w;
 }
 
@@ -120,18 +132,31 @@ void BM_FullBackBufferDrawMadeMaze(benchmark::State& state) {
 }
 BENCHMARK(BM_FullBackBufferDrawMadeMaze)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_OpenCircularMillionAndFirstBackBuffer(benchmark::State& state) {
-    Window& w = Circular();
+// The template's cells are filled outlines, the maze's only walls.
+void BM_OpenCircularMillionAndFirstBackBuffer(benchmark::State& state, bool grown) {
+    Window& w = grown ? CircularMaze() : Circular();
     for (auto _ : state) {
         if (!w.window->OpenDocument(w.path)) state.SkipWithError("open failed");
         w.Repaint();
     }
-    int64_t cells = 0;
-    if (const auto& rings = w.session->Document().ringTable)
-        for (int32_t n : *rings) cells += n;
+    const MazeDocument& doc = w.session->Document();
+    int64_t cells = 0, open = 0;
+    if (const auto& rings = doc.ringTable) {
+        for (int r = 0; r < static_cast<int>(rings->size()); ++r) {
+            cells += (*rings)[r];
+            for (int c = 0; c < (*rings)[r] && c < doc.lattices[0]->columns; ++c)
+                open += doc.lattices[0]->CellAt(c, r).passages != 0;
+        }
+    }
     state.counters["cells"] = static_cast<double>(cells);
+    state.counters["open"] = static_cast<double>(open);
 }
-BENCHMARK(BM_OpenCircularMillionAndFirstBackBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenCircularMillionAndFirstBackBuffer, Template, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenCircularMillionAndFirstBackBuffer, Maze, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Zoom on the made 1000 x 1000 maze: one scroll step (a page down or back up) and one zoom
 // step (in or back out about the middle) from the zoom of the argument in per cent, each up to

@@ -62,6 +62,59 @@ TEST(ScreenPath, AnimationDrawsChangedCellsIntoTheBackBuffer) {
     d.doc->SetViews(nullptr);
 }
 
+// The screen maps walls and ring outlines itself and hands the back buffer device pixels; a
+// page maps every point through its context. Where both draw the same cells (none erased or
+// hidden) they give the same pixels: plain and filled cells, marks, thin and wide pens.
+TEST(ScreenPath, BackBufferMatchesThePageMappedPointByPoint) {
+    struct Case {
+        const char* name;
+        int style, columns, rows, scale;
+        bool grow;
+        int32_t ppi, pen;
+    };
+    const Case cases[] = {
+        {"box made", CellStyle::Box, 40, 30, 210, true, 96, 0},
+        {"box template", CellStyle::Box, 12, 9, 330, false, 120, 0},
+        {"box made, wide pen", CellStyle::Box, 20, 20, 300, true, 144, 25},
+        {"hex made", CellStyle::Hex, 25, 25, 250, true, 96, 0},
+        {"octagon-box made", CellStyle::OctagonBox, 15, 15, 400, true, 120, 10},
+        {"circular made", CellStyle::Circular, 12, 0, 0, true, 96, 0},
+        {"circular template", CellStyle::Circular, 9, 0, 0, false, 120, 0},
+        {"circular made, thin pen", CellStyle::Circular, 10, 0, 0, true, 192, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ViewDoc> d =
+            c.style == CellStyle::Circular
+                ? ViewDoc::Circular(c.columns, 0.05, 4000, 4500)
+                : std::make_unique<ViewDoc>(c.style, c.columns, c.rows, c.scale);
+        MazeDocument& doc = *d->doc;
+        doc.penWidth = c.pen;
+        if (c.grow) doc.CreateMaze();
+        d->Cell(1, 1).state |= CellState::Blackened;
+        d->Cell(2, 1).state |= CellState::Start;
+        d->Cell(3, 2).state |= CellState::Stop;
+        d->Cell(0, 3).state |= CellState::Frontier;
+
+        ImageViewWindow window(c.ppi);
+        MazeView view(doc, &window);
+        view.OnInitialUpdate();
+        RecordingDC screen;
+        view.OnDraw(screen);
+        const QImage back = window.BackBuffer();
+        ASSERT_FALSE(back.isNull());
+
+        QImage page(back.size(), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        QPainterDC dc(painter, c.ppi, c.ppi, QPainterDC::Printing::No);
+        view.OnPrepareDC(dc, DrawTarget::Page);
+        view.OnDraw(dc, DrawTarget::Page);
+        painter.end();
+        EXPECT_EQ(back, page);
+    }
+}
+
 TEST(Background, EmptyImageWindowIsTiledWithTheLogo) {
     ViewDoc d;
     d.doc->style = 99;
