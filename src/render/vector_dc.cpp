@@ -22,6 +22,8 @@ class Mapper {
         : x_{dc.WindowOrg().x, dc.WindowExt().cx, dc.ViewportExt().cx, dc.ViewportOrg().x},
           y_{dc.WindowOrg().y, dc.WindowExt().cy, dc.ViewportExt().cy, dc.ViewportOrg().y} {}
     Point operator()(Point p) const { return {x_.Map(p.x), y_.Map(p.y)}; }
+    int32_t X(int32_t x) const { return x_.Map(x); }
+    int32_t Y(int32_t y) const { return y_.Map(y); }
     // Extents equal or opposite on both axes (vector files at 1000 units an inch): a point
     // maps by a sign and an offset, as MapAxis maps it then.
     bool Unscaled() const { return x_.Unscaled() && y_.Unscaled(); }
@@ -76,10 +78,22 @@ void VectorDC::MapPointsWith(std::span<const Point> points, bool closed, const M
 
 void VectorDC::MapPoints(std::span<const Point> points, bool closed) {
     const Mapper map(*this);
-    if (map.Unscaled())
+    if (map.Unscaled()) {
         MapPointsWith(points, closed, [&map](Point p) { return map.Unscaled(p); });
-    else
-        MapPointsWith(points, closed, map);
+        return;
+    }
+    // Scaled (PDF): each coordinate costs a division, and a page meets the same few over and
+    // over (a column's x, a row's y), so the last mapping of each is kept.
+    const uint64_t version = MappingVersion() << 32;
+    MapPointsWith(points, closed, [&](Point p) {
+        MappedCoordinate& x = mappedX_[MemoSlot(p.x)];
+        const uint64_t xKey = version | static_cast<uint32_t>(p.x);
+        if (x.key != xKey) x = {xKey, map.X(p.x)};
+        MappedCoordinate& y = mappedY_[MemoSlot(p.y)];
+        const uint64_t yKey = version | static_cast<uint32_t>(p.y);
+        if (y.key != yKey) y = {yKey, map.Y(p.y)};
+        return Point{x.device, y.device};
+    });
 }
 
 VectorDC::VectorDC(VectorSink& sink, int32_t ppi, bool printing, Threads threads)

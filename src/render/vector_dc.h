@@ -123,6 +123,18 @@ class VectorDC final : public DeviceContext {
     std::unique_ptr<Queue> queue_;      // with Threads::Own
     std::vector<Point> points_;
     std::vector<uint32_t> walls_;
+    // Coordinates mapped lately, by axis: the mapping's version in the key's upper half
+    // (never 0), the logical coordinate in its lower.
+    struct MappedCoordinate {
+        uint64_t key = 0;
+        int32_t device = 0;
+    };
+    static constexpr int kMemoBits = 11;
+    static size_t MemoSlot(int32_t value) {
+        return (static_cast<uint32_t>(value) * 0x9E3779B1u) >> (32 - kMemoBits);
+    }
+    std::vector<MappedCoordinate> mappedX_ = std::vector<MappedCoordinate>(size_t{1} << kMemoBits);
+    std::vector<MappedCoordinate> mappedY_ = std::vector<MappedCoordinate>(size_t{1} << kMemoBits);
     // The device width of the last pen width mapped, and what it was mapped with.
     struct MappedWidth {
         int32_t penWidth = 0, windowExt = 0, viewportExt = 0;
