@@ -269,13 +269,18 @@ TEST(Growth, MarksFollowTheFlags) {
     EXPECT_EQ(Cell(doc, 2, 2, 3).state & CellState::Stop, 0);
 }
 
-TEST(Growth, OneFreeCellGivesAMazeOfOneCell) {
-    DocFixture f;
-    MazeDocument& doc = *f.doc;
+// A 3 x 3 Box whose cells are all blackened but the one in the middle.
+void LayOutLoneCentreCell(MazeDocument& doc) {
     Layout(doc, CellStyle::Box, 3, 3);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             if (c != 1 || r != 1) doc.SetCellState(c, r, 0, CellState::Blackened);
+}
+
+TEST(Growth, OneFreeCellGivesAMazeOfOneCell) {
+    DocFixture f;
+    MazeDocument& doc = *f.doc;
+    LayOutLoneCentreCell(doc);
     doc.growColumn = 1;
     doc.growRow = 1;
     doc.CreateMaze();
@@ -289,11 +294,7 @@ TEST(Growth, OneFreeCellGivesAMazeOfOneCell) {
 TEST(Growth, StuckFrontierCellsAreGivenBack) {
     DocFixture f;
     MazeDocument& doc = *f.doc;
-    Layout(doc, CellStyle::Box, 3, 3);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            if (c != 1 || r != 1) doc.SetCellState(c, r, 0, CellState::Blackened);
-    doc.SetCellState(0, 0, 0, 0);
+    LayOutLoneCentreCell(doc);
     ASSERT_TRUE(doc.ClaimFrontier(1, 1, 0));
     doc.CreateMaze();  // with a frontier, Make goes on growing it
     EXPECT_TRUE(doc.frontier.Empty());
