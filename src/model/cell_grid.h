@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "model/maze_document.h"
 
@@ -30,6 +31,12 @@ class CellGrid {
                     hops_[k][s] = {link->toLattice, link->toSide, link->dColumn, link->dRow};
             }
         }
+        fourSided_ = doc.latticeCount == 1 && lattices_[0].cells && lattices_[0].sides == 4;
+        for (int s = 1; s <= 4 && fourSided_; ++s) {
+            fourSided_ = hops_[0][s].toLattice == 0;
+            fourOffsets_[s] = static_cast<ptrdiff_t>(hops_[0][s].dRow) * lattices_[0].columns +
+                              hops_[0][s].dColumn;
+        }
     }
 
     int Sides(int lattice) const { return lattices_[lattice].sides; }
@@ -41,7 +48,19 @@ class CellGrid {
 
     // The cell across a side when it lies inside its lattice; its side facing back
     // goes to toSide.
-    MazeCell* Across(int column, int row, int lattice, int side, CellRef& to, int& toSide) const {
+    [[gnu::always_inline]] MazeCell* Across(int column, int row, int lattice, int side, CellRef& to,
+                                            int& toSide) const {
+        if (fourSided_ && lattice == 0 && side >= 1 && side <= 4) {
+            const Hop& h = hops_[0][side];
+            const Lattice& l = lattices_[0];
+            const int c = column + h.dColumn, r = row + h.dRow;
+            if (static_cast<unsigned>(c) >= static_cast<unsigned>(l.columns) ||
+                static_cast<unsigned>(r) >= static_cast<unsigned>(l.rows))
+                return nullptr;
+            to = {c, r, 0};
+            toSide = h.toSide;
+            return &l.cells[static_cast<size_t>(r) * l.columns + c];
+        }
         if (ring_) {
             const MazeDocument::Across a = doc_.CellAcross(column, row, lattice, side);
             if (!a.inside) return nullptr;
@@ -66,7 +85,46 @@ class CellGrid {
     // Calls visit(side, cell, column, row, lattice, toSide) for every side from 1 to the
     // lattice's side count whose cell across lies inside its lattice: Across for all sides.
     template <class Visit>
-    void ForEachAcross(int column, int row, int lattice, Visit&& visit) const {
+    [[gnu::always_inline]] void ForEachAcross(int column, int row, int lattice,
+                                              Visit&& visit) const {
+        if (fourSided_ && lattice == 0) {
+            ForEachAcrossFour(column, row, visit);
+            return;
+        }
+        ForEachAcrossAny(column, row, lattice, visit);
+    }
+
+    // Asks the cache for the cells a corridor at (column, row) may reach in its next
+    // two steps, so their rows arrive while the current step is worked out.
+    void PrefetchAround(int column, int row, int lattice) const {
+        if (ring_) return;
+        const Lattice& l = lattices_[lattice];
+        if (static_cast<unsigned>(column) >= static_cast<unsigned>(l.columns)) return;
+        for (int r = row - 2; r <= row + 2; ++r)
+            if (static_cast<unsigned>(r) < static_cast<unsigned>(l.rows))
+                __builtin_prefetch(&l.cells[static_cast<size_t>(r) * l.columns + column], 1);
+    }
+
+  private:
+    // One lattice of four sides that all lead into it (the Box style), the growth's common
+    // case: the four sides unrolled, each cell found at a fixed offset from the cell's own.
+    template <class Visit>
+    [[gnu::always_inline]] void ForEachAcrossFour(int column, int row, Visit& visit) const {
+        const Lattice& l = lattices_[0];
+        MazeCell* const at = l.cells + (static_cast<ptrdiff_t>(row) * l.columns + column);
+#pragma GCC unroll 4
+        for (int s = 1; s <= 4; ++s) {
+            const Hop& h = hops_[0][s];
+            const int c = column + h.dColumn, r = row + h.dRow;
+            if (static_cast<unsigned>(c) >= static_cast<unsigned>(l.columns) ||
+                static_cast<unsigned>(r) >= static_cast<unsigned>(l.rows))
+                continue;
+            visit(s, at[fourOffsets_[s]], c, r, 0, h.toSide);
+        }
+    }
+
+    template <class Visit>
+    void ForEachAcrossAny(int column, int row, int lattice, Visit& visit) const {
         const int n = lattices_[lattice].sides;
         if (ring_ || lattice >= kMaxStyleLattices) {
             for (int s = 1; s <= n; ++s) {
@@ -90,18 +148,6 @@ class CellGrid {
         }
     }
 
-    // Asks the cache for the cells a corridor at (column, row) may reach in its next
-    // two steps, so their rows arrive while the current step is worked out.
-    void PrefetchAround(int column, int row, int lattice) const {
-        if (ring_) return;
-        const Lattice& l = lattices_[lattice];
-        if (static_cast<unsigned>(column) >= static_cast<unsigned>(l.columns)) return;
-        for (int r = row - 2; r <= row + 2; ++r)
-            if (static_cast<unsigned>(r) < static_cast<unsigned>(l.rows))
-                __builtin_prefetch(&l.cells[static_cast<size_t>(r) * l.columns + column], 1);
-    }
-
-  private:
     struct Lattice {
         MazeCell* cells = nullptr;
         int columns = 0;
@@ -117,6 +163,8 @@ class CellGrid {
 
     const MazeDocument& doc_;
     bool ring_ = false;
+    bool fourSided_ = false;
+    std::array<ptrdiff_t, 5> fourOffsets_{};
     std::array<Lattice, kMaxLattices> lattices_{};
     std::array<std::array<Hop, kMaxSides + 1>, kMaxStyleLattices> hops_{};
 };

@@ -138,7 +138,7 @@ class FrontierList {
     bool Packed() const { return packed_; }
     // Appends a claimed cell (cell is ref's); a cell that cannot hold its position unpacks
     // the list and is added as AddFast adds it.
-    void AddPacked(const CellRef& ref, MazeCell& cell, Lattices lattices) {
+    [[gnu::always_inline]] void AddPacked(const CellRef& ref, MazeCell& cell, Lattices lattices) {
         const size_t position = entries_.size();
         if (packed_ && position < kPackedPositions && (cell.state & ~kKeptState) == 0) {
             Encode(cell, position);

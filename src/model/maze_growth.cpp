@@ -68,9 +68,19 @@ constexpr auto kBitCounts = [] {
     return n;
 }();
 static_assert(kMaxSides <= 16, "a side mask is counted as two bytes");
+// The side numbers of a byte's set bits in their order: the r-th candidate of a cell with at
+// most eight sides in one look-up, where counting bits off would mispredict a branch a step.
+constexpr auto kNthSide = [] {
+    std::array<std::array<uint8_t, 8>, 256> t{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned s = 0, n = 0; s < 8; ++s)
+            if (b >> s & 1u) t[b][n++] = static_cast<uint8_t>(s + 1);
+    return t;
+}();
 
 int Choose(MazeRandom& random, SideMask sides) {
     if (sides == 0) return 0;
+    if (sides < 256) return kNthSide[sides][SmallRemainder(random.Draw(), kBitCounts[sides])];
     const int total = kBitCounts[sides & 0xFF] + kBitCounts[sides >> 8];
     for (int r = SmallRemainder(random.Draw(), total); r > 0; --r)
         sides &= sides - 1;
@@ -78,7 +88,7 @@ int Choose(MazeRandom& random, SideMask sides) {
 }
 
 // The lattice-level OpenSide: a cell that leaves the frontier leaves its list.
-void Open(MazeDocument& doc, MazeCell& cell, int side, const CellRef& ref) {
+[[gnu::always_inline]] inline void Open(MazeDocument& doc, MazeCell& cell, int side, const CellRef& ref) {
     if (doc.frontier.Packed() && (cell.state & CellState::Frontier)) doc.frontier.TakePacked(cell);
     if (cell.OpenSide(side)) doc.frontier.RemoveFast(ref, doc.InUse());
 }
