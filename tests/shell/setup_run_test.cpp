@@ -252,6 +252,24 @@ TEST_F(SetupRunTest, ZeroCountsAreStoredWhileTheDocumentGetsTheCountsThatFit) {
     EXPECT_EQ(store.ReadInt("size", "celly", -1), 25);
 }
 
+// A percent below 1 is stored as 0, which the sheet would show and then refuse; the stored
+// ring values open the sheet within the bounds it checks.
+TEST_F(SetupRunTest, StoredRingValuesOpenTheSheetWithinItsBounds) {
+    host.edit = [](SetupValues& v) {
+        v.style = CellStyle::Circular;
+        v.innerPercent = 0.5f;
+    };
+    Run();
+    EXPECT_EQ(store.ReadInt("size", "CircularPercentRad", -1), 0);
+    store.WriteInt("size", "CircularCells", 0);
+    store.WriteInt("size", "type", CellStyle::Box);  // not CIRCULAR: the stored values show
+    (void)doc->ResetDocument(true);
+    host.edit = nullptr;
+    Run();
+    EXPECT_EQ(host.opened.innerPercent, 1.0f);
+    EXPECT_EQ(host.opened.innerCells, 1);
+}
+
 TEST_F(SetupRunTest, RingPercentIsStoredTruncatedAndGivenToTheFirstLattice) {
     host.edit = [](SetupValues& v) {
         v.style = CellStyle::Circular;
