@@ -294,11 +294,27 @@ void QPainterDC::DevicePolygon(std::span<const Point> devicePoints) {
 
 void QPainterDC::DeviceSegments(std::span<const Point> pairs) {
     if (pairs.size() < 2) return;
-    const bool direct =
-        PreparePen() == Stroke::Cosmetic && penKey_.style == PenStyle::Solid && DirectPixels();
+    const Direct d = PreparePen() == Stroke::Cosmetic && penKey_.style == PenStyle::Solid &&
+                             qAlpha(penPixel_) == 255
+                         ? DirectPixels()
+                         : Direct{};
+    const bool direct = bool(d);
+    const QRgb pixel = penPixel_;
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
         const Point a = pairs[i], b = pairs[i + 1];
-        if (direct && (a.x == b.x || a.y == b.y)) {
+        const int left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+        const int top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+        if (direct && (left == right || top == bottom) && left >= 0 && top >= 0 &&
+            right < d.width && bottom < d.height) {
+            // Inside the image: the pixels FillPixels would write, without its checks.
+            if (top == bottom) {
+                auto* row = reinterpret_cast<QRgb*>(d.bits + top * d.stride);
+                std::fill(row + left, row + right + 1, pixel);
+            } else {
+                for (int y = top; y <= bottom; ++y)
+                    reinterpret_cast<QRgb*>(d.bits + y * d.stride)[left] = pixel;
+            }
+        } else if (direct && (a.x == b.x || a.y == b.y)) {
             // What Polygon draws for a one-pixel segment along an axis (or a dot).
             FillPixels(QRect(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)),
                              QPoint(std::max(a.x, b.x), std::max(a.y, b.y))),

@@ -601,20 +601,25 @@ void MazeView::AddDeviceWalls(DeviceContext& dc, int k, const Corners& corners,
     }
     const int32_t* x = &d.x[static_cast<size_t>(column - d.firstColumn) * (n + 1)];
     const int32_t* y = d.y.data();
+    // Room for a batch and one more cell's walls is made once.
+    if (deviceWalls_.size() < kWallBatch + 2 * (kMaxSides + 1))
+        deviceWalls_.resize(kWallBatch + 2 * (kMaxSides + 1));
+    Point* out = deviceWalls_.data() + deviceWallCount_;
     for (int s = 1; s <= n; ++s) {
         if (cell.IsOpen(s)) continue;
-        deviceWalls_.push_back({x[s - 1], y[s - 1]});
-        deviceWalls_.push_back({x[s], y[s]});
+        *out++ = {x[s - 1], y[s - 1]};
+        *out++ = {x[s], y[s]};
     }
-    if (deviceWalls_.size() >= kWallBatch) FlushDeviceWalls(dc);
+    deviceWallCount_ = static_cast<size_t>(out - deviceWalls_.data());
+    if (deviceWallCount_ >= kWallBatch) FlushDeviceWalls(dc);
 }
 
 void MazeView::FlushDeviceWalls(DeviceContext& dc) {
-    if (deviceWalls_.empty()) return;
+    if (deviceWallCount_ == 0) return;
     const Pen previous = dc.SelectPen(wallPen);
-    dc.DeviceSegments(deviceWalls_);
+    dc.DeviceSegments(std::span<const Point>(deviceWalls_.data(), deviceWallCount_));
     dc.SelectPen(previous);
-    deviceWalls_.clear();
+    deviceWallCount_ = 0;
 }
 
 void MazeView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice, CellDrawMode mode,

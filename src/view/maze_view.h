@@ -271,7 +271,8 @@ class MazeView {
     static constexpr size_t kWallBatch = 8192;
     static constexpr int64_t kMaxDeviceCorners = int64_t{1} << 22;
     std::array<DeviceCorners, kMaxLattices> deviceCorners_;
-    std::vector<Point> deviceWalls_;
+    std::vector<Point> deviceWalls_;  // the batch: its first deviceWallCount_ points
+    size_t deviceWallCount_ = 0;
 
     void DrawStartDot(DeviceContext& dc, Point p);
 
