@@ -152,6 +152,17 @@ void MazeDocument::Serialize(Archive& ar) {
     // records are read; a file that cannot hold that many cells is damaged.
     const StyleInfo* info = Style();
     RequireCells(ar, columns, rows, info ? info->latticeCount : 0);
+    // With Fit To Page off the layout keeps to what the page holds at the file's scale. A
+    // template that was laid out to fit its page may hold more cells than that, or none (a
+    // scale of 0, or one wider than the page): it would open, and save, with its cells cut
+    // away, or as a blank page. It opens fitted, as it was made; the setting stays the user's.
+    if (!fitToPage && info && info->kind == ShapeKind::Polygon && columns > 0 && rows > 0) {
+        const int w = CellStepX(), h = CellStepY();
+        const CellsOnPage fit = w > 0 && h < 0 ? FitCellsOnPage(info->formula, w, h, pageWidth,
+                                                                pageHeight, captionReserve)
+                                               : CellsOnPage{};
+        if (columns > fit.columns || rows > fit.rows) fitToPage = 1;
+    }
     // With Fit To Page off the layout raises a count of 0 to what the page holds, which the
     // check above did not see: the layout may make no more cells than the file can hold.
     // Past the layout's own limit it stays out of memory.

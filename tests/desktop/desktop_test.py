@@ -775,6 +775,38 @@ def case_a_poster_template_opened_with_fit_off_shows_and_scrolls(d):
     d.screenshot("scrolled.png")
 
 
+def case_a_fitted_template_opened_with_fit_off_shows_all_its_cells(d):
+    """With Fit To Page off, File Open of a Hex template laid out to fit its letter page at a
+    scale wider than the page (the scale of the settings it was made with): the page shows
+    its cells, before and after the wheel takes it to its foot, and Save writes the template's
+    own bytes (with the page's scale its cells would have been cut to none)."""
+    d.settings = "Fittopage=0\nscale=400\n"
+    target = d.path("fitted.qlt")
+    d.cli_run("make", "--style", "hex", "--cells", "30x40", "--scale", "9000", "--seed", "1",
+              "-o", d.path("made.qlt"))
+    d.cli_run("clear", d.path("made.qlt"), "-o", target)
+    with open(target, "rb") as f:
+        original = f.read()
+    w = d.start()
+    d.key("ctrl+o")
+    dialog = d.modal("Open")
+    d.key("ctrl+a", window=dialog)
+    d.xdotool("type", "--delay", "2", target)
+    d.key("Return", window=dialog)
+    poll("the template", lambda: d.window_name(w).startswith("fitted.qlt"))
+    x, y, width, height = d.geometry(w)
+    box = (x + 100, y + 100, 400, 300)
+    poll("the cells at the top", lambda: inked_pixels(d, *box) > 500, timeout=10)
+    d.xdotool("mousemove", "--sync", x + width // 2, y + height // 2)
+    d.xdotool("click", "--repeat", "10", "--delay", "5", "5")
+    poll("the cells further down", lambda: inked_pixels(d, *box) > 500, timeout=10)
+    d.screenshot("scrolled.png")
+    d.key("ctrl+s")
+    time.sleep(1.0)
+    with open(target, "rb") as f:
+        check(f.read() == original, "Save did not write the template's bytes")
+
+
 GALLERY_HEADER = (47, 93, 80)  # tools/vendor-server's header colour
 
 
@@ -870,6 +902,8 @@ CASES = {
     "undo_restores_the_template": case_undo_restores_the_template,
     "a_wide_pen_on_small_cells_reads_at_the_actual_size":
         case_a_wide_pen_on_small_cells_reads_at_the_actual_size,
+    "a_fitted_template_opened_with_fit_off_shows_all_its_cells":
+        case_a_fitted_template_opened_with_fit_off_shows_all_its_cells,
     "a_poster_template_opened_with_fit_off_shows_and_scrolls":
         case_a_poster_template_opened_with_fit_off_shows_and_scrolls,
     "export_folder_and_mask_options_outlive_the_run":

@@ -206,6 +206,53 @@ TEST_F(DocumentFileTest, RoundTripEveryStyle) {
     }
 }
 
+// With Fit To Page off a load lays the file's counts out at its scale. A template that was laid
+// out to fit its page can hold more cells than its page holds at that scale, or none at all
+// (a scale of 0, or one wider than the page): it opens fitted, as it was made, with every cell,
+// and saves to its own bytes. A template that fits at its scale keeps Fit To Page off.
+TEST_F(DocumentFileTest, WithFitOffATemplateMadeToFitItsPageKeepsItsCells) {
+    struct Case {
+        const char* name;
+        int style, columns, rows, scale;
+        bool fitted;  // made with Fit To Page on
+        bool opensFitted;
+    };
+    const Case cases[] = {
+        {"more cells than the page holds at the scale", CellStyle::Box, 30, 40, 400, true, true},
+        {"octagons, more rows than the page holds", CellStyle::OctagonBox, 10, 40, 400, true, true},
+        {"a scale wider than the page", CellStyle::Hex, 6, 5, 20000, true, true},
+        {"a scale of 0", CellStyle::QuadTriangle, 6, 5, 0, true, true},
+        {"made with fit off", CellStyle::Box, 12, 15, 400, false, false},
+        {"made to fit, and fitting at the scale", CellStyle::Triangular, 6, 5, 400, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = MakeDoc(c.style, c.columns, c.rows);
+        doc->fitToPage = c.fitted ? 1 : 0;
+        doc->scale = c.scale > 0 ? c.scale : 400;
+        ASSERT_TRUE(doc->LayoutLattices().ok());
+        ASSERT_EQ(doc->columns, c.columns);
+        ASSERT_EQ(doc->rows, c.rows);
+        doc->scale = c.scale;
+        doc->lattices[0]->CellAt(c.columns - 1, c.rows - 1).state = CellState::Blackened;
+        const Bytes saved = SaveDocumentToBytes(*doc);
+
+        auto loaded = MakeDoc(CellStyle::Box, 2, 2);
+        loaded->settings.WriteInt("size", "Fittopage", 0);
+        ASSERT_TRUE(LoadDocumentFromBytes(*loaded, saved).ok());
+        EXPECT_EQ(loaded->fitToPage, c.opensFitted ? 1 : 0);
+        EXPECT_EQ(loaded->columns, c.columns);
+        EXPECT_EQ(loaded->rows, c.rows);
+        EXPECT_GT(loaded->CellStepX(), 0);
+        EXPECT_LT(loaded->CellStepY(), 0);
+        EXPECT_EQ(loaded->lattices[0]->CellAt(c.columns - 1, c.rows - 1).state,
+                  CellState::Blackened);
+        EXPECT_EQ(SaveDocumentToBytes(*loaded), saved);
+        // The setting itself is the user's and stays as it was.
+        EXPECT_EQ(loaded->settings.ReadInt("size", "Fittopage", 1), 0);
+    }
+}
+
 TEST_F(DocumentFileTest, CircularSavesItsRingTable) {
     auto doc = MakeDoc(CellStyle::Circular, 10, 10);
     LayOutSmallRings(*doc);
