@@ -130,14 +130,18 @@ Status MazeDocument::ResetDocument(bool skipSetup) {
         sheetRingValues.reset();
         RunSetupSheet(0);
         laid = LayoutLattices();
-        if (CellLattice* first = Lattice(0); first && sheetRingValues) {
-            first->ringCells = sheetRingValues->cells;
-            first->innerRadiusFraction = sheetRingValues->percent / 100.0f;
-        }
+        if (sheetRingValues) GiveFirstLatticeRings(*sheetRingValues);
         sheetRingValues.reset();
     }
     UpdateAllViews();
     return laid;
+}
+
+void MazeDocument::GiveFirstLatticeRings(const RingValues& rings) {
+    if (CellLattice* first = Lattice(0)) {
+        first->ringCells = rings.cells;
+        first->innerRadiusFraction = rings.percent / 100.0f;
+    }
 }
 
 int MazeDocument::CellStepX() {

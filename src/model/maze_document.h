@@ -215,6 +215,9 @@ class MazeDocument : public MazeSettings, public MazeState {
         float percent = static_cast<float>(DefaultOf(Setting::CircularPercentRad));
     };
     std::optional<RingValues> sheetRingValues;
+    // The first lattice, if any, takes the ring values: the percent divided in single
+    // precision, as the sheet has always held it.
+    void GiveFirstLatticeRings(const RingValues& rings);
 
     SettingsStore& settings;
     DocumentViews* views = nullptr;

@@ -178,11 +178,8 @@ SetupResult ApplySetup(MazeDocument& doc, const SetupChoice& c,
 }
 
 void GiveRingValues(MazeDocument& doc, int32_t cells, float percent) {
-    if (CellLattice* first = doc.Lattice(0)) {
-        first->ringCells = cells;
-        first->innerRadiusFraction = percent / 100.0f;
-    }
     doc.sheetRingValues = MazeDocument::RingValues{cells, percent};
+    doc.GiveFirstLatticeRings(*doc.sheetRingValues);
 }
 
 }  // namespace tarnwick
