@@ -12,8 +12,9 @@
 # Environment in place of the options: TARNWICK_CLI, PEER_RUNS, PEER_SIZES, PEER_TOXE (a build
 # of Toxe/maze-generator, run as "PATH W H FILE -s SEED", its text output), PEER_BASELINE (an
 # older tarnwick-cli, run like ours), PEER_OUT_DIR (where the files go; a new folder in
-# $TMPDIR by default, removed at the end). A peer whose binary is missing is skipped with a
-# line saying so.
+# $TMPDIR by default, removed at the end), PEER_TARGET (the lead asked for, 1.10 by default:
+# each peer's time over ours, by the wall clock and in CPU seconds, in the closing lines).
+# A peer whose binary is missing is skipped with a line saying so.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,6 +22,7 @@ cli="${TARNWICK_CLI:-$root/build/src/cli/tarnwick-cli}"
 runs="${PEER_RUNS:-5}"
 sizes="${PEER_SIZES:-1000 2000 4000}"
 seed=1
+target="${PEER_TARGET:-1.10}"
 declare -a names=() paths=()
 add_peer() { names+=("$1"); paths+=("$2"); }
 [[ -n "${PEER_TOXE:-}" ]] && add_peer toxe "$PEER_TOXE"
@@ -34,7 +36,7 @@ while (($#)); do
         --peer)
             [[ "$2" == *=* ]] || { echo "peers.sh: --peer wants NAME=PATH" >&2; exit 2; }
             add_peer "${2%%=*}" "${2#*=}"; shift 2 ;;
-        -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
         *) echo "peers.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -102,7 +104,7 @@ for ((r = 0; r < runs; ++r)); do
 done
 echo "load after:  $(uptime)"
 
-awk -v runs="$runs" '
+awk -v runs="$runs" -v target="$target" '
 function median(list,   n, a, i, j, t) {
     n = split(list, a, " ")
     for (i = 2; i <= n; ++i) { t = a[i]; for (j = i - 1; j >= 1 && a[j] + 0 > t + 0; --j) a[j + 1] = a[j]; a[j + 1] = t }
@@ -131,5 +133,20 @@ END {
                 printf "%-10s %6s %9.3f %9.3f %9.1f %8.2f %8.2f %8.2f\n", kinds[k], cells, w, c, p / 1024,
                     (tw > 0 ? w / tw : 0), (tc > 0 ? c / tc : 0), (tp > 0 ? p / tp : 0)
         }
+    }
+    if (nk < 2) exit
+    printf "\nLead of tarnwick-cli (the peer\047s median time / ours), asked for: %s\n", target
+    for (k = 1; k <= nk; ++k) {
+        if (kinds[k] == "tarnwick") continue
+        line = sprintf("%-10s", kinds[k])
+        for (s = 1; s <= ns; ++s) {
+            n = sizes[s]; key = kinds[k] SUBSEP n; t = "tarnwick" SUBSEP n
+            if (!(key in wall)) continue
+            lw = median(wall[t]) > 0 ? median(wall[key]) / median(wall[t]) : 0
+            lc = median(cpu[t]) > 0 ? median(cpu[key]) / median(cpu[t]) : 0
+            line = line sprintf("  %gM: wall %.2f cpu %.2f %s", n * n / 1e6, lw, lc,
+                                (lw >= target && lc >= target) ? "(met)" : "(not met)")
+        }
+        print line
     }
 }' "$results"

@@ -7,6 +7,7 @@
 
 #include "base/file_io.h"
 #include "cli/cli.h"
+#include "cli/pictures.h"
 #include "cli/commands.h"
 #include "cli/maze_plan.h"
 #include "cli/output_formats.h"
@@ -61,6 +62,7 @@ const std::vector<OptionSpec>& BookOptions() {
 }
 
 int RunBook(const Arguments& args) {
+    NeedPictures();
     const ParsedArguments a = ParseArguments(args, BookOptions());
     if (!a.positional.empty()) throw UsageError("book takes no file argument: " + a.positional[0]);
     const std::optional<std::string> out = a.Value("-o");

@@ -10,6 +10,7 @@
 #include "base/file_io.h"
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/pictures.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ int Run(const CommandSpec& command, const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepArgumentsForPictures(argc, argv);
     tarnwick::TakeDashAsStandardOutput(true);
     tarnwick::RemoveTemporaryFilesOnSignals();
     if (argc < 2)

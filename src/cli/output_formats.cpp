@@ -6,13 +6,15 @@
 
 #include "base/file_io.h"
 #include "cli/cli.h"
+#include "cli/pictures.h"
 
 namespace tarnwick::cli {
 namespace {
 
 constexpr std::array kFormats = {
-    OutputFormat{".qlt", WriteQlt},  OutputFormat{".png", WritePng}, OutputFormat{".svg", WriteSvg},
-    OutputFormat{".svgz", WriteSvg}, OutputFormat{".pdf", WritePdf}, OutputFormat{".bmp", WriteBmp},
+    OutputFormat{".qlt", WriteQlt},        OutputFormat{".png", WritePng, true},
+    OutputFormat{".svg", WriteSvg, true},  OutputFormat{".svgz", WriteSvg, true},
+    OutputFormat{".pdf", WritePdf, true},  OutputFormat{".bmp", WriteBmp, true},
     OutputFormat{".emf", WriteEmf},
 };
 
@@ -64,10 +66,12 @@ OutputTarget RequireOutput(const std::string& command, const std::optional<std::
         if (!target.format)
             throw UsageError("unknown --format \"" + *format + "\": use one of " +
                              OutputExtensions());
+        if (target.format->picture) NeedPictures();
         return target;
     }
     if (format) throw UsageError("--format applies only to -o -; the extension of OUT says it");
     target.format = &RequireOutputFormat(target.path);
+    if (target.format->picture) NeedPictures();
     RequireWritable(target.path);
     return target;
 }

@@ -41,6 +41,7 @@ using OutputWriter = void (*)(MazeDocument& doc, const std::string& path,
 struct OutputFormat {
     const char* extension;  // lower case, with the dot
     OutputWriter write;
+    bool picture = false;  // drawn through Qt (pictures.h)
 };
 
 // The format for path's extension (case ignored), or nullptr.

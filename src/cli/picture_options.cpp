@@ -1,5 +1,6 @@
 #include "cli/picture_options.h"
 
+#include "cli/pictures.h"
 #include "edit/document_commands.h"
 
 #include <cstdio>
@@ -185,6 +186,7 @@ MaskOptions ReadMaskOptions(const ParsedArguments& a) {
             if (a.Has(option.name)) throw UsageError(std::string(option.name) + " needs --mask");
         return options;
     }
+    NeedPictures();  // masks are read through Qt
     options.invert = a.Has("--mask-invert");
     if (auto v = a.Value("--mask-dark"))
         options.darkBelow = static_cast<int>(ParseInteger("--mask-dark", *v, 0, 765));

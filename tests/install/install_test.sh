@@ -17,7 +17,7 @@ fail() { echo "install_test: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 cli="$prefix/bin/tarnwick-cli"
-for f in bin/tarnwick bin/tarnwick-cli share/man/man1/tarnwick-cli.1 \
+for f in bin/tarnwick bin/tarnwick-cli libexec/tarnwick/tarnwick-cli-pictures share/man/man1/tarnwick-cli.1 \
          share/bash-completion/completions/tarnwick-cli share/mime/packages/tarnwick.xml \
          share/icons/hicolor/scalable/mimetypes/application-x-tarnwick-template.svg \
          share/applications/tarnwick.desktop share/tarnwick/html/index.lst; do
@@ -30,6 +30,13 @@ done
 "$prefix/bin/tarnwick" --version | grep -q '^tarnwick [0-9]' || fail "tarnwick --version"
 "$prefix/bin/tarnwick" --help | grep -q '^Usage: tarnwick' || fail "tarnwick --help"
 if "$prefix/bin/tarnwick" --version >/dev/full 2>/dev/null; then fail "tarnwick --version >/dev/full passed"; fi
+
+# A document is made without loading Qt; a picture is drawn by the program tarnwick-cli hands
+# it to, found from where tarnwick-cli is installed.
+if ldd "$cli" | grep -q 'libQt6'; then fail "tarnwick-cli loads Qt"; fi
+"$cli" make --seed 1 -o "$work/first.qlt" || fail "tarnwick-cli make a document"
+"$cli" render "$work/first.qlt" -o "$work/first.png" || fail "tarnwick-cli render a picture"
+head -c 8 "$work/first.png" | od -An -c | grep -q 'P   N   G' || fail "the picture is no PNG"
 
 # Every option of every command's help is in the man page.
 man="$prefix/share/man/man1/tarnwick-cli.1"
