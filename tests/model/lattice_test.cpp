@@ -283,6 +283,72 @@ TEST(FrontierList, PackedPositionsMatchThePlainList) {
     EXPECT_EQ(packed.Items(), plain.Items());
 }
 
+// A packed entry names its cell by lattice and place in the lattice's array; read back, it must
+// be the cell listed, in every lattice and for any column count (one column, a power of two,
+// odd counts), after swaps and after cells added while packed.
+TEST(FrontierList, PackedEntriesReadBackTheirCells) {
+    const struct {
+        int style, columns, rows;
+    } cases[] = {{CellStyle::Box, 1, 300},
+                 {CellStyle::Box, 64, 50},
+                 {CellStyle::OctagonBox, 97, 41},
+                 {CellStyle::QuadTriangle, 13, 29}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << ", " << c.columns << "x" << c.rows);
+        DocFixture f;
+        Layout(*f.doc, c.style, c.columns, c.rows);
+        MazeDocument& doc = *f.doc;
+        // Lattices of other sizes, as the list allows (a layout gives every lattice the same).
+        for (int k = 1; k < doc.latticeCount; ++k)
+            ASSERT_TRUE(doc.lattices[k]->Resize(c.columns + 5 * k, c.rows + k));
+        FrontierList::Lattices lattices{doc.lattices.data(), static_cast<size_t>(doc.latticeCount)};
+        FrontierList packed, plain;
+        packed.Bind(lattices);
+        plain.SetLinearSearch(true);
+        std::mt19937 gen(static_cast<unsigned>(c.columns));
+        std::vector<CellRef> later;  // left out now, added while packed
+        for (int k = 0; k < doc.latticeCount; ++k) {
+            CellLattice& l = *doc.lattices[k];
+            for (int r = 0; r < l.rows; ++r)
+                for (int col = 0; col < l.columns; ++col) {
+                    if (gen() % 3 == 0) {
+                        later.push_back({col, r, k});
+                        continue;
+                    }
+                    ASSERT_TRUE(l.CellAt(col, r).Claim());
+                    packed.AddFast({col, r, k}, lattices);
+                    plain.Add({col, r, k}, lattices);
+                }
+        }
+        ASSERT_TRUE(packed.Pack(lattices));
+        for (size_t step = 0; step < 400; ++step) {
+            if (step % 3 == 2 && !later.empty()) {
+                const CellRef ref = later.back();
+                later.pop_back();
+                MazeCell& cell = doc.lattices[ref.lattice]->CellAt(ref.column, ref.row);
+                ASSERT_TRUE(cell.Claim());
+                packed.AddPacked(ref, cell, lattices);
+                plain.Add(ref, lattices);
+                ASSERT_TRUE(packed.Packed());
+            } else if (packed.Size() > 0) {
+                const size_t i = gen() % packed.Size();
+                const CellRef ref = packed[i];
+                ASSERT_EQ(ref, plain[i]) << "step " << step;
+                packed.TakeAtPacked(i, doc.lattices[ref.lattice]->CellAt(ref.column, ref.row));
+                plain.RemoveAt(i, lattices);
+            }
+        }
+        EXPECT_EQ(packed.Items(), plain.Items());
+        packed.Unpack();
+        EXPECT_EQ(packed.Items(), plain.Items());
+        for (const CellRef& ref : plain.Items()) {
+            const MazeCell& cell = doc.lattices[ref.lattice]->CellAt(ref.column, ref.row);
+            EXPECT_EQ(cell.state, CellState::Frontier);
+            EXPECT_EQ(cell.passages, 0);
+        }
+    }
+}
+
 TEST(FrontierList, PackRefusesCellsItCannotTellApart) {
     struct Case {
         const char* what;
