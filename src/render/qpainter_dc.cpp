@@ -129,6 +129,11 @@ void QPainterDC::UseBrush(const QBrush& brush) {
 }
 
 void QPainterDC::ApplyBackground() {
+    // Within a run only this context sets the painter's background.
+    if (run_ && run_->background && run_->background->first == GetBackgroundMode() &&
+        run_->background->second == BackgroundColor())
+        return;
+    if (run_) run_->background = {GetBackgroundMode(), BackgroundColor()};
     const Qt::BGMode mode =
         GetBackgroundMode() == BackgroundMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode;
     if (painter_.backgroundMode() != mode) painter_.setBackgroundMode(mode);

@@ -18,6 +18,7 @@
 #include <QPoint>
 #include <QRgb>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "view/device_context.h"
@@ -111,6 +112,8 @@ class QPainterDC final : public DeviceContext {
     struct Run {
         Direct direct;
         bool raster = false;  // RasterFastPath()
+        // The background last set on the painter in the run.
+        std::optional<std::pair<BackgroundMode, Color>> background;
     };
 
     QPainter& painter_;
