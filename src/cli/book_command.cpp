@@ -95,6 +95,7 @@ int RunBook(const Arguments& args) {
     // Each maze fills the page below its title.
     plan.setup.pageWidth = paper->width - 2 * kMargin - 1;
     plan.setup.pageHeight = paper->height - kMazeTop - kMargin - 1;
+    CheckMazeSettings(plan);
     const bool solutions = a.Has("--solutions");
 
     // The first maze is built before the file is opened: the options' faults are found first.

@@ -248,6 +248,10 @@ void ReadMazeSettings(const ParsedArguments& a, MakePlan& plan) {
         s.ringCells = static_cast<int32_t>(ParseInteger(
             "--ring-cells", *v, Low(Setting::CircularCells), High(Setting::CircularCells)));
     if (auto v = a.Value("--ring-percent")) s.ringPercent = ParseRingPercent(*v);
+}
+
+void CheckMazeSettings(const MakePlan& plan) {
+    const SetupChoice& s = plan.setup;
     if (s.fitToPage && s.style != CellStyle::Circular && (s.columns == 0 || s.rows == 0))
         throw UsageError("--cells needs counts above 0 with Fit To Page");
     if (CellsAfterLayout(s, MazeFields{}.captionReserve) > kMaxMazeCells)
@@ -356,6 +360,7 @@ int RunMake(const Arguments& args) {
         throw UsageError("START and STOP cannot share the cell " + plan.marks[1].at.text);
 
     ReadMazeSettings(a, plan);
+    CheckMazeSettings(plan);
     const bool seedGiven = a.Has("--seed");
     const uint32_t seed =
         static_cast<uint32_t>(seedGiven ? ParseInteger("--seed", *a.Value("--seed"), 0, UINT32_MAX)

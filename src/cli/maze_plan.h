@@ -50,9 +50,11 @@ struct MakePlan {
 };
 
 // Reads --style, --cells, --page, --scale, --fit, --no-fit, --pen, --ring-cells and
-// --ring-percent (those the command has) into plan; usage errors for values out of range or a
-// maze too large to make.
+// --ring-percent (those the command has) into plan; usage errors for values out of range.
 void ReadMazeSettings(const ParsedArguments& a, MakePlan& plan);
+// Usage errors for choices no maze can be made of: counts of 0 with Fit To Page, or a maze too
+// large to make on the plan's page.
+void CheckMazeSettings(const MakePlan& plan);
 
 // Lays out session's document from the plan as a confirmed Maze Setup would, applies the
 // edits, marks and mask, grows it from seed and solves it when the plan says so. With out, a
