@@ -280,8 +280,10 @@ void MazeWidget::paintEvent(QPaintEvent* event) {
     view_.OnDraw(dc);
     painting_ = false;
     if (cursorShown_ && hasFocus() && ClampCellCursor(view_, cursor_)) {
-        // Two tones, so that it shows on white cells and on black ones.
-        const QRect cell = CursorRect().adjusted(1, 1, -1, -1);
+        // Two tones, so that it shows on white cells and on black ones; a cell larger than the
+        // view is outlined along the view's edges.
+        const QRect cell =
+            CursorRect().adjusted(1, 1, -1, -1).intersected(viewport()->rect().adjusted(2, 2, -2, -2));
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(Qt::white, 4));
         painter.drawRect(cell);

@@ -149,7 +149,8 @@ TEST_F(AreaToolsTest, TheCursorShowsAtEveryZoomAndScrollsIntoView) {
                 blue += shot.pixelColor(x, y) == QColor(0, 120, 215);
         return blue;
     };
-    for (const int ppi : {MazeWidget::kMinZoomPpi, maze.ActualPpi(), maze.ActualPpi() * 8}) {
+    for (const int ppi : {MazeWidget::kMinZoomPpi, maze.ActualPpi(), maze.ActualPpi() * 8,
+                          MazeWidget::kMaxZoomPpi}) {
         SCOPED_TRACE(ppi);
         maze.SetZoomPpi(ppi, {0, 0});
         QTest::keyClick(&maze, Qt::Key_Down);
@@ -158,10 +159,12 @@ TEST_F(AreaToolsTest, TheCursorShowsAtEveryZoomAndScrollsIntoView) {
         const QRect cursor = maze.CursorRect();
         EXPECT_GE(cursor.width(), MazeWidget::kMinCursorPixels);
         EXPECT_GE(cursor.height(), MazeWidget::kMinCursorPixels);
-        EXPECT_TRUE(maze.viewport()->rect().contains(cursor))
-            << cursor.x() << "," << cursor.y() << " in " << maze.viewport()->width() << "x"
-            << maze.viewport()->height();
-        EXPECT_GT(blueInside(cursor), 8);
+        // In view; a cell larger than the view covers it.
+        const QRect view = maze.viewport()->rect();
+        EXPECT_TRUE(view.contains(cursor) || cursor.contains(view))
+            << cursor.x() << "," << cursor.y() << " " << cursor.width() << "x" << cursor.height()
+            << " in " << view.width() << "x" << view.height();
+        EXPECT_GT(blueInside(cursor.intersected(view)), 8);
         // Back to the first cell for the next zoom.
         for (int i = 0; i < 30; ++i) QTest::keyClick(&maze, Qt::Key_Left);
         for (int i = 0; i < 30; ++i) QTest::keyClick(&maze, Qt::Key_Up);
