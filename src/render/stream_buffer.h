@@ -9,7 +9,6 @@
 #include <memory>
 #include <string_view>
 
-
 namespace tarnwick {
 
 class StreamBuffer {
@@ -57,15 +56,38 @@ class StreamBuffer {
         if (used_ >= kChunk) Flush();
     }
     static constexpr size_t kMaxDigits = 20;  // an int64_t with its sign
+    // Most numbers of a page are coordinates of a few digits: those go by pairs of digits
+    // from a table, the rest through to_chars. The same text either way.
     static char* Digits(char* at, int64_t value) {
-        return std::to_chars(at, at + kMaxDigits, value).ptr;
+        if (value <= -10000 || value >= 10000) return std::to_chars(at, at + kMaxDigits, value).ptr;
+        if (value < 0) {
+            *at++ = '-';
+            value = -value;
+        }
+        const auto v = static_cast<uint32_t>(value);
+        if (v < 10) {
+            *at = static_cast<char>('0' + v);
+            return at + 1;
+        }
+        if (v < 100) {
+            std::memcpy(at, kPairs + 2 * v, 2);
+            return at + 2;
+        }
+        if (v < 1000) {
+            *at = static_cast<char>('0' + v / 100);
+            std::memcpy(at + 1, kPairs + 2 * (v % 100), 2);
+            return at + 3;
+        }
+        std::memcpy(at, kPairs + 2 * (v / 100), 2);
+        std::memcpy(at + 2, kPairs + 2 * (v % 100), 2);
+        return at + 4;
     }
 
     int64_t Offset() const { return written_ + static_cast<int64_t>(used_); }
     void Flush() {
         if (used_ == 0) return;
-        if (ok_ && device_.write(data_.get(), static_cast<qint64>(used_)) !=
-                       static_cast<qint64>(used_))
+        if (ok_ &&
+            device_.write(data_.get(), static_cast<qint64>(used_)) != static_cast<qint64>(used_))
             ok_ = false;
         written_ += static_cast<int64_t>(used_);
         used_ = 0;
@@ -73,6 +95,10 @@ class StreamBuffer {
     bool ok() const { return ok_; }
 
   private:
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     static constexpr size_t kChunk = size_t{1} << 16;
     static constexpr size_t kCapacity = kChunk + (size_t{1} << 12);
     QIODevice& device_;
