@@ -216,7 +216,7 @@ void ApplyMaskOption(MazeDocument& doc, const std::string& path, const MaskOptio
     // The window's Apply Mask command, so both lay a picture over a template alike.
     if (status.ok())
         status = ApplyMaskCommand(std::shared_ptr<const MaskPicture>(std::move(picture)), options)
-                     ->Apply(doc);
+                     ->ApplyUnrecorded(doc);  // nothing here is ever undone
     if (!status.ok()) throw InputError(path, status.message());
 }
 
