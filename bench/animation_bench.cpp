@@ -31,19 +31,19 @@ void BM_AnimatedMakeMazeToTheEnd(benchmark::State& state) {
     store.WriteText("Online", "Server", "http://127.0.0.1:9/");
     store.WriteText("Online", "PingHosts", "127.0.0.1");
     DocumentSession session(store);
-    session.Document().SetRunState(run);
-    session.SetSetupSheetRunner([](DocumentSession&, MazeDocument&, int) { return true; });
+    session.SetRunState(run);
+    session.SetSetupSheetRunner([](DocumentSession&, const SetupSheetRequest&) { return true; });
     (void)session.NewDocument();
     MainWindow window(session);
     window.resize(1600, 1000);
     window.show();
     QCoreApplication::processEvents();
-    const std::vector<uint8_t> layout = SaveDocumentToBytes(session.Document());
+    const QString layout = dir.filePath("layout.qlt");
+    if (!session.SaveTo(layout).ok()) state.SkipWithError("save");
     double replayMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!LoadDocumentFromBytes(session.Document(), layout).ok()) state.SkipWithError("load");
-        session.Document().animate = 1;
+        if (!session.Open(layout).ok()) state.SkipWithError("load");
         window.Maze().viewport()->repaint();
         state.ResumeTiming();
         QElapsedTimer clock;

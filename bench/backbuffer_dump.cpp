@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "edit/ring_table.h"
+#include "edit/tool_edits.h"
 #include "model/document_file.h"
 #include "model/maze_document.h"
 #include "model/settings_store.h"
@@ -106,6 +108,8 @@ void DumpDocument(const std::string& path, const std::string& label, int32_t ppi
     LayoutRings(doc, RingPageExtent(doc.pageWidth, doc.pageHeight), doc.captionReserve);
     doc.penWidth = PenOfLabel(label);
     ScrolledWindow window(ppi);
+    DocumentToolEdits edits(doc);
+    window.SetToolEdits(&edits);
     MazeView view(doc, &window);
     view.OnInitialUpdate();
     const std::string base = label + "@" + std::to_string(ppi);
@@ -121,7 +125,7 @@ void DumpDocument(const std::string& path, const std::string& label, int32_t ppi
         Report(base + "-client" + std::to_string(i), PaintClient(view, window));
         if (i == 0) Report(base + "-back", window.BackBuffer());
     }
-    doc.redrawNeeded = true;
+    doc.RequestRedraw();
     window.scroll = scrolls[1];
     PaintClient(view, window);
     Report(base + "-redrawn", window.BackBuffer());
@@ -155,7 +159,7 @@ void DumpDocument(const std::string& path, const std::string& label, int32_t ppi
         view.DrawCell(nullptr, p.column, p.row, p.lattice, CellDrawMode::Changed);
     }
     Report(base + "-erased-visible", window.BackBuffer());
-    doc.redrawNeeded = true;
+    doc.RequestRedraw();
     window.scroll = scrolls[2];
     Report(base + "-edited-client", PaintClient(view, window));
     Report(base + "-edited-back", window.BackBuffer());

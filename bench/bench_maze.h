@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "edit/ring_table.h"
 #include "model/maze_document.h"
 #include "model/settings_store.h"
 #include "view/maze_view.h"

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "edit/document_commands.h"
 #include "model/document_file.h"
 #include "model/maze_document.h"
 #include "shell/document_session.h"
@@ -39,8 +40,9 @@ struct Window {
         store->WriteText("Online", "Server", "http://127.0.0.1:9/");
         store->WriteText("Online", "PingHosts", "127.0.0.1");
         session = std::make_unique<DocumentSession>(*store);
-        session->Document().SetRunState(run);
-        session->SetSetupSheetRunner([](DocumentSession&, MazeDocument&, int) { return true; });
+        session->SetRunState(run);
+        session->SetSetupSheetRunner(
+            [](DocumentSession&, const SetupSheetRequest&) { return true; });
         (void)session->NewDocument();
         window = std::make_unique<MainWindow>(*session);
         window->resize(1600, 1000);
@@ -49,10 +51,11 @@ struct Window {
         if (style == CellStyle::Circular) {
             // As tarnwick-cli --ring-cells 170 --ring-percent 4 lays them out: about a million
             // ring cells, in a template or with the maze grown on them.
-            MazeDocument& doc = session->Document();
-            doc.lattices[0]->ringCells = 170;
-            doc.lattices[0]->innerRadiusFraction = 0.04f;
-            doc.redrawNeeded = true;
+            (void)session->Apply(LayoutCommand("Rings", [](MazeDocument& doc) {
+                doc.lattices[0]->ringCells = 170;
+                doc.lattices[0]->innerRadiusFraction = 0.04f;
+                return Status::OK();
+            }));
             Repaint();
         }
         path = dir.filePath("maze.qlt");
@@ -98,7 +101,7 @@ BENCHMARK(BM_OpenBox1000AndFirstBackBuffer)->Unit(benchmark::kMillisecond)->UseR
 void BM_FullBackBufferDraw(benchmark::State& state) {
     Window& w = Shared();
     for (auto _ : state) {
-        w.session->Document().redrawNeeded = true;
+        w.window->Maze().View().InvalidateBackBuffer();
         w.Repaint();
     }
 }
@@ -126,7 +129,7 @@ void BM_FullBackBufferDrawMadeMaze(benchmark::State& state) {
         w.Repaint();
     }
     for (auto _ : state) {
-        w.session->Document().redrawNeeded = true;
+        w.window->Maze().View().InvalidateBackBuffer();
         w.Repaint();
     }
 }

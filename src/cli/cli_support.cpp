@@ -11,6 +11,7 @@
 
 #include "base/file_io.h"
 #include "cli/cli.h"
+#include "edit/ring_table.h"
 #include "model/document_file.h"
 #include "view/maze_view.h"
 #include "view/ring_layout.h"

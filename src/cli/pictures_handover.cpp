@@ -76,14 +76,14 @@ namespace {
 BitmapSetup ReadBitmapSetup(SettingsStore&) { Elsewhere(); }
 void WriteBitmapSetup(SettingsStore&, const BitmapSetup&) { Elsewhere(); }
 Size BmpPixelSize(MazeView&, const BitmapSetup&, int32_t) { Elsewhere(); }
-Status ExportBmp(MazeDocument&, const std::string&, const BitmapSetup&, PicturePen*) {
+Status ExportBmp(const MazeDocument&, const std::string&, const BitmapSetup&, PicturePen*) {
     Elsewhere();
 }
 int MaxDpiForPage(const MazeDocument&) { Elsewhere(); }
 int LegibleDpi(MazeView&, int, int) { Elsewhere(); }
-Status ExportPng(MazeDocument&, const std::string&, int, PicturePen*) { Elsewhere(); }
-Status ExportSvg(MazeDocument&, const std::string&, PicturePen*, Compression) { Elsewhere(); }
-Status ExportPdf(MazeDocument&, const std::string&, PicturePen*, Compression) { Elsewhere(); }
+Status ExportPng(const MazeDocument&, const std::string&, int, PicturePen*) { Elsewhere(); }
+Status ExportSvg(const MazeDocument&, const std::string&, PicturePen*, Compression) { Elsewhere(); }
+Status ExportPdf(const MazeDocument&, const std::string&, PicturePen*, Compression) { Elsewhere(); }
 Status ReadMaskPicture(const std::string&, ImageSize, MaskFit, std::unique_ptr<MaskPicture>*) {
     Elsewhere();
 }

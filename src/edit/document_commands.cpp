@@ -1,5 +1,6 @@
 #include "edit/document_commands.h"
 
+#include "edit/ring_table.h"
 #include "model/maze_document.h"
 #include "view/mask.h"
 #include "view/maze_view.h"
@@ -62,21 +63,109 @@ std::unique_ptr<Command> GrowFromCommand(const CellRef& cell) {
     });
 }
 
+void DrawSolved(MazeDocument& doc, const std::function<void()>& draw) {
+    class Solved {
+      public:
+        explicit Solved(MazeDocument& d) : doc_(d), views_(d.views) {
+            doc_.SetViews(nullptr);
+            delta_ = DocumentDelta::Record(doc_, [this] { doc_.SolveMaze(); });
+        }
+        ~Solved() {
+            delta_.Undo(doc_);
+            doc_.SetViews(views_);
+        }
+        Solved(const Solved&) = delete;
+        Solved& operator=(const Solved&) = delete;
+
+      private:
+        MazeDocument& doc_;
+        DocumentViews* views_;
+        DocumentDelta delta_;
+    };
+    const Solved solved(doc);
+    draw();
+}
+
+namespace {
+
+class WholeDocumentCommand final : public Command {
+  public:
+    WholeDocumentCommand(std::string name, RecordedCommand::Operation operation)
+        : name_(std::move(name)), operation_(std::move(operation)) {
+        change_.layout = change_.settings = change_.marks = true;
+    }
+    std::string Name() const override { return name_; }
+    Status Apply(MazeDocument& doc) override {
+        Status status = operation_(doc);
+        if (status.ok()) PrepareRingTable(doc);
+        return status;
+    }
+    void Undo(MazeDocument&) override {}
+    void Redo(MazeDocument&) override {}
+    const DocumentChange& Change() const override { return change_; }
+    void ForgetChange() override {}
+    size_t BytesHeld() const override { return sizeof(*this); }
+    bool CanUndo() const override { return false; }
+
+  private:
+    std::string name_;
+    RecordedCommand::Operation operation_;
+    DocumentChange change_;
+};
+
+}  // namespace
+
+Status GrowSampleMaze(MazeDocument& doc, const SampleMaze& m) {
+    doc.style = m.style;
+    doc.columns = m.columns;
+    doc.rows = m.rows;
+    doc.fitToPage = 1;
+    doc.animate = 0;
+    doc.penWidth = 20;
+    doc.pageWidth = 999;
+    doc.pageHeight = 999 + doc.captionReserve;
+    if (Status laid = doc.LayoutLattices(); !laid.ok()) return laid;
+    if (doc.IsCircular()) {
+        if (CellLattice* first = doc.Lattice(0)) {
+            first->ringCells = 6;
+            first->innerRadiusFraction = 0.15;
+        }
+        LayoutRings(doc, RingPageExtent(doc.pageWidth, doc.pageHeight), doc.captionReserve);
+    }
+    doc.random.Seed(static_cast<uint32_t>(m.seed));
+    doc.CreateMaze();
+    return Status::OK();
+}
+
+std::unique_ptr<Command> ReplaceCommand(std::string name, RecordedCommand::Operation replace) {
+    return std::make_unique<WholeDocumentCommand>(std::move(name), std::move(replace));
+}
+
+MaskWrite MaskWriteTo(MazeDocument& doc) {
+    return [&doc](const CellRef& c, int state) {
+        doc.SetCellState(c.column, c.row, c.lattice, state);
+    };
+}
+
 std::unique_ptr<Command> ApplyMaskCommand(std::shared_ptr<const LoadedBitmap> picture,
                                           std::string name) {
     return std::make_unique<RecordedCommand>(std::move(name), [picture](MazeDocument& doc) {
         MazeView view(doc);
-        return ApplyMask(view, *picture);
+        const Status status = ApplyMask(view, *picture, MaskWriteTo(doc));
+        if (status.ok() && doc.views) doc.views->UpdateAllViews();
+        return status;
     });
 }
 
 std::unique_ptr<Command> ApplyMaskCommand(std::shared_ptr<const MaskPicture> picture,
                                           const MaskOptions& options, std::string name) {
-    return std::make_unique<RecordedCommand>(std::move(name),
-                                             [picture, options](MazeDocument& doc) {
-                                                 MazeView view(doc);
-                                                 return ApplyMask(view, *picture, options);
-                                             });
+    return std::make_unique<RecordedCommand>(
+        std::move(name), [picture, options](MazeDocument& doc) {
+            MazeView view(doc);
+            const Status status = ApplyMask(view, *picture, options, MaskWriteTo(doc));
+            if (status.ok() && doc.views) doc.views->UpdateAllViews();
+            return status;
+        });
 }
 
 std::unique_ptr<Command> LayoutCommand(std::string name, RecordedCommand::Operation layout) {

@@ -54,6 +54,27 @@ std::unique_ptr<Command> ApplyMaskCommand(std::shared_ptr<const LoadedBitmap> pi
 std::unique_ptr<Command> ApplyMaskCommand(std::shared_ptr<const MaskPicture> picture,
                                           const MaskOptions& options,
                                           std::string name = "Apply BMP Mask");
+// Runs draw with doc solved as Solve Maze solves it, without its views, then puts the document
+// back exactly: the printed solution page, which must not change the document.
+void DrawSolved(MazeDocument& doc, const std::function<void()>& draw);
+
+// The mask's decisions written into doc's cells, as Apply BMP Mask writes them.
+MaskWrite MaskWriteTo(MazeDocument& doc);
+// A small maze of a style grown on a page one inch square above the caption strip, for a
+// picture of the style: Fit To Page, a pen of 20, CIRCULAR rings of 6 cells and 15 %, the
+// generator seeded from seed. Fails when the layout does.
+struct SampleMaze {
+    int32_t style = 0;
+    int32_t columns = 0;
+    int32_t rows = 0;
+    int32_t seed = 0;
+};
+Status GrowSampleMaze(MazeDocument& doc, const SampleMaze& sample);
+
+// A command that replaces the whole document (New, Open, the template import): it cannot be
+// undone and starts a new history; the rings of a CIRCULAR document are laid out with it.
+std::unique_ptr<Command> ReplaceCommand(std::string name, RecordedCommand::Operation replace);
+
 // A layout that the caller performs on the document (the Maze Setup sheet, a reset); the
 // rings of a CIRCULAR document are laid out with it.
 std::unique_ptr<Command> LayoutCommand(std::string name, RecordedCommand::Operation layout);

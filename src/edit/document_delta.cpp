@@ -64,7 +64,7 @@ DocumentDelta DocumentDelta::Record(MazeDocument& doc, const std::function<void(
     d.settingsBefore_ = doc;
     d.fieldsBefore_ = doc;
     d.frontierBefore_ = FrontierOf(doc);
-    std::array<std::unique_ptr<CellLattice>, kMaxLattices> before;
+    std::array<LatticeSlot, kMaxLattices> before;
     const int32_t beforeCount = doc.latticeCount;
     for (int k = 0; k < beforeCount; ++k) before[k] = CloneLattice(*doc.lattices[k]);
 
@@ -192,7 +192,7 @@ void DocumentDelta::Put(MazeDocument& doc, bool forward) {
     const int32_t panelVisible = doc.panelVisible;
     static_cast<MazeFields&>(doc) = forward ? fieldsAfter_ : fieldsBefore_;
     doc.panelVisible = panelVisible;
-    doc.redrawNeeded = true;
+    doc.RequestRedraw();
     PutFrontier(doc, forward ? frontierAfter_ : frontierBefore_);
     NameCells(doc);
 }

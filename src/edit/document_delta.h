@@ -75,7 +75,7 @@ class DocumentDelta {
     std::vector<LatticeDelta> lattices_;
     // Lattices made again: the set not in the document.
     bool swapped_ = false;
-    std::array<std::unique_ptr<CellLattice>, kMaxLattices> held_;
+    std::array<LatticeSlot, kMaxLattices> held_;
     int32_t heldCount_ = 0;
     DocumentChange change_;
 };

@@ -14,7 +14,7 @@ namespace tarnwick {
 
 class CellGrid {
   public:
-    explicit CellGrid(const MazeDocument& doc) : doc_(doc) {
+    explicit CellGrid(MazeDocument& doc) : doc_(doc) {
         ring_ = doc.IsCircular();
         for (int k = 0; k < doc.latticeCount && k < kMaxLattices; ++k) {
             CellLattice* l = doc.lattices[k].get();

@@ -184,7 +184,7 @@ void MazeDocument::Serialize(Archive& ar) {
         int64_t{std::max(columns, 0)} * std::max(rows, 0) >
             static_cast<int64_t>((recordsStart - ar.Remaining()) / kCellBytes / latticeCount))
         throw ArchiveError();
-    redrawNeeded = true;
+    RequestRedraw();
     UpdateAllViews();
     ResetMargins();
 }
@@ -206,6 +206,7 @@ void MazeDocument::TakeOver(MazeDocument&& other) {
     *run_ = *other.run_;
     // The moved-from lattices are gone; other must not count them.
     other.latticeCount = 0;
+    RequestRedraw();
     UpdateAllViews();
 }
 

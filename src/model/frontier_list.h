@@ -27,7 +27,7 @@ namespace tarnwick {
 class FrontierList {
   public:
     // The document's lattices in use; they place the cells of the list.
-    using Lattices = std::span<const std::unique_ptr<CellLattice>>;
+    using Lattices = std::span<LatticeSlot>;
 
     size_t Size() const { return packed_ ? entries_.size() : items_.size(); }
     bool Empty() const { return Size() == 0; }

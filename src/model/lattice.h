@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -129,6 +130,28 @@ class CellLattice {
     int32_t sideCount = 0;
     const LinkTable* links = nullptr;
     CellArray cells;
+};
+
+// The document's hold on one lattice: an owning pointer that passes its holder's constness on,
+// so that a const document's lattices and cells are const too.
+class LatticeSlot {
+  public:
+    LatticeSlot() = default;
+    LatticeSlot(std::nullptr_t) {}
+    LatticeSlot(std::unique_ptr<CellLattice> p) : p_(std::move(p)) {}
+
+    CellLattice* get() { return p_.get(); }
+    const CellLattice* get() const { return p_.get(); }
+    CellLattice* operator->() { return p_.get(); }
+    const CellLattice* operator->() const { return p_.get(); }
+    CellLattice& operator*() { return *p_; }
+    const CellLattice& operator*() const { return *p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    void reset() { p_.reset(); }
+    friend bool operator==(const LatticeSlot& a, std::nullptr_t) { return a.p_ == nullptr; }
+
+  private:
+    std::unique_ptr<CellLattice> p_;
 };
 
 }  // namespace tarnwick

@@ -118,7 +118,7 @@ Status MazeDocument::ResetDocument(bool skipSetup) {
     markFlags = 0;
     cellWidth = -1;
     cellHeight = -1;
-    redrawNeeded = true;
+    RequestRedraw();
     panelVisible = ReadSetting(settings, Setting::PanelVisible);
     ReadSettingsAtReset();
     Status laid;
@@ -144,20 +144,21 @@ void MazeDocument::GiveFirstLatticeRings(const RingValues& rings) {
     }
 }
 
-int MazeDocument::CellStepX() {
-    if (fitToPage)
-        cellWidth = FitCellLength(pageWidth, columns, extraColumns);
-    else
-        cellWidth = scale;
-    return ClampStep(int64_t{stepMultiplierX} * cellWidth);
+int32_t MazeDocument::CellWidth() const {
+    return fitToPage ? FitCellLength(pageWidth, columns, extraColumns) : scale;
 }
 
-int MazeDocument::CellStepY() {
-    if (fitToPage)
-        cellHeight = FitCellLength(double(pageHeight) - captionReserve, rows, extraRows);
-    else
-        cellHeight = scale;
-    return ClampStep(-(int64_t{stepMultiplierY} * cellHeight));
+int32_t MazeDocument::CellHeight() const {
+    return fitToPage ? FitCellLength(double(pageHeight) - captionReserve, rows, extraRows)
+                     : scale;
+}
+
+int MazeDocument::CellStepX() const {
+    return ClampStep(int64_t{stepMultiplierX} * CellWidth());
+}
+
+int MazeDocument::CellStepY() const {
+    return ClampStep(-(int64_t{stepMultiplierY} * CellHeight()));
 }
 
 Status MazeDocument::LayoutLattices(int64_t cellLimit) {
@@ -168,6 +169,8 @@ Status MazeDocument::LayoutLattices(int64_t cellLimit) {
         extraColumns = info->extraColumns;
         extraRows = info->extraRows;
     }
+    cellWidth = CellWidth();
+    cellHeight = CellHeight();
     const int w = CellStepX();
     const int h = CellStepY();
     currentLattice = 0;
@@ -226,7 +229,7 @@ int MazeDocument::SetCellState(int column, int row, int lattice, int value) {
     if (!l || !l->InBounds(column, row)) return 0;
     l->CellAt(column, row).state = static_cast<int16_t>(value);
     frontier.Distrust();
-    redrawNeeded = true;
+    RequestRedraw();
     return 1;
 }
 
@@ -241,7 +244,7 @@ int MazeDocument::RemoveFrontier(int column, int row, int lattice) {
 
 SideLink MazeDocument::FindLink(int column, int row, int lattice, int side) const {
     const SideLink none{-1, 0, 0, 0, 0, 0, 0};
-    CellLattice* l = Lattice(lattice);
+    const CellLattice* l = Lattice(lattice);
     if (!l || !l->links) return none;
     int parity = 0;
     if (IsCircular() && side == 2 && row > 0 && ringTable && size_t(row) < ringTable->size() &&
@@ -254,7 +257,7 @@ SideLink MazeDocument::FindLink(int column, int row, int lattice, int side) cons
 Neighbour MazeDocument::NeighbourAcross(int side, int column, int row, int lattice, int dColumn,
                                         int dRow, int toLattice) const {
     (void)toLattice;
-    CellLattice* l = Lattice(lattice);
+    const CellLattice* l = Lattice(lattice);
     if (!l) return {};
     if (!l->IsRing()) return {true, column + dColumn, row + dRow};
 
@@ -289,7 +292,7 @@ MazeDocument::Across MazeDocument::CellAcross(int column, int row, int lattice, 
     const Neighbour n =
         NeighbourAcross(side, column, row, lattice, link.dColumn, link.dRow, link.toLattice);
     if (!n.exists) return {};
-    CellLattice* to = Lattice(link.toLattice);
+    const CellLattice* to = Lattice(link.toLattice);
     if (!to || !to->InBounds(n.column, n.row)) return {};
     return {true, {n.column, n.row, link.toLattice}, link.toSide};
 }
@@ -311,7 +314,7 @@ bool MazeDocument::CloseSide(int side, int column, int row, int lattice) {
 }
 
 int MazeDocument::CountOpenSides(int column, int row, int lattice, int& lastSide) const {
-    CellLattice* l = Lattice(lattice);
+    const CellLattice* l = Lattice(lattice);
     if (!l || !l->InBounds(column, row)) return 0;
     return l->CellAt(column, row).CountOpenSides(lastSide);
 }

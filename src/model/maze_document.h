@@ -3,8 +3,10 @@
 // CIRCULAR style, together with the settings read from the settings store.
 //
 // The document is plain C++: views, the clock and the settings reach it through the
-// small interfaces it holds. Members that other parts of the program read are public,
-// as they are shared state of the one open document.
+// small interfaces it holds. Its members are public to read; they are written only by the
+// model's own operations and by the commands (src/edit). The desktop program's session hands
+// everything else a const document, whose lattices and cells are const too, so a write from
+// the shell, a view or the online code does not compile.
 #pragma once
 
 #include <array>
@@ -72,8 +74,6 @@ inline constexpr int32_t kDefaultTopMargin = 100;
 // The document's values apart from its settings, its cells and its hooks: plain values that
 // a command copies to put the document back as it was.
 struct MazeFields {
-    bool redrawNeeded = false;
-
     int32_t extraColumns = 0;
     int32_t extraRows = 0;
     int32_t currentLattice = 0;
@@ -94,6 +94,7 @@ struct MazeFields {
     int32_t stepMultiplierX = 1;
     int32_t stepMultiplierY = 1;
     int32_t captionReserve = 250;
+    // The cell size of the last layout; -1 from a reset until the next layout.
     int32_t cellWidth = -1;
     int32_t cellHeight = -1;
     std::string note;
@@ -109,7 +110,7 @@ struct MazeFields {
 // document moves it too.
 struct MazeState : MazeFields {
     // Lattices: index 0 to latticeCount - 1 in use.
-    std::array<std::unique_ptr<CellLattice>, kMaxLattices> lattices;
+    std::array<LatticeSlot, kMaxLattices> lattices;
     int32_t latticeCount = 0;
     FrontierList frontier;
 };
@@ -141,8 +142,12 @@ class MazeDocument : public MazeSettings, public MazeState {
 
     // Cell steps in thousandths of an inch: x positive, y negative (rows run down the
     // page toward negative y). A divisor that is not positive gives a step of 0.
-    int CellStepX();
-    int CellStepY();
+    int CellStepX() const;
+    int CellStepY() const;
+    // The cell's size before the step multipliers: the page shared among the counts with Fit
+    // To Page, the scale without. 0 when the counts outgrow the page.
+    int32_t CellWidth() const;
+    int32_t CellHeight() const;
 
     // OutOfMemory, and no lattices, when the style's lattices together would hold more than
     // cellLimit cells (never more than CellLattice::kMaxCells); refused before any is made.
@@ -185,9 +190,16 @@ class MazeDocument : public MazeSettings, public MazeState {
 
     const StyleInfo* Style() const { return FindStyle(style); }
     bool IsCircular() const { return style == CellStyle::Circular; }
-    CellLattice* Lattice(int k) const {
+    const CellLattice* Lattice(int k) const {
         return k >= 0 && k < latticeCount ? lattices[k].get() : nullptr;
     }
+    CellLattice* Lattice(int k) { return k >= 0 && k < latticeCount ? lattices[k].get() : nullptr; }
+
+    // Counts the changes that call for a whole new drawing (a reset, a layout, a load, a
+    // growth, a solve, a clear, an undo): a window whose back buffer was drawn at another count
+    // draws it again. The count is the document's own; a load or an undo does not move it back.
+    uint64_t RedrawCount() const { return redrawCount_; }
+    void RequestRedraw() { ++redrawCount_; }
     // The cell across a side when it exists inside its lattice.
     struct Across {
         bool inside = false;
@@ -197,9 +209,7 @@ class MazeDocument : public MazeSettings, public MazeState {
     Across CellAcross(int column, int row, int lattice, int side) const;
 
     // The lattices in use, as the frontier list places its cells.
-    FrontierList::Lattices InUse() const {
-        return {lattices.data(), static_cast<size_t>(latticeCount)};
-    }
+    FrontierList::Lattices InUse() { return {lattices.data(), static_cast<size_t>(latticeCount)}; }
 
     // The margins every save and load leaves the document with.
     void ResetMargins() {
@@ -231,6 +241,7 @@ class MazeDocument : public MazeSettings, public MazeState {
     void ReadSettingsAtReset();
 
     Clock clock_;
+    uint64_t redrawCount_ = 0;
     RunState* run_ = &ProcessRunState();
     // A fresh document's copy of its origin's run state, handed back by TakeOver.
     RunState ownRun_;

@@ -105,7 +105,7 @@ struct UnpackOnExit {
 }  // namespace
 
 bool MazeDocument::CanStartAt(int column, int row, int lattice) const {
-    CellLattice* l = Lattice(lattice);
+    const CellLattice* l = Lattice(lattice);
     if (!l || !l->InBounds(column, row)) return false;
     const MazeCell& cell = l->CellAt(column, row);
     return cell.passages == 0 && (cell.state & CellState::Untouchable) == 0;
@@ -125,13 +125,13 @@ void MazeDocument::CreateMaze() {
     }
     // Rings are walked through the ring table, which the first drawing builds.
     if (IsCircular() && !ringTable) {
-        redrawNeeded = true;
+        RequestRedraw();
         UpdateAllViews();
         return;
     }
     if (frontier.Empty()) {
         random.Seed(static_cast<uint32_t>(seed));
-        redrawNeeded = true;
+        RequestRedraw();
 
         if (growColumn == -1 && growRow == -1) {
             // Draw only when some cell in the drawable range can start; otherwise the

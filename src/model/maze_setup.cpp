@@ -64,7 +64,7 @@ void WriteSizeSettings(const MazeDocument& doc, const SetupChoice& c) {
 
 }  // namespace
 
-SetupChoice CurrentSetup(MazeDocument& doc, int32_t panelVisible, int32_t storedRingCells,
+SetupChoice CurrentSetup(const MazeDocument& doc, int32_t panelVisible, int32_t storedRingCells,
                          int32_t storedRingPercent) {
     SetupChoice c;
     c.rows = doc.rows;
@@ -78,13 +78,14 @@ SetupChoice CurrentSetup(MazeDocument& doc, int32_t panelVisible, int32_t stored
         c.ringPercent = static_cast<float>(storedRingPercent);
     }
     c.fitToPage = doc.fitToPage;
-    // The cell sizes are -1 right after a reset and 0 when the counts outgrow the page: such
-    // a size would become a scale that no layout can use, so the scale is then kept.
-    if (doc.fitToPage) {
-        const int32_t smaller = std::min(doc.cellWidth, doc.cellHeight);
-        if (smaller > 0) doc.scale = smaller;
-    }
+    // The cell sizes are unknown from a reset to the next layout and 0 when the counts outgrow
+    // the page: such a size would become a scale that no layout can use, so the scale is then
+    // kept.
     c.scale = doc.scale;
+    if (doc.fitToPage && doc.cellWidth != -1 && doc.cellHeight != -1) {
+        const int32_t smaller = std::min(doc.CellWidth(), doc.CellHeight());
+        if (smaller > 0) c.scale = smaller;
+    }
     c.pageHeight = doc.pageHeight;
     c.pageWidth = doc.pageWidth;
     c.leftMargin = doc.leftMargin;

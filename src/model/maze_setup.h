@@ -43,9 +43,10 @@ struct SetupChoice {
 
 // The choices a document opens the sheet with. panelVisible is the application's flag;
 // storedRingCells and storedRingPercent are the settings' CircularCells and CircularPercentRad,
-// used unless the document is a laid out CIRCULAR one. With Fit To Page the document's scale
-// becomes the smaller of its last computed cell sizes, when that size is usable (above 0).
-SetupChoice CurrentSetup(MazeDocument& doc, int32_t panelVisible, int32_t storedRingCells,
+// used unless the document is a laid out CIRCULAR one. With Fit To Page the scale is the smaller
+// cell size when the document was laid out since its reset and that size is usable (above 0);
+// the sheet's operation gives the document that scale (SetupStep::KeepScale).
+SetupChoice CurrentSetup(const MazeDocument& doc, int32_t panelVisible, int32_t storedRingCells,
                          int32_t storedRingPercent);
 
 // True when taking choice must reset the document and lay it out again: another style, other
@@ -93,5 +94,31 @@ SetupResult ApplySetup(MazeDocument& doc, const SetupChoice& choice,
 // The sheet's ring values to the first lattice, if any, and to a new document's own layout
 // after the sheet (sheetRingValues).
 void GiveRingValues(MazeDocument& doc, int32_t cells, float percent);
+
+// The document as the desktop program's Maze Setup operation sees it: it reads the document and
+// changes it only through these steps of the model.
+class SetupStep {
+  public:
+    SetupStep(MazeDocument& doc) : doc_(doc) {}  // NOLINT: a step of that document
+
+    const MazeDocument& Document() const { return doc_; }
+    SettingsStore& Settings() const { return doc_.settings; }
+    // The sheet opened with this scale: the document keeps it, whatever the sheet's end.
+    void KeepScale(int32_t scale) { doc_.scale = scale; }
+    SetupResult Apply(const SetupChoice& choice, const std::function<bool()>& confirmLoss) {
+        return ApplySetup(doc_, choice, confirmLoss);
+    }
+    void GiveRingValues(int32_t cells, float percent) {
+        tarnwick::GiveRingValues(doc_, cells, percent);
+    }
+    // Every view draws the whole document again.
+    void Redraw() {
+        doc_.RequestRedraw();
+        if (doc_.views) doc_.views->UpdateAllViews();
+    }
+
+  private:
+    MazeDocument& doc_;
+};
 
 }  // namespace tarnwick

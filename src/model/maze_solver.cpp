@@ -62,7 +62,7 @@ void MazeDocument::SolveMaze() {
             }
         }
     }
-    redrawNeeded = true;
+    RequestRedraw();
     if (views) views->EndWaitCursor();
     UpdateAllViews();
 }
@@ -77,7 +77,7 @@ void MazeDocument::ClearMaze() {
             cell.state &= ~CellState::Frontier;
         }
     }
-    redrawNeeded = true;
+    RequestRedraw();
     UpdateAllViews();
 }
 

@@ -118,7 +118,7 @@ Status ExportBmp(MazeView& view, const std::string& path, const BitmapSetup& set
     return Status::OK();
 }
 
-Status ExportBmp(MazeDocument& doc, const std::string& path, const BitmapSetup& setup,
+Status ExportBmp(const MazeDocument& doc, const std::string& path, const BitmapSetup& setup,
                  PicturePen* pen) {
     MazeView view(doc);
     view.OnInitialUpdate();

@@ -65,7 +65,7 @@ QImage RenderBmpImage(MazeView& view, const BitmapSetup& setup,
 Status ExportBmp(MazeView& view, const std::string& path, const BitmapSetup& setup,
                  int32_t screenPpi = kReferenceScreenPpi);
 // The same through a view of its own without a window (tarnwick-cli).
-Status ExportBmp(MazeDocument& doc, const std::string& path, const BitmapSetup& setup,
+Status ExportBmp(const MazeDocument& doc, const std::string& path, const BitmapSetup& setup,
                  PicturePen* pen = nullptr);
 
 }  // namespace tarnwick

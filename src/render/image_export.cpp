@@ -40,7 +40,7 @@ void DrawPage(MazeView& view, DeviceContext& dc) {
 }
 
 template <typename Draw>
-Status WithHeadlessView(MazeDocument& doc, PicturePen* pen, Draw&& draw) {
+Status WithHeadlessView(const MazeDocument& doc, PicturePen* pen, Draw&& draw) {
     MazeView view(doc);
     view.OnInitialUpdate();
     if (pen) view.keepWallPen = pen->keep;
@@ -67,7 +67,7 @@ int MaxDpiForPage(const MazeDocument& doc) {
 }
 
 QImage RenderPageImage(MazeView& view, int dpi, Status* status) {
-    MazeDocument& doc = view.Document();
+    const MazeDocument& doc = view.Document();
     if (dpi < 1 || dpi > kMaxExportDpi) {
         (void)Fail(status, "the resolution must be 1 to " + std::to_string(kMaxExportDpi) + " dpi, not " +
                          std::to_string(dpi));
@@ -155,16 +155,16 @@ Status ExportPdf(MazeView& view, const std::string& path, Compression compressio
     return out.Commit();
 }
 
-Status ExportPng(MazeDocument& doc, const std::string& path, int dpi, PicturePen* pen) {
+Status ExportPng(const MazeDocument& doc, const std::string& path, int dpi, PicturePen* pen) {
     return WithHeadlessView(doc, pen, [&](MazeView& v) { return ExportPng(v, path, dpi); });
 }
 
-Status ExportSvg(MazeDocument& doc, const std::string& path, PicturePen* pen,
+Status ExportSvg(const MazeDocument& doc, const std::string& path, PicturePen* pen,
                  Compression compression) {
     return WithHeadlessView(doc, pen, [&](MazeView& v) { return ExportSvg(v, path, compression); });
 }
 
-Status ExportPdf(MazeDocument& doc, const std::string& path, PicturePen* pen,
+Status ExportPdf(const MazeDocument& doc, const std::string& path, PicturePen* pen,
                  Compression compression) {
     return WithHeadlessView(doc, pen, [&](MazeView& v) { return ExportPdf(v, path, compression); });
 }

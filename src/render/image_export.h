@@ -48,10 +48,11 @@ Status ExportPdf(MazeView& view, const std::string& path,
 
 // The same through a view of their own without a window (tarnwick-cli); pen, when given,
 // says whether to keep the document's pen and receives the one used.
-Status ExportPng(MazeDocument& doc, const std::string& path, int dpi, PicturePen* pen = nullptr);
-Status ExportSvg(MazeDocument& doc, const std::string& path, PicturePen* pen = nullptr,
+Status ExportPng(const MazeDocument& doc, const std::string& path, int dpi,
+                 PicturePen* pen = nullptr);
+Status ExportSvg(const MazeDocument& doc, const std::string& path, PicturePen* pen = nullptr,
                  Compression compression = Compression::Fast);
-Status ExportPdf(MazeDocument& doc, const std::string& path, PicturePen* pen = nullptr,
+Status ExportPdf(const MazeDocument& doc, const std::string& path, PicturePen* pen = nullptr,
                  Compression compression = Compression::Fast);
 
 // Pixels across a cell's smallest step below which a raster maze cannot be legible: a wall

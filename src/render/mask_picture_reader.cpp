@@ -105,14 +105,4 @@ Status ReadMaskPicture(const std::string& path, ImageSize svgSize, MaskFit fit,
     return Status::OK();
 }
 
-Status ApplyMaskPictureFile(MazeView& view, const std::string& path, const MaskOptions& options) {
-    if (const Status checked = options.Check(); !checked.ok()) return checked;
-    std::unique_ptr<MaskPicture> picture;
-    if (const Status read =
-            ReadMaskPicture(path, MaskRenderSize(view.Document()), options.fit, &picture);
-        !read.ok())
-        return read;
-    return ApplyMask(view, *picture, options);
-}
-
 }  // namespace tarnwick

@@ -20,8 +20,4 @@ std::string MaskPicturePatterns();
 Status ReadMaskPicture(const std::string& path, ImageSize svgSize, MaskFit fit,
                        std::unique_ptr<MaskPicture>* picture);
 
-// Reads the picture at path and lays it over the view's document with options, for the window
-// and tarnwick-cli. Nothing changes when either step fails.
-Status ApplyMaskPictureFile(MazeView& view, const std::string& path, const MaskOptions& options);
-
 }  // namespace tarnwick

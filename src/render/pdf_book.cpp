@@ -101,10 +101,7 @@ void PdfBook::Text(std::string_view text, int32_t x, int32_t baseline, double si
 }
 
 void PdfBook::Maze(MazeView& view, int32_t x, int32_t y, double scale) {
-    MazeDocument& doc = view.Document();
-    const int32_t left = doc.leftMargin, top = doc.topMargin;
-    doc.leftMargin = 0;
-    doc.topMargin = 0;
+    const MazeDocument& doc = view.Document();
     StreamBuffer& out = *content_;
     out << "q ";
     out.Number(scale, 6);
@@ -120,13 +117,11 @@ void PdfBook::Maze(MazeView& view, int32_t x, int32_t y, double scale) {
         VectorDC dc(*sink, kPdfUnitsPerInch, true);
         dc.SetWindow(VectorWindow(doc));
         view.ComputeExtents(ExtentSteps::WholePixels);
-        view.OnPrint(dc);
+        view.OnPrint(dc, PrintMargins::None);
         dc.Finish();
         EndPdfPaths(*sink);
     }
     out << "Q\n";
-    doc.leftMargin = left;
-    doc.topMargin = top;
 }
 
 void PdfBook::EndPage() {

@@ -21,32 +21,7 @@ qint64 MonotonicMs() {
     return clock.msecsSinceReference();
 }
 
-// A command that replaces the whole document: it starts a new history.
-class ReplaceCommand final : public Command {
-  public:
-    using Operation = std::function<Status(MazeDocument&)>;
-    ReplaceCommand(std::string name, Operation operation)
-        : name_(std::move(name)), operation_(std::move(operation)) {
-        change_.layout = change_.settings = change_.marks = true;
-    }
-    std::string Name() const override { return name_; }
-    Status Apply(MazeDocument& doc) override {
-        Status status = operation_(doc);
-        if (status.ok()) PrepareRingTable(doc);
-        return status;
-    }
-    void Undo(MazeDocument&) override {}
-    void Redo(MazeDocument&) override {}
-    const DocumentChange& Change() const override { return change_; }
-    void ForgetChange() override {}
-    size_t BytesHeld() const override { return sizeof(*this); }
-    bool CanUndo() const override { return false; }
-
-  private:
-    std::string name_;
-    Operation operation_;
-    DocumentChange change_;
-};
+constexpr int kDefaultHistoryMegabytes = 256;
 
 }  // namespace
 
@@ -142,6 +117,8 @@ Status DocumentSession::Run(std::unique_ptr<Command> command, bool announce,
     const DocumentChange change = command->Change();
     command->ForgetChange();
     const bool replaces = !command->CanUndo();
+    // A new or loaded document's reset read the panel's setting again.
+    if (replaces) panelVisible_ = doc_->panelVisible != 0;
     if (replaces || !change.Empty()) history_.Push(std::move(command));
     SetModified(!history_.IsClean());
     emit historyChanged();
@@ -177,11 +154,11 @@ bool DocumentSession::Step(bool forward) {
 Status DocumentSession::NewDocument() {
     // A layout refused for its size still makes the new (empty) document: the reset is done.
     Status laid;
-    const Status status = Run(std::make_unique<ReplaceCommand>("New",
-                                                               [&laid](MazeDocument& doc) {
-                                                                   laid = doc.OnNewDocument();
-                                                                   return Status::OK();
-                                                               }),
+    const Status status = Run(ReplaceCommand("New",
+                                             [&laid](MazeDocument& doc) {
+                                                 laid = doc.OnNewDocument();
+                                                 return Status::OK();
+                                             }),
                               false);
     if (!status.ok()) return status;
     path_.clear();
@@ -192,9 +169,9 @@ Status DocumentSession::NewDocument() {
 
 Status DocumentSession::Load(const QString& path) {
     const std::string file = QFile::encodeName(path).toStdString();
-    return Run(std::make_unique<ReplaceCommand>(
-                   "Open", [file](MazeDocument& doc) { return LoadDocument(doc, file); }),
-               false);
+    return Run(
+        ReplaceCommand("Open", [file](MazeDocument& doc) { return LoadDocument(doc, file); }),
+        false);
 }
 
 Status DocumentSession::Open(const QString& path) {
@@ -264,6 +241,15 @@ bool DocumentSession::RunSetupSheet(int page) {
     return status.ok() && ok;
 }
 
+void DocumentSession::DrawSolved(const std::function<void()>& draw) {
+    if (IsBusy()) return;
+    EndCellEdit();
+    Busy busy(*this);
+    ++quiet_;
+    tarnwick::DrawSolved(*doc_, draw);
+    --quiet_;
+}
+
 void DocumentSession::BeginCellEdit(const std::string& name) {
     EndCellEdit();
     openEditName_ = name;
@@ -315,7 +301,7 @@ void DocumentSession::EndCellEdit() {
 }
 
 void DocumentSession::SetPanelVisible(bool visible) {
-    doc_->panelVisible = visible ? 1 : 0;
+    panelVisible_ = visible;
     emit changed();
 }
 
@@ -351,7 +337,10 @@ void DocumentSession::ActivateFirstView() {
 }
 
 bool DocumentSession::RunSetupSheet(MazeDocument& doc, int page) {
-    return runner_ && runner_(*this, doc, page);
+    const SetupSheetRequest request{doc, page, [&doc, page](SetupSheetHost& host) {
+                                        return tarnwick::RunSetupSheet(doc, page, host);
+                                    }};
+    return runner_ && runner_(*this, request);
 }
 
 }  // namespace tarnwick

@@ -18,6 +18,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "edit/command.h"
@@ -35,6 +36,9 @@ namespace tarnwick {
 
 class CellEditCommand;
 class PanelPane;
+namespace test {
+struct SessionAccess;
+}
 
 class DocumentSession final : public QObject, public DocumentViews {
     Q_OBJECT
@@ -45,8 +49,16 @@ class DocumentSession final : public QObject, public DocumentViews {
                              QObject* parent = nullptr);
     ~DocumentSession() override;
 
-    MazeDocument& Document() { return *doc_; }
+    // Everything outside the session reads the document; it changes only through Apply.
     const MazeDocument& Document() const { return *doc_; }
+
+    // The run the document belongs to (its first-document flag); must outlive the session.
+    void SetRunState(RunState& run) { doc_->SetRunState(run); }
+
+    // Runs draw with the document solved as Solve Maze solves it and puts it back exactly after,
+    // without a step in the history or a change to announce: the printed solution page. Not
+    // while another command runs.
+    void DrawSolved(const std::function<void()>& draw);
 
     // The file the document was opened from or last saved to; empty for a new document.
     const QString& Path() const { return path_; }
@@ -113,8 +125,9 @@ class DocumentSession final : public QObject, public DocumentViews {
     };
     Span LastBusySpan() const { return lastBusy_; }
 
-    // Mirror of the "Ads" "VISIBLE" setting, read by every reset; the sheet sets it.
-    bool PanelVisible() const { return doc_->panelVisible != 0; }
+    // Mirror of the "Ads" "VISIBLE" setting, read again by New, Open and the template import;
+    // the sheet sets it. The user's preference: an Undo leaves it.
+    bool PanelVisible() const { return panelVisible_; }
     void SetPanelVisible(bool visible);
 
     void SetSetupSheetRunner(SetupSheetRunner runner) { runner_ = std::move(runner); }
@@ -151,6 +164,8 @@ class DocumentSession final : public QObject, public DocumentViews {
     void activateFirstView();
 
   private:
+    // Tests set their cases up on the document itself.
+    friend struct test::SessionAccess;
     class Busy;
     void SetModified(bool modified);
     // After a command, an undo or a redo: the modified flag and the views.
@@ -171,6 +186,7 @@ class DocumentSession final : public QObject, public DocumentViews {
     CellEditCommand* openEdit_ = nullptr;
     std::string openEditName_;
     bool modified_ = false;
+    bool panelVisible_ = false;
     int busy_ = 0;
     // The model's own updates while a command runs: the session emits one change after it.
     int quiet_ = 0;

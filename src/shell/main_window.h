@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "shell/picture_export.h"
+#include "shell/print_job.h"
 #include "view/edit_tool.h"
 
 class QAction;
@@ -63,6 +64,8 @@ class MainWindow final : public QMainWindow {
 
     // The printer kept between prints, with its dialogs.
     PrintController& Printing();
+    // The printed solution page: the session solves the document for the drawing.
+    SolvedScope SolvedForPrinting();
 
     // Asks to save a modified document; false when the user cancelled (or the save failed).
     bool SaveModified();

@@ -23,17 +23,21 @@ QString LinkHost(DocumentSession& session) {
 
 }  // namespace
 
+SolvedScope MainWindow::SolvedForPrinting() {
+    return [this](const std::function<void()>& draw) { session_.DrawSolved(draw); };
+}
+
 PrintController& MainWindow::Printing() {
     if (!printing_) printing_ = std::make_shared<PrintController>();
     return *printing_;
 }
 
 void MainWindow::OnFilePrint() {
-    Printing().Print(maze_->View(), this);
+    Printing().Print(maze_->View(), this, SolvedForPrinting());
 }
 
 void MainWindow::OnFilePrintPreview() {
-    Printing().Preview(maze_->View(), this);
+    Printing().Preview(maze_->View(), this, SolvedForPrinting());
 }
 
 void MainWindow::OnFilePrintSetup() {

@@ -66,7 +66,7 @@ MazeWidget::~MazeWidget() {
 // and erased cells and the marks stay in sight while the maze grows around them.
 void MazeWidget::StartFreshPage() {
     view_.OnUpdate();
-    MazeDocument& doc = session_.Document();
+    const MazeDocument& doc = session_.Document();
     for (int k = 0; k < doc.latticeCount; ++k) {
         const CellLattice* l = doc.Lattice(k);
         if (!l) continue;
@@ -145,7 +145,7 @@ void MazeWidget::EndWaitCursor() {
 }
 
 QRect MazeWidget::CellRect(int column, int row, int lattice) {
-    MazeDocument& doc = session_.Document();
+    const MazeDocument& doc = session_.Document();
     const CellLattice* l = doc.Lattice(lattice);
     if (!l || column < 0 || row < 0 || column >= l->columns || row >= l->rows) return {};
     MeasuringDC dc(ScreenPixelsPerInch());
@@ -205,11 +205,11 @@ void MazeWidget::ReleaseClientDC(DeviceContext* dc) {
     cellRepaint_ = false;
 }
 
-bool MazeWidget::WriteCell(MazeDocument&, const CellRef& cell, int value) {
+bool MazeWidget::WriteCell(const CellRef& cell, int value) {
     return session_.EditCell(cell, value);
 }
 
-void MazeWidget::AddMarkFlags(MazeDocument&, int32_t flags) {
+void MazeWidget::AddMarkFlags(int32_t flags) {
     session_.AddMarkFlags(flags);
 }
 
@@ -217,7 +217,8 @@ void MazeWidget::EndEdit() {
     session_.EndCellEdit();
 }
 
-void MazeWidget::GrowFrom(MazeDocument& doc, const CellRef& cell) {
+void MazeWidget::GrowFrom(const CellRef& cell) {
+    const MazeDocument& doc = session_.Document();
     // The growth still marks the maze made, as Make Maze does; the page then turns grey,
     // which without a word looks as if the template were lost.
     QString why;
@@ -261,7 +262,7 @@ void MazeWidget::OnCmdMsg(int commandId) {
 
 void MazeWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    MazeDocument& doc = session_.Document();
+    const MazeDocument& doc = session_.Document();
     const Point scroll = ScrollPosition();
     if ((cellRepaint_ || session_.Replaying()) && !BackBuffer().isNull()) {
         const QPoint shift = BackBufferIsClient() ? QPoint() : QPoint(scroll.x, scroll.y);
@@ -276,7 +277,7 @@ void MazeWidget::paintEvent(QPaintEvent* event) {
         return;
     }
     painter.fillRect(event->rect(), Qt::white);
-    painting_ = doc.redrawNeeded == 0;
+    painting_ = !view_.RedrawPending();
     view_.OnDraw(dc);
     painting_ = false;
     if (cursorShown_ && hasFocus() && ClampCellCursor(view_, cursor_)) {

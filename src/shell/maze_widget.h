@@ -63,10 +63,10 @@ class MazeWidget final : public QAbstractScrollArea, public ImageViewWindow {
     // ToolWindow: what a tool drew shows as soon as its context is given back; the tools'
     // edits and Grow From Selector are the session's commands.
     void ReleaseClientDC(DeviceContext* dc) override;
-    bool WriteCell(MazeDocument& doc, const CellRef& cell, int value) override;
-    void AddMarkFlags(MazeDocument& doc, int32_t flags) override;
+    bool WriteCell(const CellRef& cell, int value) override;
+    void AddMarkFlags(int32_t flags) override;
     void EndEdit() override;
-    void GrowFrom(MazeDocument& doc, const CellRef& cell) override;
+    void GrowFrom(const CellRef& cell) override;
 
     // Zoom: the window's pixels per inch, from a few (a fraction of a pixel per cell) to
     // thousands. Printing, Copy and the exports never see it.

@@ -14,7 +14,7 @@
 
 namespace tarnwick {
 
-Status ExportPageFile(MazeDocument& doc, const QString& path, int dpi) {
+Status ExportPageFile(const MazeDocument& doc, const QString& path, int dpi) {
     const std::string file = path.toStdString();
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("png")) return ExportPng(doc, file, dpi);
@@ -24,7 +24,7 @@ Status ExportPageFile(MazeDocument& doc, const QString& path, int dpi) {
                                    ": the name must end in .png, .svg or .pdf");
 }
 
-bool AskAndExportPicture(MazeDocument& doc, QWidget* parent) {
+bool AskAndExportPicture(const MazeDocument& doc, QWidget* parent) {
     ExportMemory memory = ReadExportMemory(doc.settings);
     QFileDialog dialog(parent, QStringLiteral("Export"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -26,10 +26,10 @@ struct ExportMemory {
 
 // Writes the document's page to path in the format of its extension (.png at dpi). The
 // message of a failure is in the status.
-Status ExportPageFile(MazeDocument& doc, const QString& path, int dpi);
+Status ExportPageFile(const MazeDocument& doc, const QString& path, int dpi);
 
 // The dialogs, then the file. True when written; the folder and resolution are then kept in
 // the document's settings store for the next use, in this run or the next.
-bool AskAndExportPicture(MazeDocument& doc, QWidget* parent);
+bool AskAndExportPicture(const MazeDocument& doc, QWidget* parent);
 
 }  // namespace tarnwick

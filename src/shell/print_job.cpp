@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QToolBar>
 
-#include "edit/document_delta.h"
 #include "model/maze_document.h"
 #include "render/qpainter_dc.h"
 #include "view/maze_view.h"
@@ -38,33 +37,9 @@ void DrawPrintedPage(MazeView& view, QPainter& painter, QPrinter& printer) {
     view.OnPrint(dc);
 }
 
-// Solve Maze on the document for one drawing, without its views, taken back exactly when
-// the drawing is over: the document's own settings place the solved page as they place the maze.
-class SolvedForDrawing {
-  public:
-    explicit SolvedForDrawing(MazeDocument& doc)
-        : doc_(doc), views_(doc.views), redraw_(doc.redrawNeeded) {
-        doc_.SetViews(nullptr);
-        delta_ = DocumentDelta::Record(doc_, [this] { doc_.SolveMaze(); });
-    }
-    ~SolvedForDrawing() {
-        delta_.Undo(doc_);
-        doc_.redrawNeeded = redraw_;
-        doc_.SetViews(views_);
-    }
-    SolvedForDrawing(const SolvedForDrawing&) = delete;
-    SolvedForDrawing& operator=(const SolvedForDrawing&) = delete;
-
-  private:
-    MazeDocument& doc_;
-    DocumentViews* views_;
-    decltype(MazeDocument::redrawNeeded) redraw_;
-    DocumentDelta delta_;
-};
-
 }  // namespace
 
-Status PrintPage(MazeView& view, QPrinter& printer, bool solution) {
+Status PrintPage(MazeView& view, QPrinter& printer, const SolvedScope& solved) {
     QPainter painter;
     if (!painter.begin(&printer)) {
         const std::string file = printer.outputFileName().toStdString();
@@ -74,14 +49,13 @@ Status PrintPage(MazeView& view, QPrinter& printer, bool solution) {
     // The painter's origin is the corner of the printable area, and the page starts there
     // before OnPrint moves it by the margins.
     DrawPrintedPage(view, painter, printer);
-    MazeDocument& doc = view.Document();
-    if (solution && doc.mazeMade && doc.latticeCount > 0) {
+    const MazeDocument& doc = view.Document();
+    if (solved && doc.mazeMade && doc.latticeCount > 0) {
         if (!printer.newPage()) {
             painter.end();
             return Status::IOError("the solution page could not be started");
         }
-        const SolvedForDrawing solved(doc);
-        DrawPrintedPage(view, painter, printer);
+        solved([&] { DrawPrintedPage(view, painter, printer); });
     }
     if (!painter.end()) return Status::IOError("the page could not be printed");
     return Status::OK();
@@ -95,7 +69,7 @@ PrintController::PrintController()
 
 PrintController::~PrintController() = default;
 
-bool PrintController::Print(MazeView& view, QWidget* parent) {
+bool PrintController::Print(MazeView& view, QWidget* parent, const SolvedScope& solved) {
     LimitToOnePage(*printer_);
     QPrintDialog dialog(printer_.get(), parent);
     dialog.setMinMax(1, 1);
@@ -114,14 +88,14 @@ bool PrintController::Print(MazeView& view, QWidget* parent) {
     dialog.setOptionTabs({options});
     if (dialog.exec() != QDialog::Accepted) return false;
     solutionPage_ = solution->isChecked();
-    const Status printed = PrintPage(view, *printer_, solutionPage_);
+    const Status printed = PrintPage(view, *printer_, solutionPage_ ? solved : SolvedScope{});
     if (!printed.ok())
         QMessageBox::warning(parent, QStringLiteral("Tarnwick"),
                              QString::fromStdString(printed.message()));
     return printed.ok();
 }
 
-void PrintController::Preview(MazeView& view, QWidget* parent) {
+void PrintController::Preview(MazeView& view, QWidget* parent, const SolvedScope& solved) {
     LimitToOnePage(*printer_);
     QPrintPreviewDialog preview(printer_.get(), parent);
     preview.setWindowTitle(QStringLiteral("Print Preview - Tarnwick"));
@@ -133,9 +107,9 @@ void PrintController::Preview(MazeView& view, QWidget* parent) {
         preview.resize(screen->availableSize() * 0.8);
     }
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [this, &view](QPrinter* printer) {
+                     [this, &view, &solved](QPrinter* printer) {
                          // The preview shows what could be drawn; printing reports failures.
-                         (void)PrintPage(view, *printer, solutionPage_);
+                         (void)PrintPage(view, *printer, solutionPage_ ? solved : SolvedScope{});
                      });
     // The preview's own bar has no way out but the title bar; a Close button ends it.
     if (auto* bar = preview.findChild<QToolBar*>()) {

@@ -10,6 +10,7 @@
 
 #include <QPrinter>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "base/status.h"
@@ -23,12 +24,15 @@ class MazeView;
 // The option of the print dialog and the preview, for a grown maze.
 inline constexpr const char* kSolutionPageText = "the solution on a second page";
 
-// Draws the page on printer as its one page, whatever page range was chosen; with solution
-// and a grown maze, the solved maze follows on a second page, solved on a copy as Solve Maze
-// solves it (the document is not changed). The view's window and back buffer are left as they
-// were. Fails with a message when the printer cannot start (for instance an output file that
-// cannot be written).
-Status PrintPage(MazeView& view, QPrinter& printer, bool solution = false);
+// Runs draw with the view's document solved as Solve Maze solves it, then puts the document back
+// exactly: DocumentSession::DrawSolved, or edit's DrawSolved for a document of one's own.
+using SolvedScope = std::function<void(const std::function<void()>& draw)>;
+
+// Draws the page on printer as its one page, whatever page range was chosen; with solved and a
+// grown maze, the solved maze follows on a second page (the document is not changed). The
+// view's window and back buffer are left as they were. Fails with a message when the printer
+// cannot start (for instance an output file that cannot be written).
+Status PrintPage(MazeView& view, QPrinter& printer, const SolvedScope& solved = {});
 
 // The printer the program keeps between prints (the printer, paper and file chosen last),
 // with the print dialog, print preview and print setup around it.
@@ -43,9 +47,10 @@ class PrintController {
 
     // The print dialog, offering pages 1 to 1; on OK the page is printed. Shows the failure
     // when printing fails. True when a page was printed.
-    bool Print(MazeView& view, QWidget* parent);
+    // solved draws the solution page when it was asked for.
+    bool Print(MazeView& view, QWidget* parent, const SolvedScope& solved);
     // The print preview window on the same printer, showing exactly the printed page.
-    void Preview(MazeView& view, QWidget* parent);
+    void Preview(MazeView& view, QWidget* parent, const SolvedScope& solved);
     // The page setup dialog of the printer ("Print Setup...").
     bool PrintSetup(QWidget* parent);
 

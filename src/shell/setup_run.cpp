@@ -4,33 +4,26 @@
 #include "model/maze_setup.h"
 
 namespace tarnwick {
-namespace {
 
-void Redraw(MazeDocument& doc) {
-    doc.redrawNeeded = 1;
-    if (doc.views) doc.views->UpdateAllViews();
-}
-
-}  // namespace
-
-bool RunSetupSheet(MazeDocument& doc, int startPage, SetupSheetHost& host) {
-    SetupValues v =
-        FillSetupValues(doc, host.PanelVisible(), ReadSetting(doc.settings, Setting::CircularCells),
-                        ReadSetting(doc.settings, Setting::CircularPercentRad));
+bool RunSetupSheet(SetupStep doc, int startPage, SetupSheetHost& host) {
+    SetupValues v = FillSetupValues(doc.Document(), host.PanelVisible(),
+                                    ReadSetting(doc.Settings(), Setting::CircularCells),
+                                    ReadSetting(doc.Settings(), Setting::CircularPercentRad));
+    doc.KeepScale(v.scale);
     const bool ok = host.RunSheet(v, startPage);
     if (ok) {
         const SetupResult taken =
-            ApplySetup(doc, ChoiceOf(v), [&host] { return host.ConfirmLoss(); });
+            doc.Apply(ChoiceOf(v), [&host] { return host.ConfirmLoss(); });
         if (!taken.taken) {
-            Redraw(doc);
+            doc.Redraw();
             return true;
         }
         host.SetPanelVisible(v.showPanel);
         host.RestartPanelReloadTimer();
     }
     // After Cancel too; a new document lays itself out again after the sheet and takes them.
-    GiveRingValues(doc, v.innerCells, v.innerPercent);
-    Redraw(doc);
+    doc.GiveRingValues(v.innerCells, v.innerPercent);
+    doc.Redraw();
     return ok;
 }
 

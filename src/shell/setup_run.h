@@ -3,11 +3,13 @@
 // (after asking) only when the style, the counts or the ring values change.
 //
 // The sheet itself, the loss question and the panel are reached through SetupSheetHost, so
-// the order of the steps and of the settings writes is tested without any widget.
+// the order of the steps and of the settings writes is tested without any widget. The operation
+// reads the document and changes it only through the model's SetupStep.
 #pragma once
 
 #include <cstdint>
 
+#include "model/maze_setup.h"
 #include "shell/setup_values.h"
 
 namespace tarnwick {
@@ -34,10 +36,10 @@ class SetupSheetHost {
 };
 
 // The whole operation, step by step as the program has always done it, except that a scale
-// the layout cannot use never replaces the document's scale. Writes the settings through
-// doc.settings and redraws through doc.views. True when the sheet ended with OK (whatever the
+// the layout cannot use never replaces the document's scale. Writes the settings through the
+// document's store and redraws through its views. True when the sheet ended with OK (whatever the
 // loss question's answer). A layout the model refuses (counts from the settings beyond the
 // lattice's cell limit) leaves the document without lattices, as the model's reset does.
-bool RunSetupSheet(MazeDocument& doc, int startPage, SetupSheetHost& host);
+bool RunSetupSheet(SetupStep doc, int startPage, SetupSheetHost& host);
 
 }  // namespace tarnwick

@@ -165,20 +165,15 @@ void WidgetSetupSheetHost::RestartPanelReloadTimer() {
     if (restartPanelReloadTimer) restartPanelReloadTimer();
 }
 
-bool RunSetupSheetWithWidgets(MazeDocument& doc, int startPage, QWidget* parent) {
-    WidgetSetupSheetHost host(doc, parent);
-    return RunSetupSheet(doc, startPage, host);
-}
-
 SetupSheetRunner DefaultSetupSheetRunner() {
-    return [](DocumentSession& session, MazeDocument& doc, int page) {
-        WidgetSetupSheetHost host(doc, session.DialogParent());
+    return [](DocumentSession& session, const SetupSheetRequest& request) {
+        WidgetSetupSheetHost host(request.doc, session.DialogParent());
         host.panelVisible = [&session] { return session.PanelVisible() ? 1 : 0; };
         host.setPanelVisible = [&session](int32_t visible) { session.SetPanelVisible(visible); };
         host.restartPanelReloadTimer = [&session] {
             if (PanelPane* panel = session.Panel()) panel->RestartReloadTimer();
         };
-        return RunSetupSheet(doc, page, host);
+        return request.run(host);
     };
 }
 

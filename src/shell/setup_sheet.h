@@ -26,11 +26,17 @@ class MazeDocument;
 
 // How the document's sheet is run. The document asks its views for the sheet (RunSetupSheet
 // hook) inside a reset or a setup command; DocumentSession hands the request to a
-// SetupSheetRunner: it runs the sheet modally on page (0 style, 2 page, 3 advanced) for doc and
-// returns true when it ended with OK. It runs inside a reset or a command: it may change the
-// document's settings (and reset it through ResetDocument(true)) but must not replace the
-// document.
-using SetupSheetRunner = std::function<bool(DocumentSession& session, MazeDocument& doc, int page)>;
+// SetupSheetRunner, which returns true when the sheet ended with OK. The runner only reads the
+// document: request.run is the sheet's operation (RunSetupSheet of setup_run.h, which changes
+// the document only through the model's SetupStep) that runs the sheet through the host it is
+// given, page 0 style, 2 page or 3 advanced, and takes the values in. It runs inside a reset or a command and must not replace the document.
+struct SetupSheetRequest {
+    const MazeDocument& doc;
+    int page = 0;
+    std::function<bool(SetupSheetHost& host)> run;
+};
+using SetupSheetRunner =
+    std::function<bool(DocumentSession& session, const SetupSheetRequest& request)>;
 
 // The real sheet over the session's dialog parent, with the session's panel.
 SetupSheetRunner DefaultSetupSheetRunner();
@@ -90,7 +96,7 @@ class SetupSheet : public QDialog {
 // through the three functions; left empty they use the document's panel-visible mirror.
 class WidgetSetupSheetHost : public SetupSheetHost {
   public:
-    WidgetSetupSheetHost(MazeDocument& doc, QWidget* parent) : doc_(doc), parent_(parent) {}
+    WidgetSetupSheetHost(const MazeDocument& doc, QWidget* parent) : doc_(doc), parent_(parent) {}
 
     bool RunSheet(SetupValues& values, int startPage) override;
     bool ConfirmLoss() override;
@@ -103,12 +109,8 @@ class WidgetSetupSheetHost : public SetupSheetHost {
     std::function<void()> restartPanelReloadTimer;
 
   private:
-    MazeDocument& doc_;
+    const MazeDocument& doc_;
     QWidget* parent_;
 };
-
-// The real sheet over parent without a session: the panel-visible flag is the document's
-// mirror and there is no panel timer. True when the sheet ended with OK.
-bool RunSetupSheetWithWidgets(MazeDocument& doc, int startPage, QWidget* parent);
 
 }  // namespace tarnwick

@@ -195,7 +195,7 @@ SetupValues ValuesOf(const SetupChoice& c) {
     return v;
 }
 
-SetupValues FillSetupValues(MazeDocument& doc, int32_t panelVisible, int32_t storedRingCells,
+SetupValues FillSetupValues(const MazeDocument& doc, int32_t panelVisible, int32_t storedRingCells,
                             int32_t storedRingPercent) {
     return ValuesOf(CurrentSetup(doc, panelVisible, storedRingCells, storedRingPercent));
 }

@@ -112,7 +112,7 @@ SetupChoice ChoiceOf(const SetupValues& values);
 SetupValues ValuesOf(const SetupChoice& choice);
 
 // The values the sheet opens with: the model's CurrentSetup, in the pages' units.
-SetupValues FillSetupValues(MazeDocument& doc, int32_t panelVisible, int32_t storedRingCells,
+SetupValues FillSetupValues(const MazeDocument& doc, int32_t panelVisible, int32_t storedRingCells,
                             int32_t storedRingPercent);
 
 // The model's change test on the sheet's values.

@@ -2,12 +2,11 @@
 
 #include <map>
 
+#include "edit/document_commands.h"
 #include "model/maze_document.h"
-#include "model/maze_random.h"
 #include "model/run_state.h"
 #include "render/image_export.h"
 #include "view/maze_view.h"
-#include "view/ring_layout.h"
 
 namespace tarnwick {
 namespace {
@@ -34,24 +33,7 @@ QImage MakePicture(const PictureMaze& m) {
     RunState run;  // the program's first-document flag is none of this document's business
     MazeDocument doc(store, nullptr, [] { return kPictureSeed; });
     doc.SetRunState(run);
-    doc.style = m.style;
-    doc.columns = m.columns;
-    doc.rows = m.rows;
-    doc.fitToPage = 1;
-    doc.animate = 0;
-    doc.penWidth = 20;
-    doc.pageWidth = 999;
-    doc.pageHeight = 999 + doc.captionReserve;
-    if (!doc.LayoutLattices().ok()) return {};
-    if (doc.IsCircular()) {
-        if (CellLattice* first = doc.Lattice(0)) {
-            first->ringCells = 6;
-            first->innerRadiusFraction = 0.15;
-        }
-        LayoutRings(doc, RingPageExtent(doc.pageWidth, doc.pageHeight), doc.captionReserve);
-    }
-    doc.random.Seed(kPictureSeed);
-    doc.CreateMaze();
+    if (!GrowSampleMaze(doc, {m.style, m.columns, m.rows, kPictureSeed}).ok()) return {};
     MazeView view(doc);
     view.OnInitialUpdate();
     const QImage page = RenderPageImage(view, kPictureDpi, nullptr);

@@ -144,7 +144,7 @@ bool TarnwickApp::InitInstance(const QStringList& arguments) {
     else
         std::fprintf(stderr, "%s\n", MissingResourcesMessage().toLocal8Bit().constData());
     session_ = std::make_unique<DocumentSession>(*store_, installDefault);
-    session_->Document().SetRunState(run_);
+    session_->SetRunState(run_);
     window_ = std::make_unique<MainWindow>(*session_, &recent_);
     mazeView = &window_->Maze();
     panelWindow = &window_->Panel();

@@ -19,7 +19,7 @@ constexpr double kSideWeight = 1.2;
 constexpr double kCone = 1.5;
 
 const std::vector<int32_t>* RingTable(MazeView& view) {
-    MazeDocument& doc = view.Document();
+    const MazeDocument& doc = view.Document();
     view.LayoutRings();
     if (!doc.ringTable || !(view.ringThickness > 0)) return nullptr;
     return &*doc.ringTable;
@@ -35,7 +35,7 @@ int RingCells(MazeView& view, int row) {
 // Every drawn cell near the cursor's: two columns and rows either way in every lattice, or in
 // rings the cells within three of the same angle in the two rings either way.
 std::vector<CellRef> NearbyCells(MazeView& view, const CellRef& from, double angle) {
-    MazeDocument& doc = view.Document();
+    const MazeDocument& doc = view.Document();
     std::vector<CellRef> cells;
     const CellLattice* own = doc.Lattice(from.lattice);
     if (own && own->IsRing()) {
@@ -65,7 +65,7 @@ double RingAngle(MazeView& view, const CellRef& cell) {
 }  // namespace
 
 bool CursorCellDrawn(MazeView& view, const CellRef& cell) {
-    MazeDocument& doc = view.Document();
+    const MazeDocument& doc = view.Document();
     const CellLattice* l = cell.lattice < doc.latticeCount ? doc.Lattice(cell.lattice) : nullptr;
     if (!l || !l->InBounds(cell.column, cell.row) || cell.row >= doc.rows) return false;
     if (l->IsRing()) return cell.column < RingCells(view, cell.row);
@@ -74,7 +74,7 @@ bool CursorCellDrawn(MazeView& view, const CellRef& cell) {
 
 std::optional<PagePoint> CursorCellCentre(MazeView& view, const CellRef& cell) {
     if (!CursorCellDrawn(view, cell)) return std::nullopt;
-    MazeDocument& doc = view.Document();
+    const MazeDocument& doc = view.Document();
     const CellLattice& l = *doc.Lattice(cell.lattice);
     if (l.IsRing()) {
         const double a = RingAngle(view, cell) / 180.0 * kPi;
@@ -103,7 +103,7 @@ std::optional<PagePoint> CursorCellCentre(MazeView& view, const CellRef& cell) {
 
 bool ClampCellCursor(MazeView& view, CellCursor& cursor) {
     if (CursorCellDrawn(view, cursor.cell)) return true;
-    MazeDocument& doc = view.Document();
+    const MazeDocument& doc = view.Document();
     cursor.goalX.reset();
     cursor.goalY.reset();
     auto nearest = [&](int k) {

@@ -48,7 +48,7 @@ int RingCells(const MazeDocument& doc, int r) {
 void EditCells(MazeView& view, ToolWindow& window, DeviceContext& dc,
                const std::vector<CellRef>& cells, int value) {
     for (const CellRef& c : cells)
-        if (window.WriteCell(view.Document(), c, value))
+        if (window.WriteCell(c, value))
             view.DrawCell(&dc, c.column, c.row, c.lattice, CellDrawMode::Changed);
     if (value == CellState::Erased)
         for (const CellRef& c : cells) RedrawNeighbours(view, dc, c.column, c.row, c.lattice);
@@ -161,7 +161,7 @@ std::optional<int> DragValue(EditTool tool, DragState drag) {
 
 void EditCell(MazeView& view, ToolWindow& window, DeviceContext& dc, const CellRef& cell,
               int value) {
-    if (!window.WriteCell(view.Document(), cell, value)) return;
+    if (!window.WriteCell(cell, value)) return;
     view.DrawCell(&dc, cell.column, cell.row, cell.lattice, CellDrawMode::Changed);
     if (value == CellState::Erased) RedrawNeighbours(view, dc, cell.column, cell.row, cell.lattice);
 }
@@ -173,7 +173,6 @@ void RedrawCells(MazeView& view, DeviceContext& dc, const std::vector<CellRef>& 
 }
 
 bool OnLeftButtonDown(MazeView& view, ToolWindow& window, Point point, EditTool tool) {
-    MazeDocument& doc = view.Document();
     ClientDC dc(window);
     if (!dc.get()) return false;
     view.OnPrepareDC(*dc.get());
@@ -181,11 +180,11 @@ bool OnLeftButtonDown(MazeView& view, ToolWindow& window, Point point, EditTool 
     if (!hit.hit) return false;
 
     view.dragState = DragState::Left;
-    if (tool == EditTool::Start) window.AddMarkFlags(doc, MarkFlag::StartUsed);
-    if (tool == EditTool::Stop) window.AddMarkFlags(doc, MarkFlag::StopUsed);
+    if (tool == EditTool::Start) window.AddMarkFlags(MarkFlag::StartUsed);
+    if (tool == EditTool::Stop) window.AddMarkFlags(MarkFlag::StopUsed);
     if (tool == EditTool::GrowFromSelector) {
         dc.Release();
-        window.GrowFrom(doc, hit.cell);
+        window.GrowFrom(hit.cell);
         return false;
     }
     if (RectangleMode(view, tool)) {
@@ -199,10 +198,9 @@ bool OnLeftButtonDown(MazeView& view, ToolWindow& window, Point point, EditTool 
 }
 
 bool OnRightButtonDown(MazeView& view, ToolWindow& window, Point point, EditTool tool) {
-    MazeDocument& doc = view.Document();
     const int value = RightClickValue(tool).value_or(0);
-    if (tool == EditTool::Start) window.AddMarkFlags(doc, MarkFlag::StartUsed);
-    if (tool == EditTool::Stop) window.AddMarkFlags(doc, MarkFlag::StopUsed);
+    if (tool == EditTool::Start) window.AddMarkFlags(MarkFlag::StartUsed);
+    if (tool == EditTool::Stop) window.AddMarkFlags(MarkFlag::StopUsed);
 
     ClientDC dc(window);
     view.dragState = DragState::Right;
@@ -254,12 +252,12 @@ void OnButtonUp(MazeView& view, ToolWindow& window, bool square, EditTool tool) 
 }
 
 void ActivateCell(MazeView& view, ToolWindow& window, const CellRef& cell, EditTool tool) {
-    MazeDocument& doc = view.Document();
+    const MazeDocument& doc = view.Document();
     if (!InLattice(doc, cell)) return;
-    if (tool == EditTool::Start) window.AddMarkFlags(doc, MarkFlag::StartUsed);
-    if (tool == EditTool::Stop) window.AddMarkFlags(doc, MarkFlag::StopUsed);
+    if (tool == EditTool::Start) window.AddMarkFlags(MarkFlag::StartUsed);
+    if (tool == EditTool::Stop) window.AddMarkFlags(MarkFlag::StopUsed);
     if (tool == EditTool::GrowFromSelector) {
-        window.GrowFrom(doc, cell);
+        window.GrowFrom(cell);
         return;
     }
     if (const std::optional<int> value = LeftClickValue(tool)) {

@@ -1,12 +1,13 @@
 // The edit tools at work: the maze view's mouse handling as functions of the view and its
-// document, so that a window only turns its mouse events into these calls.
+// document, so that a window only turns its mouse events into these calls. The handlers only
+// read the document; every change goes through the window (ToolWindow), which hands it on.
 //
 // A tool writes a whole state word into the cell under the pointer and draws that cell on the
-// window at once; the rest of the page catches up at the next full drawing, which the
-// document's redrawNeeded asks for. The left button applies the window's tool, the right button
-// resets cells with every tool but START and STOP, which it places hidden. A drag goes on
-// until a button-up reaches the view, wherever the pointer went in between: the mouse is not
-// captured, so a button released outside the window leaves the drag running.
+// window at once; the rest of the page catches up at the next full drawing. The left button applies
+// the window's tool, the right button resets cells with every tool but START and STOP, which it
+// places hidden. A drag goes on until a button-up reaches the view, wherever the pointer went in
+// between: the mouse is not captured, so a button released outside the window leaves the drag
+// running.
 #pragma once
 
 #include <vector>
@@ -20,6 +21,16 @@ namespace tarnwick {
 
 class MazeView;
 
+// Where the tools' changes of the document go, for a window that has no session of its own.
+class ToolEdits {
+  public:
+    virtual ~ToolEdits() = default;
+    virtual bool WriteCell(const CellRef& cell, int value) = 0;
+    virtual void AddMarkFlags(int32_t flags) = 0;
+    virtual void EndEdit() {}
+    virtual void GrowFrom(const CellRef& cell) = 0;
+};
+
 // What the mouse handling asks of the window that shows the view.
 class ToolWindow {
   public:
@@ -29,24 +40,30 @@ class ToolWindow {
     // Each acquire is followed by one release; the handlers prepare it themselves.
     virtual DeviceContext* AcquireClientDC() = 0;
     virtual void ReleaseClientDC(DeviceContext* dc) = 0;
-    // The one way the tools change the document. A window of the program routes these to its
-    // document's commands, so that a click or a whole drag is one step to undo; the defaults
-    // write the document directly.
+    // The one way the tools change the document: a window of the program routes these to its
+    // session's commands, so that a click or a whole drag is one step to undo; a window
+    // without a session hands them to the ToolEdits it was given (edit/tool_edits.h). Without
+    // either, nothing is written.
     // Writes a cell's whole state word; false outside every lattice.
-    virtual bool WriteCell(MazeDocument& doc, const CellRef& cell, int value) {
-        return doc.SetCellState(cell.column, cell.row, cell.lattice, value) != 0;
+    virtual bool WriteCell(const CellRef& cell, int value) {
+        return edits_ && edits_->WriteCell(cell, value);
     }
     // START and STOP have been placed by hand: their used flags.
-    virtual void AddMarkFlags(MazeDocument& doc, int32_t flags) { doc.markFlags |= flags; }
-    // A button went up: the click or drag is over.
-    virtual void EndEdit() {}
-    // Grow From Selector: a Make Maze that starts at cell.
-    virtual void GrowFrom(MazeDocument& doc, const CellRef& cell) {
-        doc.growColumn = cell.column;
-        doc.growRow = cell.row;
-        doc.currentLattice = cell.lattice;
-        doc.CreateMaze();
+    virtual void AddMarkFlags(int32_t flags) {
+        if (edits_) edits_->AddMarkFlags(flags);
     }
+    // A button went up: the click or drag is over.
+    virtual void EndEdit() {
+        if (edits_) edits_->EndEdit();
+    }
+    // Grow From Selector: a Make Maze that starts at cell.
+    virtual void GrowFrom(const CellRef& cell) {
+        if (edits_) edits_->GrowFrom(cell);
+    }
+    void SetToolEdits(ToolEdits* edits) { edits_ = edits; }
+
+  private:
+    ToolEdits* edits_ = nullptr;
 };
 
 // The one way the tools change a cell: writes the state word through the window (nothing

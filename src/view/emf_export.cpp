@@ -65,7 +65,7 @@ Status ExportEmf(MazeView& view, const std::string& path) {
     return emf.SaveToFile(path);
 }
 
-Status ExportEmf(MazeDocument& doc, const std::string& path, PicturePen* pen) {
+Status ExportEmf(const MazeDocument& doc, const std::string& path, PicturePen* pen) {
     MazeView view(doc);
     view.OnInitialUpdate();
     if (pen) view.keepWallPen = pen->keep;

@@ -37,6 +37,6 @@ Status RecordPageMetafile(MazeView& view, std::vector<uint8_t>& bytes);
 // untouched.
 Status ExportEmf(MazeView& view, const std::string& path);
 // The same through a view of its own without a window (tarnwick-cli).
-Status ExportEmf(MazeDocument& doc, const std::string& path, PicturePen* pen = nullptr);
+Status ExportEmf(const MazeDocument& doc, const std::string& path, PicturePen* pen = nullptr);
 
 }  // namespace tarnwick

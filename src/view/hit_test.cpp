@@ -38,7 +38,7 @@ bool TestCandidate(MazeView& view, DeviceContext& dc, Point point, const CellRef
 
 CellHit HitRings(MazeView& view, DeviceContext& dc, Point point, Point p,
                  std::vector<CellRef>* examined) {
-    MazeDocument& doc = view.Document();
+    const MazeDocument& doc = view.Document();
     CellHit hit;
     view.LayoutRings();
     if (!doc.ringTable || !(view.ringThickness > 0)) return hit;
@@ -90,7 +90,7 @@ CellHit HitRings(MazeView& view, DeviceContext& dc, Point point, Point p,
 
 CellHit HitPolygons(MazeView& view, DeviceContext& dc, Point point, Point p,
                     std::vector<CellRef>* examined) {
-    MazeDocument& doc = view.Document();
+    const MazeDocument& doc = view.Document();
     CellHit hit;
     const int32_t sx = view.stepX, sy = view.stepY;
     if (sx == 0 || sy == 0) return hit;
@@ -128,7 +128,7 @@ CellHit HitPolygons(MazeView& view, DeviceContext& dc, Point point, Point p,
 
 CellHit HitTestCell(MazeView& view, DeviceContext& dc, Point point,
                     std::vector<CellRef>* examined) {
-    MazeDocument& doc = view.Document();
+    const MazeDocument& doc = view.Document();
     if (doc.latticeCount == 0) return {};
     const Point p = dc.DeviceToLogical(point);
     if (doc.IsCircular()) return HitRings(view, dc, point, p, examined);
@@ -136,7 +136,7 @@ CellHit HitTestCell(MazeView& view, DeviceContext& dc, Point point,
 }
 
 int32_t HitOutline(MazeView& view, int column, int row, int lattice, DeviceContext& dc) {
-    MazeDocument& doc = view.Document();
+    const MazeDocument& doc = view.Document();
     const CellLattice* l = doc.Lattice(lattice);
     if (!l) {
         view.outlinePoints.clear();
@@ -175,7 +175,7 @@ int32_t HitOutline(MazeView& view, int column, int row, int lattice, DeviceConte
 }
 
 void RedrawNeighbours(MazeView& view, DeviceContext& dc, int column, int row, int lattice) {
-    MazeDocument& doc = view.Document();
+    const MazeDocument& doc = view.Document();
     const CellLattice* l = doc.Lattice(lattice);
     if (!l) return;
     const bool ring = l->IsRing();

@@ -56,7 +56,7 @@ double SmallestCellStep(const MazeView& view) {
 }
 
 double MeasureSmallestCellStep(MazeView& view) {
-    MazeDocument& doc = view.Document();
+    const MazeDocument& doc = view.Document();
     if (doc.latticeCount == 0) return 0;
     if (doc.lattices[0]->IsRing()) view.LayoutRings();
     view.stepX = doc.CellStepX();
@@ -65,7 +65,7 @@ double MeasureSmallestCellStep(MazeView& view) {
 }
 
 LegiblePen BeginPicturePen(MazeView& view, double pixelsPerUnit, int32_t minimumWidth) {
-    MazeDocument& doc = view.Document();
+    const MazeDocument& doc = view.Document();
     view.wallPenWidth.reset();
     if (doc.latticeCount == 0) return {doc.penWidth, PenVerdict::Legible};
     const LegiblePen pen = ChooseLegiblePen({doc.penWidth, view.keepWallPen},

@@ -91,18 +91,18 @@ std::optional<std::pair<int, int>> PixelUnder(const MaskArea& area, ImageSize si
                      std::clamp(static_cast<int>(std::floor(v - shift)), 0, size.height - 1)};
 }
 
-void Decide(MazeDocument& doc, const MaskPicture& picture, const MaskOptions& options,
+void Decide(const MaskWrite& write, const MaskPicture& picture, const MaskOptions& options,
             const MaskArea& area, ImageSize size, double x, double y, int c, int r, int k) {
     const auto at = PixelUnder(area, size, x, y);
     if (!at) return;
     const std::optional<Rgb> pixel = picture.PixelAt(at->first, at->second);
     if (!pixel) return;
-    if (const auto state = MaskStateFor(*pixel, options)) doc.SetCellState(c, r, k, *state);
+    if (const auto state = MaskStateFor(*pixel, options)) write({c, r, k}, *state);
 }
 
 void MaskRings(MazeView& view, const MaskPicture& picture, const MaskOptions& options,
-               ImageSize size) {
-    MazeDocument& doc = view.Document();
+               ImageSize size, const MaskWrite& write) {
+    const MazeDocument& doc = view.Document();
     if (!(view.ringThickness > 0)) view.LayoutRings();
     if (!doc.ringTable || !(view.ringThickness > 0)) return;
     const auto& table = *doc.ringTable;
@@ -120,21 +120,22 @@ void MaskRings(MazeView& view, const MaskPicture& picture, const MaskOptions& op
         for (int c = 0; c < table[r]; ++c) {
             if (!lattice.InBounds(c, r)) continue;
             const Point p = view.RingPoint((c + 0.5) * da, radius);
-            Decide(doc, picture, options, area, size, p.x, -static_cast<double>(p.y), c, r, 0);
+            Decide(write, picture, options, area, size, p.x, -static_cast<double>(p.y), c, r, 0);
         }
     }
 }
 
 }  // namespace
 
-Status ApplyMask(MazeView& view, const LoadedBitmap& picture) {
+Status ApplyMask(MazeView& view, const LoadedBitmap& picture, const MaskWrite& write) {
     if (view.Document().IsCircular()) return Status::InvalidArgument(kMaskCircularRefusal);
     if (!picture.HasHandle()) return Status::InvalidArgument("the mask picture is empty");
-    return ApplyMask(view, BitmapMaskPicture(picture), MaskOptions{});
+    return ApplyMask(view, BitmapMaskPicture(picture), MaskOptions{}, write);
 }
 
-Status ApplyMask(MazeView& view, const MaskPicture& picture, const MaskOptions& options) {
-    MazeDocument& doc = view.Document();
+Status ApplyMask(MazeView& view, const MaskPicture& picture, const MaskOptions& options,
+                 const MaskWrite& write) {
+    const MazeDocument& doc = view.Document();
     if (const Status checked = options.Check(); !checked.ok()) return checked;
     const ImageSize size = picture.Size();
     if (size.width < 1 || size.height < 1)
@@ -144,7 +145,7 @@ Status ApplyMask(MazeView& view, const MaskPicture& picture, const MaskOptions& 
     if (doc.latticeCount <= 0) return Status::InvalidArgument("the document has no cells to mask");
 
     if (doc.lattices[0]->IsRing()) {
-        MaskRings(view, picture, options, size);
+        MaskRings(view, picture, options, size, write);
     } else {
         view.ComputeExtents(ExtentSteps::AsHeld);
         const MaskArea area =
@@ -168,12 +169,11 @@ Status ApplyMask(MazeView& view, const MaskPicture& picture, const MaskOptions& 
                         sumX += p.x;
                         sumY += p.y;
                     }
-                    Decide(doc, picture, options, area, size, sumX / n, sumY / n, c, r, k);
+                    Decide(write, picture, options, area, size, sumX / n, sumY / n, c, r, k);
                 }
             }
         }
     }
-    if (doc.views) doc.views->UpdateAllViews();
     return Status::OK();
 }
 
@@ -189,12 +189,12 @@ ImageSize MaskRenderSize(const MazeDocument& doc) {
     return {side(doc.columns), side(doc.rows)};
 }
 
-Status ApplyMaskFile(MazeView& view, const std::string& path) {
+Status ApplyMaskFile(MazeView& view, const std::string& path, const MaskWrite& write) {
     if (view.Document().IsCircular()) return Status::InvalidArgument(kMaskCircularRefusal);
     LoadedBitmap picture;
     if (const Status loaded = picture.LoadFromFile(path); !loaded.ok())
         return Status::Corruption(MaskLoadError(path, loaded));
-    return ApplyMask(view, picture);
+    return ApplyMask(view, picture, write);
 }
 
 std::string MaskLoadError(const std::string& path, const Status& loaded) {

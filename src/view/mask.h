@@ -8,6 +8,7 @@
 // takes the colour at its centre.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -55,16 +56,21 @@ std::optional<int> MaskStateFor(Rgb pixel, const MaskOptions& options);
 // With no span (one column, or one row) the middle of the picture is sampled.
 int MaskPixelFor(int extent, double centre, double low, double high);
 
+// Where the mask's decisions go: the command that applies a mask writes each decided cell's
+// new state word (the view itself only reads its document).
+using MaskWrite = std::function<void(const CellRef& cell, int state)>;
+
 // Lays the loaded picture over the view's document: measures the cells with
-// ComputeExtents(ExtentSteps::AsHeld), decides every cell and writes changed ones with
-// SetCellState, then updates the document's views. Changes nothing, and says why, for a CIRCULAR
-// document, a document without lattices or an empty picture.
-Status ApplyMask(MazeView& view, const LoadedBitmap& picture);
+// ComputeExtents(ExtentSteps::AsHeld), decides every cell and hands each decided one to write,
+// in the order the cells are walked. Decides nothing, and says why, for a CIRCULAR document, a
+// document without lattices or an empty picture.
+Status ApplyMask(MazeView& view, const LoadedBitmap& picture, const MaskWrite& write);
 
 // Any picture with options. The CIRCULAR style is masked too (the ring geometry is laid out
 // when the view has none). Changes nothing, and says why, for options that do not check, a
 // document without cells or an empty picture.
-Status ApplyMask(MazeView& view, const MaskPicture& picture, const MaskOptions& options);
+Status ApplyMask(MazeView& view, const MaskPicture& picture, const MaskOptions& options,
+                 const MaskWrite& write);
 
 // The size at which a picture without pixels of its own (SVG) is drawn for this document:
 // two pixels a cell each way, within 16 to 4096 a side.
@@ -73,7 +79,7 @@ ImageSize MaskRenderSize(const MazeDocument& doc);
 // Apply BMP Mask on a chosen file: refuses the CIRCULAR style before reading anything, then
 // loads the file and applies it. A file that does not load changes no cell; the status says
 // "cannot load the mask PATH: <reason>".
-Status ApplyMaskFile(MazeView& view, const std::string& path);
+Status ApplyMaskFile(MazeView& view, const std::string& path, const MaskWrite& write);
 
 // That message for a picture that did not load with status `loaded`.
 std::string MaskLoadError(const std::string& path, const Status& loaded);

@@ -64,9 +64,10 @@ int32_t Origin(int index, int32_t step) {
 
 }  // namespace
 
-MazeView::MazeView(MazeDocument& doc, ViewWindow* window)
+MazeView::MazeView(const MazeDocument& doc, ViewWindow* window)
     : outlinePoints(16), doc_(doc), window_(window) {
     arcPoints_.reserve(12);
+    drawnRedraws_ = doc.RedrawCount();
 }
 
 void MazeView::ReadSteps() {
@@ -277,8 +278,8 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
     const Point scroll = client ? window_->ScrollPosition() : Point{};
     // A new back buffer is blank: it is drawn even when the document asked for nothing. One
     // of the client area is drawn again when the window scrolled.
-    const bool wanted = doc_.redrawNeeded || !onScreen || backBufferBlank_ ||
-                        (client && !(scroll == drawnScroll_));
+    const bool wanted =
+        RedrawPending() || !onScreen || backBufferBlank_ || (client && !(scroll == drawnScroll_));
     if (doc_.latticeCount > 0 && target && wanted) {
         const CellLattice& first = *doc_.lattices[0];
         if (first.IsRing()) LayoutRings();
@@ -372,7 +373,7 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
         // Only a redrawn back buffer answers the document's request: after an export the
         // window still has to catch up.
         if (onScreen) {
-            doc_.redrawNeeded = false;
+            drawnRedraws_ = doc_.RedrawCount();
             backBufferBlank_ = false;
             drawnScroll_ = scroll;
         }
@@ -434,8 +435,9 @@ MazeView::CellWindow MazeView::VisibleCells(DeviceContext& prepared) const {
     return all;
 }
 
-void MazeView::OnPrint(DeviceContext& dc) {
-    printOffset = {doc_.leftMargin, doc_.topMargin};
+void MazeView::OnPrint(DeviceContext& dc, PrintMargins margins) {
+    printOffset =
+        margins == PrintMargins::Document ? Point{doc_.leftMargin, doc_.topMargin} : Point{0, 0};
     const Point org = dc.WindowOrg();
     dc.SetWindowOrg(
         {Clamp32(int64_t{org.x} - printOffset.x), Clamp32(int64_t{org.y} + printOffset.y)});

@@ -45,6 +45,9 @@ enum class ExtentSteps { AsHeld, WholePixels };
 // forward or backward; an arc appends 11 points, or 3 (start, middle, end) for the Three kinds.
 enum class RingPiece { Draw, Forward, Backward, ThreeForward, ThreeBackward };
 
+// Where a printed page starts: at the document's margins, or at the context's origin.
+enum class PrintMargins { Document, None };
+
 // The caption printed at the foot of every page.
 inline constexpr const char* kCaptionText = "WWW.TARNWICK.EXAMPLE";
 
@@ -96,12 +99,17 @@ class ViewWindow {
 class MazeView {
   public:
     // window may be null: no window, a 96 dpi screen. Both must outlive the view.
-    explicit MazeView(MazeDocument& doc, ViewWindow* window = nullptr);
+    explicit MazeView(const MazeDocument& doc, ViewWindow* window = nullptr);
     MazeView(const MazeView&) = delete;
     MazeView& operator=(const MazeView&) = delete;
 
-    MazeDocument& Document() const { return doc_; }
-
+    // The view only reads its document: its changes come through commands.
+    const MazeDocument& Document() const { return doc_; }
+    // The document changed in a way that needs every cell drawn again since the back buffer
+    // was last drawn.
+    bool RedrawPending() const { return doc_.RedrawCount() != drawnRedraws_; }
+    // The next drawing on the screen draws every cell again, whatever the document asks.
+    void InvalidateBackBuffer() { backBufferBlank_ = true; }
 
     // Window events.
     void OnInitialUpdate();
@@ -120,8 +128,9 @@ class MazeView {
     // Draws the page: through the back buffer onto dc for the screen, straight onto dc for a
     // page (and always for a printing context).
     void OnDraw(DeviceContext& dc, DrawTarget target = DrawTarget::Screen);
-    // Printing and PDF: the page at the document's margins, drawn as a page.
-    void OnPrint(DeviceContext& dc);
+    // Printing and PDF: the page at the document's margins (or at none, for a page placed by
+    // its caller), drawn as a page.
+    void OnPrint(DeviceContext& dc, PrintMargins margins = PrintMargins::Document);
 
     // One cell. dc null: drawn on the window's scratch context, prepared here, if it has one.
     // On a page, erased and hidden cells are left out.
@@ -299,10 +308,12 @@ class MazeView {
     StartDots startDots_;
     DeviceContext* deviceRing_ = nullptr;  // the context DrawRingCell maps for, if any
 
-    MazeDocument& doc_;
+    const MazeDocument& doc_;
     ViewWindow* window_;
     DeviceContext* backDC_ = nullptr;
     bool backBufferBlank_ = false;
+    // The document's RedrawCount when the back buffer was last drawn.
+    uint64_t drawnRedraws_ = 0;
     Point drawnScroll_;  // the scroll position a client back buffer was drawn for
     std::vector<Point> arcPoints_;  // the 11 points of one drawn arc
     // What the last measuring walked: the extents depend on nothing else, so the same key gives

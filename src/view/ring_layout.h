@@ -38,6 +38,10 @@ struct RingGeometry {
     }
 };
 
+// The circle constant as the ring formulas have always used it; full precision would move
+// the ring boundaries of existing documents.
+inline constexpr double kRingTwoPi = 6.2831853071796;
+
 // The most cells the ring lattice may hold (its rectangle: outermost count by ring count).
 inline constexpr int64_t kMaxRingLatticeCells = int64_t{1} << 24;
 
@@ -46,15 +50,10 @@ inline constexpr int64_t kMaxRingLatticeCells = int64_t{1} << 24;
 // nearest, halves away from zero. 8500 x 11000 gives (8510, -11000).
 Size RingPageExtent(int32_t pageWidth, int32_t pageHeight);
 
-// Computes the ring geometry from pageExtent, captionHeight and lattice 0's ringCells and
-// innerRadiusFraction. Only when the document has no ring table yet (and the result is
-// TableBuilt) it also builds doc.ringTable, sets doc.rows to the ring count and doc.columns
-// to the outermost ring's count, resizes lattice 0 to them and gives every cell past its
-// ring's count the state word Erased. For NoRings and TooLarge the document is untouched.
-RingGeometry LayoutRings(MazeDocument& doc, Size pageExtent, int32_t captionHeight);
-
-// The same geometry without building anything: drawing and hit testing read the ring table
-// that laying out or loading the document built. Without one the result is NoRings.
+// The ring geometry from pageExtent, captionHeight and lattice 0's ringCells and
+// innerRadiusFraction, for the ring table that laying out or loading the document built
+// (edit/ring_table.h builds it; drawing and hit testing never do). Without a table the
+// result is NoRings.
 RingGeometry MeasureRings(const MazeDocument& doc, Size pageExtent, int32_t captionHeight);
 
 }  // namespace tarnwick

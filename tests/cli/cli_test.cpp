@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
+#include "edit/ring_table.h"
 #include "model/document_file.h"
 #include "model/maze_document.h"
 #include "model/maze_random.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "edit/document_commands.h"
 #include "imaging/loaded_bitmap.h"
 #include "model/document_file.h"
 #include "model/maze_document.h"
@@ -81,7 +82,7 @@ TEST_F(PictureCliTest, MakeAppliesTheMaskBeforeGrowing) {
     LoadedBitmap mask;
     ASSERT_TRUE(mask.LoadFromFile(picture).ok());
     MazeView view(doc);
-    ASSERT_TRUE(ApplyMask(view, mask).ok());
+    ASSERT_TRUE(ApplyMask(view, mask, MaskWriteTo(doc)).ok());
     doc.CreateMaze();
     EXPECT_EQ(ReadBytes(Path("m.qlt")), SaveDocumentToBytes(doc));
 

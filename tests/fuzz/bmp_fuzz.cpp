@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "edit/document_commands.h"
 #include "fuzz_check.h"
 #include "fuzz_gui.h"
 #include "imaging/loaded_bitmap.h"
@@ -47,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.scale = 500;
     (void)doc.LayoutLattices();
     MazeView view(doc);
-    FuzzCheck(ApplyMask(view, picture).ok());
+    FuzzCheck(ApplyMask(view, picture, MaskWriteTo(doc)).ok());
     return static_cast<int>(sum & 0);
 }

@@ -43,7 +43,7 @@ build() {
     local cxx=(clang++ -std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer
                -fsanitize=address,undefined -fno-sanitize-recover=undefined
                -I"$root/src" -I"$root/tests" $(qt_flags --cflags))
-    local sources=("$root"/src/base/*.cpp "$root"/src/online/core/*.cpp "$root"/src/model/*.cpp "$root"/src/imaging/*.cpp "$root"/src/view/*.cpp "$root"/src/render/*.cpp)
+    local sources=("$root"/src/base/*.cpp "$root"/src/online/core/*.cpp "$root"/src/model/*.cpp "$root"/src/imaging/*.cpp "$root"/src/view/*.cpp "$root"/src/edit/*.cpp "$root"/src/render/*.cpp)
     local objects=() stale=()
     for s in "${sources[@]}"; do
         local o=$out/obj/$(basename "$(dirname "$s")")_$(basename "$s" .cpp).o

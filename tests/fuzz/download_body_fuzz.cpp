@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "edit/document_commands.h"
 #include "fuzz_check.h"
 #include "fuzz_gui.h"
 #include "imaging/loaded_bitmap.h"
@@ -77,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BoxTemplate(doc);
         MazeView view(doc);
         const std::vector<uint8_t> before = SaveDocumentToBytes(doc);
-        if (!ApplyMaskFile(view, path).ok()) FuzzCheck(SaveDocumentToBytes(doc) == before);
+        if (!ApplyMaskFile(view, path, MaskWriteTo(doc)).ok())
+            FuzzCheck(SaveDocumentToBytes(doc) == before);
     }
     ::unlink(path.c_str());
     return 0;

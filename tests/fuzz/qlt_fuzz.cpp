@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "edit/document_commands.h"
+#include "edit/ring_table.h"
 #include "fuzz_check.h"
 #include "fuzz_gui.h"
 #include "imaging/loaded_bitmap.h"
@@ -169,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!doc.IsCircular()) {
         LoadedBitmap picture;
         FuzzCheck(picture.LoadFromMemory(MaskBmp()).ok());
-        (void)ApplyMask(view, picture);
+        (void)ApplyMask(view, picture, MaskWriteTo(doc));
     }
     doc.CreateMaze();
     DrawEverything(view, doc);

@@ -44,7 +44,7 @@ TEST(Growth, SeedOneBoxTwoByOne) {
     MazeDocument& doc = *f.doc;
     Layout(doc, CellStyle::Box, 2, 1);
     doc.seed = 1;
-    doc.redrawNeeded = 0;
+    const uint64_t redraws = doc.RedrawCount();
     doc.CreateMaze();
     EXPECT_EQ(Cell(doc, 1, 0).passages, 8) << "side 4 open";
     EXPECT_EQ(Cell(doc, 0, 0).passages, 2) << "side 2 open";
@@ -52,7 +52,7 @@ TEST(Growth, SeedOneBoxTwoByOne) {
     EXPECT_EQ(Cell(doc, 1, 0).state, CellState::Stop);
     EXPECT_EQ(doc.mazeMade, 1);
     EXPECT_EQ(doc.templateMode, 0);
-    EXPECT_EQ(doc.redrawNeeded, 1);
+    EXPECT_GT(doc.RedrawCount(), redraws);
     EXPECT_TRUE(doc.frontier.Empty());
     // The growth ended on the cell its first step entered, (0, 0).
     EXPECT_EQ(doc.growColumn, 0);

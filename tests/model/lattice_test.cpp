@@ -385,20 +385,20 @@ TEST(Document, SetCellStateReplacesTheStateWordOnly) {
     Layout(*f.doc, CellStyle::Box, 3, 2);
     MazeDocument& doc = *f.doc;
     doc.lattices[0]->CellAt(2, 1) = {CellState::Blackened | CellState::Frontier, 0x05};
-    doc.redrawNeeded = 0;
+    uint64_t redraws = doc.RedrawCount();
     EXPECT_EQ(doc.SetCellState(2, 1, 0, 0x50), 1);
     EXPECT_EQ(doc.lattices[0]->CellAt(2, 1).state, 0x50);
     EXPECT_EQ(doc.lattices[0]->CellAt(2, 1).passages, 0x05);
-    EXPECT_EQ(doc.redrawNeeded, 1);
+    EXPECT_GT(doc.RedrawCount(), redraws);
 
-    doc.redrawNeeded = 0;
+    redraws = doc.RedrawCount();
     const auto before = test::Snapshot(doc);
     EXPECT_EQ(doc.SetCellState(3, 1, 0, 2), 0);
     EXPECT_EQ(doc.SetCellState(0, -1, 0, 2), 0);
     EXPECT_EQ(doc.SetCellState(0, 0, 1, 2), 0) << "no second lattice";
     EXPECT_EQ(doc.SetCellState(0, 0, -1, 2), 0);
     EXPECT_TRUE(test::SameCells(before, test::Snapshot(doc)));
-    EXPECT_EQ(doc.redrawNeeded, 0);
+    EXPECT_EQ(doc.RedrawCount(), redraws);
 }
 
 struct AcrossCase {

@@ -55,7 +55,7 @@ TEST(Settings, ConstructionReadsEveryValueInOrderWithDefaults) {
     EXPECT_EQ(doc.templateMode, 1);
     EXPECT_EQ(doc.mazeMade, 0);
     EXPECT_EQ(doc.markFlags, 0);
-    EXPECT_EQ(doc.redrawNeeded, 0);
+    EXPECT_EQ(doc.RedrawCount(), 0u);
     EXPECT_EQ(doc.leftMargin, 0);
     EXPECT_EQ(doc.topMargin, 100);
     EXPECT_EQ(doc.captionReserve, 250);
@@ -180,7 +180,7 @@ TEST(Settings, ResetReturnsToTheTemplateState) {
     EXPECT_EQ(doc.entrySide, -1);
     EXPECT_EQ(doc.leftMargin, 0);
     EXPECT_EQ(doc.topMargin, 100);
-    EXPECT_EQ(doc.redrawNeeded, 1);
+    EXPECT_GT(doc.RedrawCount(), 0u);
     EXPECT_TRUE(doc.frontier.Empty());
     EXPECT_EQ(doc.seed, 42);
     // The registry's settings are back (Box 10 x 10) and laid out.
@@ -305,8 +305,8 @@ TEST_P(CellStepTest, StepsFollowPageOrScale) {
     doc.scale = c.scale;
     EXPECT_EQ(doc.CellStepX(), c.stepX);
     EXPECT_EQ(doc.CellStepY(), c.stepY);
-    EXPECT_EQ(doc.cellWidth, c.stepX);
-    EXPECT_EQ(doc.cellHeight, -c.stepY);
+    EXPECT_EQ(doc.CellWidth(), c.stepX);
+    EXPECT_EQ(doc.CellHeight(), -c.stepY);
 }
 
 INSTANTIATE_TEST_SUITE_P(

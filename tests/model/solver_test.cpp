@@ -95,7 +95,7 @@ TEST_F(BoxSolve, OnlyStopClosesEverythingEndingAtStop) {
     const std::vector<std::pair<std::string, int>> want{
         {"draw", 0}, {"pause", 7}, {"draw", 1}, {"pause", 7}};
     EXPECT_EQ(seq, want);
-    EXPECT_EQ(doc.redrawNeeded, 1);
+    EXPECT_GT(doc.RedrawCount(), 0u);
 }
 
 TEST_F(BoxSolve, MarksDecideWhatIsAnEnd) {
@@ -215,11 +215,11 @@ TEST(Clear, KeepsTheTemplateAndItsMarks) {
     const int gc = doc.growColumn, gr = doc.growRow, gl = doc.currentLattice;
     RecordingViews views;
     doc.SetViews(&views);
-    doc.redrawNeeded = 0;
+    const uint64_t redraws = doc.RedrawCount();
     doc.ClearMaze();
     EXPECT_EQ(doc.mazeMade, 0);
     EXPECT_EQ(doc.templateMode, 1);
-    EXPECT_EQ(doc.redrawNeeded, 1);
+    EXPECT_GT(doc.RedrawCount(), redraws);
     EXPECT_EQ(views.Count("update"), 1);
     EXPECT_EQ(doc.lattices[0]->CellAt(2, 2).state, CellState::Blackened);
     EXPECT_EQ(doc.lattices[1]->CellAt(3, 1).state, 0x50);

@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include "edit/tool_edits.h"
 #include "render/image_view_window.h"
 #include "view/edit_tools.h"
 #include "view/view_test_support.h"
@@ -21,6 +22,8 @@ class ScrolledImageWindow : public ImageViewWindow {
 TEST(ToolWindow, ToolDrawsIntoTheBackBufferAtThePagePosition) {
     ViewDoc d;  // steps of 500 thousandths: 48 pixels at 96 dpi
     ScrolledImageWindow window;
+    DocumentToolEdits edits(*d.doc);
+    window.SetToolEdits(&edits);
     MazeView view(*d.doc, &window);
     EXPECT_EQ(window.AcquireClientDC(), nullptr);  // no back buffer yet
     view.OnInitialUpdate();

@@ -5,6 +5,7 @@
 
 #include "edit/document_commands.h"
 #include "model/document_file.h"
+#include "session_access.h"
 #include "shell/animation_replay.h"
 #include "shell/command_ids.h"
 #include "shell/maze_widget.h"
@@ -103,7 +104,7 @@ TEST_F(AnimatedMakeTest, SavedBytesAreThoseOfAGrowthWithoutAnimation) {
     for (int style : styles) {
         SCOPED_TRACE(style);
         LayOut(style, 9, 7);
-        MazeDocument& doc = session->Document();
+        MazeDocument& doc = MutableDocument(*session);
         const std::vector<uint8_t> layout = SaveDocumentToBytes(doc);
         auto grown = [&](int animate) {
             EXPECT_TRUE(LoadDocumentFromBytes(doc, layout).ok());

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QScrollBar>
 
+#include "session_access.h"
 #include "shell/command_ids.h"
 #include "shell/document_session.h"
 #include "shell/main_window.h"
@@ -35,7 +36,7 @@ class AreaToolsTest : public ShellFixture {
             n += m.state == CellState::Blackened;
         return n;
     }
-    MazeCell& Cell(int c, int r) { return session->Document().lattices[0]->CellAt(c, r); }
+    MazeCell& Cell(int c, int r) { return MutableDocument(*session).lattices[0]->CellAt(c, r); }
 };
 
 TEST_F(AreaToolsTest, ABrushDragIsOneUndoStep) {

@@ -7,6 +7,7 @@
 
 #include "edit/document_commands.h"
 #include "model/document_file.h"
+#include "session_access.h"
 #include "shell/document_session.h"
 #include "shell/main_window.h"
 #include "shell_test_support.h"
@@ -31,7 +32,7 @@ std::vector<uint8_t> ReadBytes(const QString& path) {
 // tool's drag is one step however many cells it writes.
 TEST_F(DocumentSessionTest, OneChangePerCommandAndADragIsOneStep) {
     NewLaidOutDocument();
-    MazeDocument& doc = session->Document();
+    MazeDocument& doc = MutableDocument(*session);
     QSignalSpy typed(session.get(), &DocumentSession::documentChanged);
     QSignalSpy whole(session.get(), &DocumentSession::changed);
     const std::vector<uint8_t> empty = Bytes(doc);
@@ -87,10 +88,10 @@ TEST_F(DocumentSessionTest, TheSavedStateIsWhereModifiedEnds) {
 TEST_F(DocumentSessionTest, CommandsUndoAndRedoAreRefusedWhileBusy) {
     NewLaidOutDocument();
     session->MakeMaze();
-    MazeDocument& doc = session->Document();
+    MazeDocument& doc = MutableDocument(*session);
     const std::vector<uint8_t> grown = Bytes(doc);
     bool refused = false;
-    session->SetSetupSheetRunner([&](DocumentSession& s, MazeDocument&, int) {
+    session->SetSetupSheetRunner([&](DocumentSession& s, const SetupSheetRequest&) {
         refused = !s.Undo() && !s.Redo() && !s.Apply(ClearMazeCommand()).ok() &&
                   !s.EditCell({0, 0, 0}, CellState::Blackened);
         return false;
@@ -106,7 +107,7 @@ TEST_F(DocumentSessionTest, CommandsUndoAndRedoAreRefusedWhileBusy) {
 TEST_F(DocumentSessionTest, OpenHasNoSideEffectsOnFailureAndOneChangeOnSuccess) {
     store->WriteInt("size", "type", CellStyle::Circular);
     NewLaidOutDocument();
-    MazeDocument& doc = session->Document();
+    MazeDocument& doc = MutableDocument(*session);
     ASSERT_TRUE(doc.ringTable.has_value()) << "a new CIRCULAR document has its rings";
     session->MakeMaze();
     const QString good = Path("rings.qlt");

@@ -85,7 +85,8 @@ class InfoPanelPaneTest : public ::testing::Test {
         store->WriteText("Online", "PingHosts", "127.0.0.1");
         ProcessRunState().firstDocument = false;
         session = std::make_unique<DocumentSession>(*store);
-        session->SetSetupSheetRunner([](DocumentSession&, MazeDocument&, int) { return true; });
+        session->SetSetupSheetRunner(
+            [](DocumentSession&, const SetupSheetRequest&) { return true; });
         window = std::make_unique<MainWindow>(*session);
         window->resize(1000, 700);
         window->show();
@@ -269,7 +270,7 @@ TEST(InfoPanelPaneSilentServer, NothingWaitsForTheServer) {
     store.WriteText("Online", "PingHosts", "127.0.0.1");
     store.WriteInt("Online", "StallTimeoutMs", 1500);
     DocumentSession session(store);
-    session.SetSetupSheetRunner([](DocumentSession&, MazeDocument&, int) { return true; });
+    session.SetSetupSheetRunner([](DocumentSession&, const SetupSheetRequest&) { return true; });
     MainWindow window(session);
     window.resize(900, 600);
     window.show();

@@ -11,6 +11,7 @@
 #include <QPrintPreviewWidget>
 
 #include "model/document_file.h"
+#include "session_access.h"
 #include "shell/about_dialog.h"
 #include "shell/bitmap_setup_dialog.h"
 #include "shell/clickable_label.h"
@@ -35,7 +36,7 @@ class ExportCommands : public ShellFixture {
         window->show();
         NewLaidOutDocument();
     }
-    MazeDocument& Doc() { return session->Document(); }
+    MazeDocument& Doc() { return MutableDocument(*session); }
     TempFolder folder;
     ModalDriver driver;
 };

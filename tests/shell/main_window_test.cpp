@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "session_access.h"
 #include "shell/command_ids.h"
 #include "shell/file_dialogs.h"
 #include "shell/maze_widget.h"
@@ -259,7 +260,7 @@ TEST_F(MainWindowTest, IdleMakeAndSolveSayWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewLaidOutDocument();
-        MazeDocument& doc = session->Document();
+        MazeDocument& doc = MutableDocument(*session);
         for (int r = 0; r < doc.rows; ++r)
             for (int col = 0; col < doc.columns; ++col)
                 if (c.blackened(col, r)) session->EditCell({col, r, 0}, CellState::Blackened);

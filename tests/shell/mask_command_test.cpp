@@ -8,6 +8,7 @@
 #include <QSpinBox>
 
 #include "edit/document_commands.h"
+#include "session_access.h"
 #include "shell/document_session.h"
 #include "shell/mask_command.h"
 #include "shell/mask_options_dialog.h"
@@ -30,7 +31,7 @@ std::vector<int> States(MazeDocument& doc) {
 struct MaskFixture {
     MaskFixture() {
         ProcessRunState().firstDocument = false;
-        MazeDocument& doc = session.Document();
+        MazeDocument& doc = MutableDocument(session);
         doc.animate = 0;
         doc.columns = 10;
         doc.rows = 10;
@@ -38,7 +39,9 @@ struct MaskFixture {
         doc.scale = 500;
         (void)doc.LayoutLattices();
     }
-    MazeCell& Cell(int column, int row) { return session.Document().lattices[0]->CellAt(column, row); }
+    MazeCell& Cell(int column, int row) {
+        return MutableDocument(session).lattices[0]->CellAt(column, row);
+    }
     void Choose(const QString& path) {
         driver.Then<QFileDialog>([path](QFileDialog* dialog) {
             EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
@@ -68,7 +71,7 @@ TEST(ApplyPictureMask, ABlackPictureBlackensEveryCell) {
     f.Confirm();
     EXPECT_TRUE(ApplyPictureMask(f.session, nullptr));
     EXPECT_TRUE(f.driver.Done());
-    for (int state : States(f.session.Document())) ASSERT_EQ(state, 2);
+    for (int state : States(MutableDocument(f.session))) ASSERT_EQ(state, 2);
 
     // One step to undo, back to the template with its START.
     EXPECT_EQ(f.session.UndoText(), "Undo Apply BMP Mask");
@@ -78,7 +81,7 @@ TEST(ApplyPictureMask, ABlackPictureBlackensEveryCell) {
     EXPECT_EQ(f.Cell(0, 0).state, 0);
     EXPECT_FALSE(f.session.IsModified());
     EXPECT_TRUE(f.session.Redo());
-    for (int state : States(f.session.Document())) ASSERT_EQ(state, 2);
+    for (int state : States(MutableDocument(f.session))) ASSERT_EQ(state, 2);
 }
 
 TEST(ApplyPictureMask, AFileThatIsNoPictureIsReportedAndChangesNothing) {
@@ -93,7 +96,7 @@ TEST(ApplyPictureMask, AFileThatIsNoPictureIsReportedAndChangesNothing) {
         SCOPED_TRACE(c.name);
         MaskFixture f;
         f.Cell(1, 2).state = 0x20;
-        const std::vector<int> before = States(f.session.Document());
+        const std::vector<int> before = States(MutableDocument(f.session));
         const QString path = f.folder.Path(c.name);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -106,24 +109,24 @@ TEST(ApplyPictureMask, AFileThatIsNoPictureIsReportedAndChangesNothing) {
         EXPECT_TRUE(f.driver.Done());
         EXPECT_TRUE(message.contains(QStringLiteral("cannot load the mask")))
             << message.toStdString();
-        EXPECT_EQ(States(f.session.Document()), before);
+        EXPECT_EQ(States(MutableDocument(f.session)), before);
     }
 }
 
 TEST(ApplyPictureMask, CancellingEitherDialogChangesNothing) {
     MaskFixture f;
-    const std::vector<int> before = States(f.session.Document());
+    const std::vector<int> before = States(MutableDocument(f.session));
     f.driver.Then<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_FALSE(ApplyPictureMask(f.session, nullptr));
     EXPECT_TRUE(f.driver.Done());
-    EXPECT_EQ(States(f.session.Document()), before);
+    EXPECT_EQ(States(MutableDocument(f.session)), before);
 
     WriteBmp(f.folder.Path("black.bmp"), {4, 4}, Qt::black);
     f.Choose(f.folder.Path("black.bmp"));
     f.driver.Then<MaskOptionsDialog>([](MaskOptionsDialog* dialog) { dialog->reject(); });
     EXPECT_FALSE(ApplyPictureMask(f.session, nullptr));
     EXPECT_TRUE(f.driver.Done());
-    EXPECT_EQ(States(f.session.Document()), before);
+    EXPECT_EQ(States(MutableDocument(f.session)), before);
 }
 
 // The options dialog's values reach the mask and are kept in the settings, so the dialog
@@ -153,7 +156,7 @@ TEST(ApplyPictureMask, OptionsDialogInvertsAndIsRemembered) {
     EXPECT_TRUE(ApplyPictureMaskFile(f.session, f.folder.Path("black.bmp"), nullptr));
     EXPECT_TRUE(f.driver.Done());
     EXPECT_TRUE(refused.contains("dark bound")) << refused.toStdString();
-    for (int state : States(f.session.Document())) ASSERT_EQ(state, CellState::Erased);
+    for (int state : States(MutableDocument(f.session))) ASSERT_EQ(state, CellState::Erased);
     EXPECT_EQ(f.store.ReadInt("Mask", "Invert", 0), 1);
     EXPECT_EQ(f.store.ReadInt("Mask", "DarkBelow", 0), 70);
     EXPECT_EQ(f.store.ReadInt("Mask", "BrightAbove", 0), 702);
@@ -161,7 +164,7 @@ TEST(ApplyPictureMask, OptionsDialogInvertsAndIsRemembered) {
 
     // The next run: another session on the same settings.
     DocumentSession next{f.store};
-    MazeDocument& doc = next.Document();
+    MazeDocument& doc = MutableDocument(next);
     doc.animate = 0;
     doc.fitToPage = 0;
     (void)doc.LayoutLattices();
@@ -185,7 +188,7 @@ TEST(ApplyPictureMask, OptionsDialogInvertsAndIsRemembered) {
 // A PNG with a transparent half on a CIRCULAR template: the opaque half blackens its rings.
 TEST(ApplyPictureMask, PngOnCircularTemplate) {
     MaskFixture f;
-    MazeDocument& doc = f.session.Document();
+    MazeDocument& doc = MutableDocument(f.session);
     doc.style = CellStyle::Circular;
     doc.fitToPage = 1;
     doc.pageWidth = doc.pageHeight = 6000;

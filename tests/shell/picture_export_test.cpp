@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include "model/document_file.h"
+#include "session_access.h"
 #include "shell/command_ids.h"
 #include "shell/document_session.h"
 #include "shell/main_window.h"
@@ -55,8 +56,8 @@ class PictureExport : public ShellFixture {
 // A template with marks, then the solved maze (which the command line draws from its file
 // with --made, as the window shows it).
 TEST_F(PictureExport, EachFormatIsTheCommandLinesFileAndTheFolderIsRemembered) {
-    session->Document().lattices[0]->CellAt(1, 1).state = CellState::Blackened;
-    session->Document().lattices[0]->CellAt(2, 1).state = CellState::Erased;
+    MutableDocument(*session).lattices[0]->CellAt(1, 1).state = CellState::Blackened;
+    MutableDocument(*session).lattices[0]->CellAt(2, 1).state = CellState::Erased;
     ExpectSameAsCommandLine("template", {});
     window->Dispatch(CommandId::MakeMaze);
     window->Dispatch(CommandId::SolveMaze);
@@ -65,7 +66,7 @@ TEST_F(PictureExport, EachFormatIsTheCommandLinesFileAndTheFolderIsRemembered) {
 
 void PictureExport::ExpectSameAsCommandLine(const std::string& name, const QStringList& made) {
     const QString qlt = folder.Path((name + ".qlt").c_str());
-    ASSERT_TRUE(SaveDocument(session->Document(), qlt.toStdString()).ok());
+    ASSERT_TRUE(SaveDocument(MutableDocument(*session), qlt.toStdString()).ok());
     QDir(folder.dir.path()).mkpath(QString::fromStdString(name));
     struct Case {
         const char* name;

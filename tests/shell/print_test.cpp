@@ -27,7 +27,9 @@ void PrintToPdf(QPrinter& printer, const QString& path) {
 
 // A view on its own window, drawn once, as on the screen.
 struct ShownView {
-    explicit ShownView(MazeDocument& doc) : view(doc, &window) {
+    explicit ShownView(MazeDocument& doc)
+        : view(doc, &window),
+          solved([&doc](const std::function<void()>& draw) { DrawSolved(doc, draw); }) {
         view.OnInitialUpdate();
         view.OnUpdate();
         QImage screen(10, 10, QImage::Format_RGB32);
@@ -37,6 +39,7 @@ struct ShownView {
     }
     ImageViewWindow window;
     MazeView view;
+    SolvedScope solved;
 };
 
 // Cell (2, 3) of the page as state: a visible STOP prints red, a hidden one (set with the
@@ -112,7 +115,7 @@ TEST(Printing, ThroughThePrintDialogIntoAPdfFile) {
         maxPage = dialog->maxPage();
         dialog->accept();
     });
-    EXPECT_TRUE(printing.Print(shown.view, nullptr));
+    EXPECT_TRUE(printing.Print(shown.view, nullptr, shown.solved));
     EXPECT_TRUE(driver.Done());
     EXPECT_EQ(minPage, 1);
     EXPECT_EQ(maxPage, 1);
@@ -126,12 +129,12 @@ TEST(Printing, ThroughThePrintDialogIntoAPdfFile) {
     printing.Printer().setFromTo(2, 3);
     QFile::remove(path);
     driver.Then<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
-    EXPECT_TRUE(printing.Print(shown.view, nullptr));
+    EXPECT_TRUE(printing.Print(shown.view, nullptr, shown.solved));
     EXPECT_EQ(PdfPageCount(ReadAll(path)), 1);
 
     QFile::remove(path);
     driver.Then<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
-    EXPECT_FALSE(printing.Print(shown.view, nullptr));
+    EXPECT_FALSE(printing.Print(shown.view, nullptr, shown.solved));
     EXPECT_TRUE(driver.Done());
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -153,7 +156,7 @@ TEST(Printing, PreviewShowsThePrintedPageAndCloses) {
         EXPECT_EQ(close->text(), "Close");
         close->trigger();  // the way out the preview offers
     });
-    printing.Preview(shown.view, nullptr);
+    printing.Preview(shown.view, nullptr, shown.solved);
     EXPECT_TRUE(driver.Done());
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(shown.window.BackBuffer(), before);
@@ -198,7 +201,7 @@ TEST(Printing, TheSolutionOnASecondPage) {
         QPrinter printer(QPrinter::HighResolution);
         const QString path = folder.Path(c.name) + ".pdf";
         PrintToPdf(printer, path);
-        ASSERT_TRUE(PrintPage(shown.view, printer, c.solution).ok());
+        ASSERT_TRUE(PrintPage(shown.view, printer, c.solution ? shown.solved : SolvedScope{}).ok());
         const QByteArray pdf = ReadAll(path);
         EXPECT_EQ(PdfPageCount(pdf), c.pages);
         // The second page is the first with the cells off the path filled grey.
@@ -213,7 +216,7 @@ TEST(Printing, TheSolutionOnASecondPage) {
     ShownView template_(*plain.doc);
     QPrinter printer(QPrinter::HighResolution);
     PrintToPdf(printer, folder.Path("template.pdf"));
-    ASSERT_TRUE(PrintPage(template_.view, printer, true).ok());
+    ASSERT_TRUE(PrintPage(template_.view, printer, template_.solved).ok());
     EXPECT_EQ(PdfPageCount(ReadAll(folder.Path("template.pdf"))), 1);
 }
 
@@ -237,7 +240,7 @@ TEST(Printing, TheDialogOffersTheSolutionPageForAGrownMaze) {
             box->setChecked(true);
             dialog->accept();
         });
-        controller.Print(shown.view, nullptr);
+        controller.Print(shown.view, nullptr, shown.solved);
         EXPECT_TRUE(driver.Done());
         EXPECT_EQ(enabled, grown);
         EXPECT_EQ(PdfPageCount(ReadAll(folder.Path("p.pdf"))), grown ? 2 : 1);
@@ -252,7 +255,7 @@ TEST(Printing, TheDialogOffersTheSolutionPageForAGrownMaze) {
             pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
             preview->reject();
         });
-        controller.Preview(shown.view, nullptr);
+        controller.Preview(shown.view, nullptr, shown.solved);
         EXPECT_TRUE(driver.Done());
         EXPECT_EQ(offered, grown);
         EXPECT_EQ(pages, 1);

@@ -13,9 +13,9 @@
 #include "model/document_file.h"
 #include "model/maze_document.h"
 #include "model/maze_random.h"
+#include "shell/setup_run.h"
 #include "model/run_state.h"
 #include "model/settings_store.h"
-#include "shell/setup_run.h"
 
 namespace tarnwick {
 namespace {
@@ -137,7 +137,7 @@ TEST_F(SetupRunTest, OkAfterStartUpLaysOutWithoutAskingAndWritesInOrder) {
         "size/DeleteEnds=0",
     };
     EXPECT_EQ(store.writes, expected);
-    EXPECT_EQ(doc->redrawNeeded, 1);
+    EXPECT_GT(doc->RedrawCount(), 0u);
 }
 
 TEST_F(SetupRunTest, SettingsThatKeepTheLayoutAskNothingAndKeepTheMaze) {
@@ -194,7 +194,7 @@ TEST_F(SetupRunTest, NewCountsAskAndCancelKeepsTheMazeAndWritesNothing) {
     EXPECT_TRUE(store.writes.empty());
     EXPECT_EQ(host.timerRestarts, 0);
     EXPECT_EQ(views.updates, updates + 1);
-    EXPECT_EQ(doc->redrawNeeded, 1);
+    EXPECT_GT(doc->RedrawCount(), 0u);
 
     host.answerOk = true;
     Run();

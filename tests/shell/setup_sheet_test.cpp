@@ -392,7 +392,8 @@ TEST_F(WidgetRunTest, EnterOnTheSheetLaysOutAndWritesTheSizeSettings) {
         EXPECT_EQ(sheet->Tabs()->currentIndex(), 0);
         QTest::keyClick(sheet, Qt::Key_Return);
     });
-    RunSetupSheetWithWidgets(*doc, 0, nullptr);
+    WidgetSetupSheetHost host(*doc, nullptr);
+    RunSetupSheet(*doc, 0, host);
     EXPECT_EQ(doc->latticeCount, 1);
     EXPECT_EQ(store.ReadInt("size", "cellx", -1), 10);
     EXPECT_EQ(store.ReadInt("size", "type", -1), 0);
@@ -412,7 +413,8 @@ TEST_F(WidgetRunTest, LossQuestionCancelKeepsTheMaze) {
         });
         sheet->OkButton()->click();
     });
-    RunSetupSheetWithWidgets(*doc, 0, nullptr);
+    WidgetSetupSheetHost host(*doc, nullptr);
+    RunSetupSheet(*doc, 0, host);
     EXPECT_EQ(doc->mazeMade, 1);
     EXPECT_EQ(doc->columns, 10);
     EXPECT_EQ(store.ReadInt("size", "cellx", -1), -1);

@@ -217,24 +217,21 @@ TEST_F(FillFixture, ValuesComeFromTheDocument) {
 }
 
 TEST_F(FillFixture, FitToPageScaleIsTheSmallerCellSizeWhenUsable) {
-    (void)doc->LayoutLattices();
-    doc->CellStepX();
-    doc->CellStepY();  // 795 x 1019
+    (void)doc->LayoutLattices();  // 795 x 1019
     EXPECT_EQ(FillSetupValues(*doc, 0, 10, 4).scale, 795);
-    EXPECT_EQ(doc->scale, 795);
+    EXPECT_EQ(doc->scale, 400) << "filling the sheet reads the document";
 
-    // Right after a reset both sizes are -1; counts beyond the page give 0.
-    doc->scale = 400;
+    // From a reset to the next layout the sizes are unknown; counts beyond the page give 0.
     (void)doc->ResetDocument(true);
     doc->cellWidth = doc->cellHeight = -1;
     EXPECT_EQ(FillSetupValues(*doc, 0, 10, 4).scale, 400);
-    doc->cellWidth = 0;
-    doc->cellHeight = 12;
+    (void)doc->LayoutLattices();
+    doc->columns = 100000;
+    EXPECT_EQ(doc->CellWidth(), 0);
     EXPECT_EQ(FillSetupValues(*doc, 0, 10, 4).scale, 400);
-    EXPECT_EQ(doc->scale, 400);
 
+    doc->columns = 10;
     doc->fitToPage = 0;
-    doc->cellWidth = doc->cellHeight = 300;
     EXPECT_EQ(FillSetupValues(*doc, 0, 10, 4).scale, 400);
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "session_access.h"
 #include "shell/document_session.h"
 #include "shell/main_window.h"
 #include "shell/qsettings_store.h"
@@ -33,9 +34,9 @@ class ShellFixture : public ::testing::Test {
         store = std::make_unique<QSettingsStore>(dir.filePath("Tarnwick.conf"));
         store->WriteInt("size", "animate", 0);
         session = std::make_unique<DocumentSession>(*store);
-        session->Document().SetRunState(run);
-        session->SetSetupSheetRunner([this](DocumentSession&, MazeDocument&, int page) {
-            sheetPages.push_back(page);
+        session->SetRunState(run);
+        session->SetSetupSheetRunner([this](DocumentSession&, const SetupSheetRequest& request) {
+            sheetPages.push_back(request.page);
             return sheetAnswer;
         });
         window = std::make_unique<MainWindow>(*session, &recent);

@@ -5,12 +5,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "session_access.h"
 #include "shell/document_session.h"
 #include "shell/main_window.h"
 #include "shell/qsettings_store.h"
 #include "shell/splash_screen.h"
 #include "shell/tarnwick_app.h"
-#include "shell_test_support.h"
 #include "shell_test_support.h"
 
 namespace tarnwick::test {
@@ -46,8 +46,8 @@ TEST(StartupTest, OpensTheDocumentOfTheCommandLine) {
         QSettingsStore store(dir.filePath("make.conf"));
         RunState run{.firstDocument = false};
         DocumentSession maker(store);
-        maker.Document().SetRunState(run);
-        maker.SetSetupSheetRunner([](DocumentSession&, MazeDocument&, int) { return true; });
+        maker.SetRunState(run);
+        maker.SetSetupSheetRunner([](DocumentSession&, const SetupSheetRequest&) { return true; });
         (void)maker.NewDocument();
         ASSERT_TRUE(maker.SaveTo(path).ok());
     }

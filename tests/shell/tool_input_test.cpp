@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "model/document_file.h"
+#include "session_access.h"
 #include "shell/command_ids.h"
 #include "shell/maze_widget.h"
 #include "shell_test_support.h"
@@ -44,7 +45,7 @@ class ToolInputTest : public ShellFixture {
     }
     MazeWidget& Maze() { return window->Maze(); }
     QWidget* viewport() { return Maze().viewport(); }
-    MazeDocument& Doc() { return session->Document(); }
+    MazeDocument& Doc() { return MutableDocument(*session); }
     MazeCell& Cell(const CellRef& c) { return Doc().lattices[c.lattice]->CellAt(c.column, c.row); }
 
     // The viewport pixel at the middle of a cell, under the current scroll position.

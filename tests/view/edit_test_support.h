@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "edit/tool_edits.h"
 #include "view/edit_tools.h"
 #include "view/hit_test.h"
 #include "view_test_support.h"
@@ -38,7 +39,9 @@ class RecordingClient : public ToolWindow {
 };
 
 struct EditView {
-    explicit EditView(std::unique_ptr<ViewDoc> d) : doc(std::move(d)), view(*doc->doc, &window) {
+    explicit EditView(std::unique_ptr<ViewDoc> d)
+        : doc(std::move(d)), view(*doc->doc, &window), edits(*doc->doc) {
+        client.SetToolEdits(&edits);
         view.OnInitialUpdate();
         view.OnUpdate();
     }
@@ -88,6 +91,7 @@ struct EditView {
     ScrolledWindow window;
     MazeView view;
     RecordingClient client;
+    DocumentToolEdits edits;
     EditTool tool = EditTool::None;  // the window's tool
 };
 

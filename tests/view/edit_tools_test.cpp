@@ -212,7 +212,7 @@ TEST(EditTools, MarksReplaceTheWholeStateWord) {
     EXPECT_TRUE(OnRightButtonDown(e.view, e.client, e.Centre({3, 3, 0}), e.tool));
     EXPECT_EQ(e.Cell(3, 3).state, 0x60);
     EXPECT_EQ(e.Doc().markFlags, MarkFlag::StartUsed | MarkFlag::StopUsed);
-    EXPECT_EQ(e.Doc().redrawNeeded, 1);
+    EXPECT_TRUE(e.view.RedrawPending());
 }
 
 TEST(EditTools, WhitenRedrawsTheNeighboursButNotAnErasedOne) {
@@ -353,11 +353,11 @@ TEST(EditTools, EditCellWritesNothingOutsideTheLattice) {
     EditView e;
     RecordingDC dc;
     e.view.OnPrepareDC(dc);
-    e.Doc().redrawNeeded = 0;
+    const uint64_t redraws = e.Doc().RedrawCount();
     EditCell(e.view, e.client, dc, {10, 0, 0}, CellState::Blackened);
     EditCell(e.view, e.client, dc, {0, 0, 1}, CellState::Blackened);
     EXPECT_TRUE(dc.Ops().empty());
-    EXPECT_EQ(e.Doc().redrawNeeded, 0);
+    EXPECT_EQ(e.Doc().RedrawCount(), redraws);
 }
 
 }  // namespace

@@ -48,16 +48,16 @@ TEST(Mask, OnePixelPictureDecidesEveryCellByBrightness) {
         d.doc->SetCellState(1, 1, 0, CellState::Erased);
         d.doc->SetCellState(2, 1, 0, CellState::Blackened);
         const std::vector<int> before = d.States();
-        d.doc->redrawNeeded = 0;
+        const uint64_t redraws = d.doc->RedrawCount();
 
         MazeView view(*d.doc);
         LoadedBitmap picture;
         LoadPicture(picture, Filled(1, 1, Rgb32(t.red, t.green, t.blue)));
-        ASSERT_TRUE(ApplyMask(view, picture).ok());
+        ASSERT_TRUE(ApplyMask(view, picture, test::WritesOf(view)).ok());
         const std::vector<int> after = d.States();
         for (size_t i = 0; i < after.size(); ++i)
             EXPECT_EQ(after[i], t.state ? *t.state : before[i]) << "cell " << i;
-        EXPECT_EQ(d.doc->redrawNeeded, t.state ? 1 : 0);
+        EXPECT_EQ(d.doc->RedrawCount() > redraws, t.state.has_value());
     }
 }
 
@@ -75,7 +75,7 @@ TEST(Mask, HalfBlackHalfWhitePictureSplitsTheMaze) {
     LoadedBitmap picture;
     LoadPicture(picture, image);
     MazeView view(*d.doc);
-    ASSERT_TRUE(ApplyMask(view, picture).ok());
+    ASSERT_TRUE(ApplyMask(view, picture, test::WritesOf(view)).ok());
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 10; ++c)
             EXPECT_EQ(d.Cell(c, r).state, c < 5 ? CellState::Blackened : CellState::Erased)
@@ -96,7 +96,7 @@ TEST(Mask, SquarePictureOverWideMazeIsStretchedPerAxis) {
     LoadedBitmap picture;
     LoadPicture(picture, image);
     MazeView view(*d.doc);
-    ASSERT_TRUE(ApplyMask(view, picture).ok());
+    ASSERT_TRUE(ApplyMask(view, picture, test::WritesOf(view)).ok());
 
     const std::set<std::pair<int, int>> black{{0, 0}, {1, 0}, {2, 1}, {7, 3}};
     const std::set<std::pair<int, int>> erased{{4, 2}};
@@ -137,7 +137,7 @@ TEST(Mask, SampledPixelMultipliesBeforeDividing) {
     LoadedBitmap picture;
     LoadPicture(picture, image);
     MazeView view(*d.doc);
-    ASSERT_TRUE(ApplyMask(view, picture).ok());
+    ASSERT_TRUE(ApplyMask(view, picture, test::WritesOf(view)).ok());
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 11; ++c)
             EXPECT_EQ(d.Cell(c, r).state, c == 7 ? CellState::Blackened : 0) << c << "," << r;
@@ -175,7 +175,7 @@ TEST(Mask, SingleRowOrColumnSamplesTheMiddleOfThePicture) {
         LoadedBitmap picture;
         LoadPicture(picture, image);
         MazeView view(*d.doc);
-        ASSERT_TRUE(ApplyMask(view, picture).ok());
+        ASSERT_TRUE(ApplyMask(view, picture, test::WritesOf(view)).ok());
         for (int r = 0; r < t.rows; ++r)
             for (int c = 0; c < t.columns; ++c)
                 EXPECT_EQ(d.Cell(c, r).state, CellState::Blackened) << c << "," << r;
@@ -189,7 +189,7 @@ TEST(Mask, EveryLatticeIsSampled) {
     LoadedBitmap picture;
     LoadPicture(picture, Filled(3, 3, kBlackPixel));
     MazeView view(*d.doc);
-    ASSERT_TRUE(ApplyMask(view, picture).ok());
+    ASSERT_TRUE(ApplyMask(view, picture, test::WritesOf(view)).ok());
     for (int k = 0; k < d.doc->latticeCount; ++k)
         for (const MazeCell& cell : d.doc->lattices[k]->cells)
             EXPECT_EQ(cell.state, CellState::Blackened) << "lattice " << k;
@@ -205,10 +205,9 @@ TEST(Mask, UpdatesTheViewsAfterApplying) {
     LaidOutDoc d(CellStyle::Box, 3, 3);
     CountingViews views;
     d.doc->SetViews(&views);
-    LoadedBitmap picture;
-    LoadPicture(picture, Filled(2, 2, kBlackPixel));
-    MazeView view(*d.doc);
-    ASSERT_TRUE(ApplyMask(view, picture).ok());
+    auto picture = std::make_shared<LoadedBitmap>();
+    LoadPicture(*picture, Filled(2, 2, kBlackPixel));
+    ASSERT_TRUE(ApplyMaskCommand(picture)->Apply(*d.doc).ok());
     EXPECT_EQ(views.updates, 1);
     d.doc->SetViews(nullptr);
 }
@@ -228,11 +227,12 @@ TEST(Mask, RefusalsChangeNoCell) {
         LoadedBitmap picture;
         LoadPicture(picture, Filled(1, 1, kBlackPixel));
         Status status;
-        EXPECT_FALSE((status = ApplyMask(view, picture)).ok());
+        EXPECT_FALSE((status = ApplyMask(view, picture, test::WritesOf(view))).ok());
         EXPECT_EQ(status.message(), kMaskCircularRefusal);
         EXPECT_EQ(circular.States(), before);
         status = Status();
-        EXPECT_FALSE((status = ApplyMaskFile(view, "/nonexistent/mask.bmp")).ok());
+        EXPECT_FALSE(
+            (status = ApplyMaskFile(view, "/nonexistent/mask.bmp", test::WritesOf(view))).ok());
         EXPECT_EQ(status.message(), kMaskCircularRefusal);
     }
 
@@ -244,7 +244,7 @@ TEST(Mask, RefusalsChangeNoCell) {
     Status status;
 
     LoadedBitmap empty;
-    EXPECT_FALSE((status = ApplyMask(view, empty)).ok());
+    EXPECT_FALSE((status = ApplyMask(view, empty, test::WritesOf(view))).ok());
     EXPECT_FALSE(status.message().empty());
 
     // A black picture cut short inside its rows.
@@ -257,7 +257,7 @@ TEST(Mask, RefusalsChangeNoCell) {
     for (const std::string& path : {truncated, (dir / "missing.bmp").string()}) {
         SCOPED_TRACE(path);
         status = Status();
-        EXPECT_FALSE((status = ApplyMaskFile(view, path)).ok());
+        EXPECT_FALSE((status = ApplyMaskFile(view, path, test::WritesOf(view))).ok());
         EXPECT_NE(status.message().find(path), std::string::npos) << status.message();
         EXPECT_EQ(d.States(), before);
     }
@@ -268,7 +268,8 @@ TEST(Mask, RefusalsChangeNoCell) {
     std::ofstream(good, std::ios::binary)
         .write(reinterpret_cast<const char*>(whole.data()),
                static_cast<std::streamsize>(whole.size()));
-    EXPECT_TRUE((status = ApplyMaskFile(view, good)).ok()) << status.message();
+    EXPECT_TRUE((status = ApplyMaskFile(view, good, test::WritesOf(view))).ok())
+        << status.message();
     EXPECT_EQ(d.Cell(1, 1).state, CellState::Blackened);
 }
 
@@ -281,7 +282,7 @@ TEST(Mask, CellsPastThe32BitRangeAreSampledAsMeasured) {
     LoadedBitmap picture;
     LoadPicture(picture, Filled(2, 2, kBlackPixel));
     MazeView view(*d.doc);
-    ASSERT_TRUE(ApplyMask(view, picture).ok());
+    ASSERT_TRUE(ApplyMask(view, picture, test::WritesOf(view)).ok());
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(d.Cell(c, r).state, CellState::Blackened) << c << "," << r;
@@ -316,7 +317,7 @@ TEST(Mask, DocumentWithoutLatticesIsRefusedWhateverItsCounts) {
     LoadedBitmap picture;
     LoadPicture(picture, Filled(2, 2, kBlackPixel));
     Status status;
-    EXPECT_FALSE((status = ApplyMask(view, picture)).ok());
+    EXPECT_FALSE((status = ApplyMask(view, picture, test::WritesOf(view))).ok());
     EXPECT_FALSE(status.message().empty());
     EXPECT_EQ(views.updates, 0);
     d.doc->SetViews(nullptr);
@@ -390,7 +391,9 @@ TEST(MaskOptions, BoundsAndInversionDecideEachBrightness) {
         LaidOutDoc d(CellStyle::Box, 3, 3);
         const std::vector<int> before = d.States();
         MazeView view(*d.doc);
-        EXPECT_FALSE(ApplyMask(view, ArgbPicture(1, 1, 0xFF000000), opts(false, dark, bright)).ok());
+        EXPECT_FALSE(ApplyMask(view, ArgbPicture(1, 1, 0xFF000000), opts(false, dark, bright),
+                               test::WritesOf(view))
+                         .ok());
         EXPECT_EQ(d.States(), before);
     }
 }
@@ -407,7 +410,7 @@ TEST(MaskOptions, TransparentPixelsKeepTheirCells) {
     picture.Set(3, 1, 0x00FFFFFF);
     picture.Set(2, 1, 0xFFFFFFFF);
     MazeView view(*d.doc);
-    ASSERT_TRUE(ApplyMask(view, picture, MaskOptions{}).ok());
+    ASSERT_TRUE(ApplyMask(view, picture, MaskOptions{}, test::WritesOf(view)).ok());
     const CellLattice& l = *d.doc->lattices[0];
     EXPECT_EQ(l.CellAt(0, 0).state, CellState::Start);
     EXPECT_EQ(l.CellAt(1, 0).state, 0);
@@ -426,7 +429,8 @@ TEST(MaskOptions, KeepProportionsCentresThePictureAndLeavesTheRest) {
         MaskOptions options;
         options.fit = fit;
         MazeView view(*d.doc);
-        ASSERT_TRUE(ApplyMask(view, ArgbPicture(6, 6, 0xFF000000), options).ok());
+        ASSERT_TRUE(
+            ApplyMask(view, ArgbPicture(6, 6, 0xFF000000), options, test::WritesOf(view)).ok());
         for (int c = 0; c < 9; ++c)
             for (int r = 0; r < 3; ++r) {
                 const bool covered = fit == MaskFit::Stretch || (c >= 3 && c < 6);
@@ -446,7 +450,7 @@ TEST(MaskOptions, RingCellsTakeTheColourAtTheirCentre) {
     ArgbPicture picture(10, 10, 0xFFFFFFFF);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 5; ++x) picture.Set(x, y, 0xFF000000);
-    ASSERT_TRUE(ApplyMask(view, picture, MaskOptions{}).ok());
+    ASSERT_TRUE(ApplyMask(view, picture, MaskOptions{}, test::WritesOf(view)).ok());
     const auto& table = *d->doc->ringTable;
     int checked = 0;
     for (size_t r = 0; r < table.size() && static_cast<int>(r) < d->doc->rows; ++r) {
@@ -469,7 +473,8 @@ TEST(MaskOptions, RingCellsTakeTheColourAtTheirCentre) {
     tallView.LayoutRings();
     MaskOptions keep;
     keep.fit = MaskFit::KeepProportions;
-    ASSERT_TRUE(ApplyMask(tallView, ArgbPicture(20, 10, 0xFF000000), keep).ok());
+    ASSERT_TRUE(
+        ApplyMask(tallView, ArgbPicture(20, 10, 0xFF000000), keep, test::WritesOf(tallView)).ok());
     const auto& rings = *tall->doc->ringTable;
     const int outer = static_cast<int>(std::min<size_t>(rings.size(), tall->doc->rows)) - 1;
     ASSERT_GT(outer, 1);

@@ -1,6 +1,7 @@
 // The ring layout of the CIRCULAR style: the geometry, the ring table it builds once, and
 // ring values that must not divide by zero or allocate without bound.
 #include "view/ring_layout.h"
+#include "edit/ring_table.h"
 
 #include <cmath>
 #include <limits>

@@ -109,7 +109,7 @@ TEST(ViewGeometry, CountOfZeroIsNotWalkedWhateverTheOtherCount) {
 
     LoadedBitmap picture;
     exporttest::LoadPicture(picture, exporttest::Filled(1, 1, 0xFF000000));
-    EXPECT_TRUE(ApplyMask(view, picture).ok());
+    EXPECT_TRUE(ApplyMask(view, picture, test::WritesOf(view)).ok());
 }
 
 TEST(ViewGeometry, ExtentsOfTheCellsAtWholeScreenPixels) {
@@ -198,7 +198,7 @@ TEST(ScreenPath, CellsGoIntoTheBackBufferOnlyWhenSomethingChanged) {
     RecordingWindow window;
     MazeView view(*d.doc, &window);
     view.OnInitialUpdate();
-    d.doc->redrawNeeded = 0;  // a fresh buffer is drawn all the same
+    EXPECT_FALSE(view.RedrawPending());  // a fresh buffer is drawn all the same
 
     RecordingDC screen;
     view.OnDraw(screen);
@@ -222,12 +222,12 @@ TEST(ScreenPath, CellsGoIntoTheBackBufferOnlyWhenSomethingChanged) {
     d.doc->SetCellState(1, 1, 0, CellState::Blackened);
     RecordingDC paper(600, 600, true);
     view.OnDraw(paper);
-    EXPECT_EQ(d.doc->redrawNeeded, 1);
+    EXPECT_TRUE(view.RedrawPending()) << "a drawing on paper leaves the window to catch up";
     EXPECT_EQ(back.Ops().size(), drawn);
     EXPECT_TRUE(OfKind(paper, RecordedKind::Copy).empty());
     view.OnDraw(screen);
     EXPECT_GT(back.Ops().size(), drawn);
-    EXPECT_EQ(d.doc->redrawNeeded, 0);
+    EXPECT_FALSE(view.RedrawPending());
 }
 
 TEST(Background, EmptyWindowIsTiledLikeBricks) {

@@ -4,11 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "edit/document_commands.h"
+#include "edit/ring_table.h"
 #include "model/maze_document.h"
-#include "view/ring_layout.h"
 #include "model/settings_store.h"
-#include "view/recording_dc.h"
+#include "view/mask.h"
 #include "view/maze_view.h"
+#include "view/recording_dc.h"
+#include "view/ring_layout.h"
 
 namespace tarnwick::test {
 
@@ -83,6 +86,12 @@ inline std::vector<RecordedOp> OfKind(const RecordingDC& dc, RecordedKind kind) 
     for (const RecordedOp& op : dc.Ops())
         if (op.kind == kind) out.push_back(op);
     return out;
+}
+
+// A mask's decisions written into the view's document, which the test owns (the view itself
+// only reads it).
+inline MaskWrite WritesOf(const MazeView& view) {
+    return MaskWriteTo(const_cast<MazeDocument&>(view.Document()));
 }
 
 }  // namespace tarnwick::test
