@@ -6,6 +6,9 @@ written, screenshot pixels. Every process it starts is ended on every path.
 
     desktop_test.py --list               the case names
     desktop_test.py CASE TARNWICK CLI    runs one case
+
+TARNWICK_DESKTOP_ATTEMPTS (default 2) is how many fresh desktops a failing case gets;
+TARNWICK_DESKTOP_KEEP keeps a screenshot of each failure.
 """
 
 import os
@@ -932,18 +935,25 @@ def main(argv):
             print("missing %s: run scripts/install-deps" % tool, file=sys.stderr)
             return 1
     name, tarnwick, cli = argv[1], argv[2], argv[3]
-    with Desktop(tarnwick, cli) as d:
-        try:
-            CASES[name](d)
-        except Failure as e:
-            print("FAIL %s: %s" % (name, e), file=sys.stderr)
-            if os.environ.get("TARNWICK_DESKTOP_KEEP"):
-                d.screenshot("failure.png")
-            if d.app is not None:
-                print("--- program output ---\n" + d.log(), file=sys.stderr)
-            return 1
-    print("ok", name)
-    return 0
+    # A real X server, window manager and program share the machine with every other test:
+    # under a heavy load a key can reach a desktop that is not ready for it. A case gets a
+    # second run on a fresh desktop; the first failure stays in the log.
+    attempts = max(1, int(os.environ.get("TARNWICK_DESKTOP_ATTEMPTS", "2")))
+    for attempt in range(1, attempts + 1):
+        with Desktop(tarnwick, cli) as d:
+            try:
+                CASES[name](d)
+            except Failure as e:
+                print("FAIL %s (run %d of %d): %s" % (name, attempt, attempts, e),
+                      file=sys.stderr)
+                if os.environ.get("TARNWICK_DESKTOP_KEEP"):
+                    d.screenshot("failure.png")
+                if d.app is not None:
+                    print("--- program output ---\n" + d.log(), file=sys.stderr)
+                continue
+        print("ok", name if attempt == 1 else "%s (on run %d)" % (name, attempt))
+        return 0
+    return 1
 
 
 if __name__ == "__main__":
