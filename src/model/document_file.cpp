@@ -161,7 +161,12 @@ void MazeDocument::Serialize(Archive& ar) {
         const CellsOnPage fit = w > 0 && h < 0 ? FitCellsOnPage(info->formula, w, h, pageWidth,
                                                                 pageHeight, captionReserve)
                                                : CellsOnPage{};
-        if (columns > fit.columns || rows > fit.rows) fitToPage = 1;
+        if (columns > fit.columns || rows > fit.rows) {
+            fitToPage = 1;
+            // Only where fitting leaves room for cells (a page of the wrong sign leaves none):
+            // a layout without cells would save counts that load back otherwise.
+            if (!(CellStepX() > 0 && CellStepY() < 0)) fitToPage = 0;
+        }
     }
     // With Fit To Page off the layout raises a count of 0 to what the page holds, which the
     // check above did not see: the layout may make no more cells than the file can hold.

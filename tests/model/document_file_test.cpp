@@ -253,6 +253,29 @@ TEST_F(DocumentFileTest, WithFitOffATemplateMadeToFitItsPageKeepsItsCells) {
     }
 }
 
+// A page fitting cannot use (its height of the wrong sign) keeps Fit To Page off: the layout
+// cuts the counts as it always has, and what it saves loads back to the same bytes.
+TEST_F(DocumentFileTest, WithFitOffAPageFittingCannotUseLoadsBackToItself) {
+    auto doc = MakeDoc(CellStyle::Triangular, 2, 3);
+    doc->fitToPage = 0;
+    ASSERT_TRUE(doc->LayoutLattices().ok());
+    Bytes bytes = SaveDocumentToBytes(*doc);
+    // The page height: after the version, the style, an empty note and 11 numbers.
+    const size_t pageHeightAt = 8 + 4 + 1 + 11 * 4;
+    const int32_t wrongSign = -999;
+    std::memcpy(bytes.data() + pageHeightAt, &wrongSign, 4);
+
+    auto loaded = MakeDoc(CellStyle::Box, 2, 2);
+    loaded->settings.WriteInt("size", "Fittopage", 0);
+    ASSERT_TRUE(LoadDocumentFromBytes(*loaded, bytes).ok());
+    EXPECT_EQ(loaded->fitToPage, 0);
+    const Bytes saved = SaveDocumentToBytes(*loaded);
+    auto again = MakeDoc(CellStyle::Box, 2, 2);
+    again->settings.WriteInt("size", "Fittopage", 0);
+    ASSERT_TRUE(LoadDocumentFromBytes(*again, saved).ok());
+    EXPECT_EQ(SaveDocumentToBytes(*again), saved);
+}
+
 TEST_F(DocumentFileTest, CircularSavesItsRingTable) {
     auto doc = MakeDoc(CellStyle::Circular, 10, 10);
     LayOutSmallRings(*doc);
