@@ -1,6 +1,7 @@
 #include "shell/document_session.h"
 
 #include "edit/document_commands.h"
+#include "model/maze_setup.h"
 #include "model/settings_schema.h"
 #include "shell/enabling.h"
 
@@ -232,6 +233,9 @@ bool DocumentSession::RunSetupSheet(int page) {
                                          "Set Printing Pen Width"};
     const char* name = page >= 0 && page < 4 ? kNames[page] : kNames[0];
     bool ok = false;
+    // The sheet opens on a drawn Fit To Page document's cell size as its scale, which the
+    // document keeps whatever the sheet's end: no edit of the user's, so not part of the step.
+    if (!IsBusy()) SetupStep(*doc_).KeepScale(CurrentSetup(*doc_, 0, 0, 0).scale);
     const Status status = Apply(LayoutCommand(name, [this, page, &ok](MazeDocument& doc) {
         ok = doc.RunSetupSheet(page);
         return Status::OK();

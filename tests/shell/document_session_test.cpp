@@ -4,12 +4,16 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <algorithm>
+#include <functional>
 
 #include "edit/document_commands.h"
 #include "model/document_file.h"
 #include "session_access.h"
 #include "shell/document_session.h"
 #include "shell/main_window.h"
+#include "shell/setup_run.h"
+#include "shell/setup_sheet.h"
 #include "shell_test_support.h"
 
 namespace tarnwick::test {
@@ -89,17 +93,89 @@ TEST_F(DocumentSessionTest, CommandsUndoAndRedoAreRefusedWhileBusy) {
     NewLaidOutDocument();
     session->MakeMaze();
     MazeDocument& doc = MutableDocument(*session);
-    const std::vector<uint8_t> grown = Bytes(doc);
+    // As the sheet opened on it (with the fitted cell size as its scale).
+    std::vector<uint8_t> opened;
     bool refused = false;
     session->SetSetupSheetRunner([&](DocumentSession& s, const SetupSheetRequest&) {
+        opened = Bytes(doc);
         refused = !s.Undo() && !s.Redo() && !s.Apply(ClearMazeCommand()).ok() &&
                   !s.EditCell({0, 0, 0}, CellState::Blackened);
         return false;
     });
     session->RunSetupSheet(0);
     EXPECT_TRUE(refused);
-    EXPECT_EQ(Bytes(doc), grown);
+    EXPECT_EQ(Bytes(doc), opened);
     EXPECT_EQ(session->UndoText(), "Undo Make Maze") << "a cancelled sheet is no step";
+}
+
+// Only looking at the sheet is no step and leaves a saved document unmodified: Cancel, and Cancel
+// to the loss question, though the sheet shows a drawn Fit To Page document's cell size as its
+// scale and the document keeps it. Ring values typed before Cancel still reach a CIRCULAR maze.
+TEST_F(DocumentSessionTest, LeavingTheSheetWithoutChangesIsNoStep) {
+    struct Case {
+        const char* what;
+        int32_t style;
+        bool pressOk;
+        bool answerOk;
+        std::function<void(SetupValues&)> edit;
+        bool isStep;
+    };
+    const Case cases[] = {
+        {"Cancel", CellStyle::Box, false, true, [](SetupValues&) {}, false},
+        {"Cancel to the loss question", CellStyle::Box, true, false,
+         [](SetupValues& v) { v.cellsWide += 2; }, false},
+        {"OK with the values shown", CellStyle::Box, true, true, [](SetupValues&) {}, false},
+        {"Cancel after new ring values", CellStyle::Circular, false, true,
+         [](SetupValues& v) { v.innerCells += 3; }, true},
+    };
+    // The real sheet's operation, File New answered with OK, then the case's look at it.
+    struct Host : SetupSheetHost {
+        const Case* looking = nullptr;
+        int questions = 0;
+        bool RunSheet(SetupValues& v, int) override {
+            if (!looking) return true;
+            looking->edit(v);
+            return looking->pressOk;
+        }
+        bool ConfirmLoss() override {
+            ++questions;
+            return !looking || looking->answerOk;
+        }
+        int32_t PanelVisible() override { return 0; }
+        void SetPanelVisible(int32_t) override {}
+        void RestartPanelReloadTimer() override {}
+    } host;
+    session->SetSetupSheetRunner(
+        [&host](DocumentSession&, const SetupSheetRequest& request) { return request.run(host); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store->WriteInt("size", "type", c.style);
+        store->WriteInt("size", "Fittopage", 1);
+        host.looking = nullptr;
+        NewLaidOutDocument();
+        MazeDocument& doc = MutableDocument(*session);
+        ASSERT_TRUE(session->SaveTo(Path("looked.qlt")).ok());
+        // Drawing computes the fitted cell size, which differs from the stored scale.
+        (void)doc.CellStepX();
+        (void)doc.CellStepY();
+        const int32_t fitted = std::min(doc.CellWidth(), doc.CellHeight());
+        if (c.style != CellStyle::Circular) {
+            ASSERT_NE(fitted, doc.scale);
+        }
+
+        host.looking = &c;
+        host.questions = 0;
+        session->RunSetupSheet(1);
+        EXPECT_EQ(host.questions, c.pressOk && !c.answerOk ? 1 : 0);
+        EXPECT_EQ(session->IsModified(), c.isStep);
+        EXPECT_EQ(session->CanUndo(), c.isStep);
+        if (c.isStep) {
+            EXPECT_EQ(session->UndoText(), "Undo Maze Setup");
+        }
+        if (c.style != CellStyle::Circular) {
+            EXPECT_EQ(doc.scale, fitted) << "the shown scale stays";
+        }
+    }
 }
 
 // A damaged Open changes nothing and emits nothing; a good one emits the one initial update,
