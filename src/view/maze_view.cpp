@@ -252,6 +252,13 @@ Color MazeView::FillColor(const MazeCell& cell) const {
     return kWhite;
 }
 
+// An erased cell that shows nothing of its own in a full drawing, which starts on a white page.
+// Its white fill would only cover the walls its neighbours drew before it (left of it and
+// above), so the window would show openings into it that the maze does not have.
+bool MazeView::ShowsAsBlankPage(const MazeCell& cell) const {
+    return (cell.state & CellState::Erased) && cell.passages == 0 && FillColor(cell) == kWhite;
+}
+
 Font MazeView::CaptionFont() const {
     Font font;
     font.family = "Courier";
@@ -351,6 +358,7 @@ void MazeView::OnDraw(DeviceContext& dc, DrawTarget drawTarget) {
                     const MazeCell cell = l.CellAt(c, r);
                     const bool gone = cell.state & (CellState::Erased | CellState::Hidden);
                     if (gone && !onScreen) continue;
+                    if (ShowsAsBlankPage(cell)) continue;
                     if (deviceWalls[k] && cell.passages != 0 && cell.state == 0) {
                         // What PaintCell draws of such a cell: its closed walls, nothing else.
                         AddDeviceWalls(*target, k, *corners[k], cell, c, r);
@@ -645,6 +653,7 @@ void MazeView::DrawRingCell(DeviceContext* dc, int column, int row, int lattice,
     const bool gone = cell.state & (CellState::Erased | CellState::Hidden);
     if (gone && target == DrawTarget::Page) return;
     if ((cell.state & CellState::Erased) && mode == CellDrawMode::Neighbour) return;
+    if (ringFull_ && ShowsAsBlankPage(cell)) return;
     const bool borrowed = dc == nullptr;
     if (!BorrowScratch(dc)) return;
     UseScreenWallPen(*dc, target);

@@ -167,6 +167,7 @@ class MazeView {
 
     // Fill colour of a cell, by the first rule that applies.
     Color FillColor(const MazeCell& cell) const;
+    bool ShowsAsBlankPage(const MazeCell& cell) const;
 
     // The caption's font and rectangle for the current page.
     Font CaptionFont() const;

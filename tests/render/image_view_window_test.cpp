@@ -62,6 +62,31 @@ TEST(ScreenPath, AnimationDrawsChangedCellsIntoTheBackBuffer) {
     d.doc->SetViews(nullptr);
 }
 
+// An erased cell shows as blank page, closed on every side by its neighbours' walls: its fill
+// must not cover the walls drawn before it (to its left and above), or the window shows
+// openings the maze does not have. Paper and files leave erased cells out altogether.
+TEST(ScreenPath, AnErasedCellKeepsItsNeighboursWalls) {
+    for (const bool grown : {false, true}) {
+        SCOPED_TRACE(grown ? "grown" : "template");
+        ViewDoc d;
+        for (int r = 2; r <= 3; ++r)
+            for (int c = 3; c <= 4; ++c) d.Cell(c, r).state = CellState::Erased;
+        if (grown) d.doc->CreateMaze();
+        ImageViewWindow window;
+        MazeView view(*d.doc, &window);
+        view.OnInitialUpdate();
+        RecordingDC screen;
+        view.OnDraw(screen);
+        // Cells are 48 pixels: the block spans 144..240 across and 96..192 down.
+        const QImage& back = window.BackBuffer();
+        EXPECT_EQ(back.pixelColor(168, 120), QColor(255, 255, 255)) << "inside";
+        EXPECT_EQ(back.pixelColor(144, 120), QColor(0, 0, 0)) << "the wall on its left";
+        EXPECT_EQ(back.pixelColor(168, 96), QColor(0, 0, 0)) << "the wall above it";
+        EXPECT_EQ(back.pixelColor(240, 120), QColor(0, 0, 0)) << "the wall on its right";
+        EXPECT_EQ(back.pixelColor(168, 192), QColor(0, 0, 0)) << "the wall below it";
+    }
+}
+
 // The screen maps walls and ring outlines itself and hands the back buffer device pixels; a
 // page maps every point through its context. Where both draw the same cells (none erased or
 // hidden) they give the same pixels: plain and filled cells, marks, thin and wide pens.
