@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <algorithm>
 
 #include "base/status.h"
@@ -44,11 +45,19 @@ bool AskAndExportPicture(const MazeDocument& doc, QWidget* parent) {
     if (QFileInfo(path).suffix().toLower() == QLatin1String("png")) {
         const int most = MaxDpiForPage(doc);
         if (most > 0) {
-            bool ok = false;
-            dpi = QInputDialog::getInt(parent, QStringLiteral("PNG Resolution"),
-                                       QStringLiteral("Dots per inch (1 to %1):").arg(most),
-                                       std::clamp(memory.dpi, 1, most), 1, most, 1, &ok);
-            if (!ok) return false;
+            QInputDialog ask(parent);
+            ask.setWindowTitle(QStringLiteral("PNG Resolution"));
+            ask.setLabelText(QStringLiteral("Dots per inch (1 to %1):").arg(most));
+            ask.setInputMode(QInputDialog::IntInput);
+            ask.setIntRange(1, most);
+            ask.setIntStep(1);
+            ask.setIntValue(std::clamp(memory.dpi, 1, most));
+            // Wide enough that the window manager shows the whole title beside its buttons (the
+            // dialog's layout takes its width from its fields).
+            if (auto* field = ask.findChild<QSpinBox*>())
+                field->setMinimumWidth(ask.fontMetrics().horizontalAdvance(ask.windowTitle()) + 200);
+            if (ask.exec() != QDialog::Accepted) return false;
+            dpi = ask.intValue();
         }
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
