@@ -184,6 +184,10 @@ class MazeDocument : public MazeSettings, public MazeState {
     void CreateMaze();
     void SolveMaze();
     void ClearMaze();
+    // A load is in the template state even when its cells hold a grown maze. The window takes
+    // such a document as made, as it was when it was saved: Solve, Clear and the solution
+    // page work, the editing tools wait for Clear Maze. True when it did.
+    bool TakeGrownMazeAsMade();
 
     // Growth: whether a cell can start a growth.
     bool CanStartAt(int column, int row, int lattice) const;

@@ -170,9 +170,13 @@ Status DocumentSession::NewDocument() {
 
 Status DocumentSession::Load(const QString& path) {
     const std::string file = QFile::encodeName(path).toStdString();
-    return Run(
-        ReplaceCommand("Open", [file](MazeDocument& doc) { return LoadDocument(doc, file); }),
-        false);
+    return Run(ReplaceCommand("Open",
+                              [file](MazeDocument& doc) {
+                                  const Status loaded = LoadDocument(doc, file);
+                                  if (loaded.ok()) doc.TakeGrownMazeAsMade();
+                                  return loaded;
+                              }),
+               false);
 }
 
 Status DocumentSession::Open(const QString& path) {

@@ -10,7 +10,9 @@
 #include "edit/document_commands.h"
 #include "model/document_file.h"
 #include "session_access.h"
+#include "shell/command_ids.h"
 #include "shell/document_session.h"
+#include "shell/enabling.h"
 #include "shell/main_window.h"
 #include "shell/setup_run.h"
 #include "shell/setup_sheet.h"
@@ -212,6 +214,39 @@ TEST_F(DocumentSessionTest, OpenHasNoSideEffectsOnFailureAndOneChangeOnSuccess) 
     EXPECT_FALSE(session->IsModified());
     EXPECT_TRUE(doc.ringTable.has_value()) << "the rings come with the load, not the drawing";
     EXPECT_EQ(Bytes(doc), ReadBytes(good));
+}
+
+// A saved grown maze opens as made, as it was saved: Solve Maze and Clear Maze are offered and
+// the editing tools wait for Clear; a template opens as a template. The file is unchanged.
+TEST_F(DocumentSessionTest, AGrownMazeOpensAsMade) {
+    NewLaidOutDocument();
+    const MazeDocument& doc = session->Document();
+    const QString templateFile = Path("template.qlt");
+    ASSERT_TRUE(session->SaveTo(templateFile).ok());
+    session->MakeMaze();
+    const QString grownFile = Path("grown.qlt");
+    ASSERT_TRUE(session->SaveTo(grownFile).ok());
+
+    struct Case {
+        const char* name;
+        QString file;
+        bool made;
+    };
+    for (const Case& c : {Case{"grown", grownFile, true}, Case{"template", templateFile, false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(session->Open(c.file).ok());
+        const EnablingState state = EnablingStateOf(doc);
+        EXPECT_EQ(doc.mazeMade != 0, c.made);
+        EXPECT_EQ(CommandEnabled(CommandId::SolveMaze, state), c.made);
+        EXPECT_EQ(CommandEnabled(CommandId::ClearMaze, state), c.made);
+        EXPECT_EQ(CommandEnabled(CommandId::Blacken, state), !c.made);
+        EXPECT_FALSE(session->IsModified());
+        EXPECT_FALSE(session->CanUndo());
+        EXPECT_EQ(Bytes(MutableDocument(*session)), ReadBytes(c.file));
+    }
+    ASSERT_TRUE(session->Open(grownFile).ok());
+    session->SolveMaze();
+    EXPECT_EQ(session->UndoText(), "Undo Solve Maze");
 }
 
 }  // namespace
