@@ -66,10 +66,11 @@ class CliFixture : public ::testing::Test {
         return Bytes(s.begin(), s.end());
     }
 
-    // Runs the program with arguments (quoted for the shell) inside the test folder.
-    CliRun Cli(const std::vector<std::string>& args) {
+    // Runs the program (tarnwick-cli unless another is named) with arguments (quoted for the
+    // shell) inside the test folder.
+    CliRun Cli(const std::vector<std::string>& args, const fs::path& program = TARNWICK_CLI) {
         std::string command = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" + dir_.string() +
-                              "/config' HOME='" + dir_.string() + "' '" TARNWICK_CLI "'";
+                              "/config' HOME='" + dir_.string() + "' '" + program.string() + "'";
         for (const std::string& a : args) command += " '" + a + "'";
         command += " >'" + dir_.string() + "/.stdout' 2>'" + dir_.string() + "/.stderr'";
         const int raw = std::system(command.c_str());

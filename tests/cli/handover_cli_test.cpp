@@ -19,17 +19,7 @@ class HandOverCliTest : public CliFixture {
             fs::create_directories(lone);
             fs::copy_file(TARNWICK_CLI, lone / "tarnwick-cli");
         }
-        std::string command = "cd '" + dir_.string() + "' && HOME='" + dir_.string() +
-                              "' XDG_CONFIG_HOME='" + dir_.string() + "/config' '" +
-                              (lone / "tarnwick-cli").string() + "'";
-        for (const std::string& a : args) command += " '" + a + "'";
-        command += " >'" + dir_.string() + "/.stdout' 2>'" + dir_.string() + "/.stderr'";
-        const int raw = std::system(command.c_str());
-        CliRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / ".stdout"),
-                 Slurp(dir_ / ".stderr")};
-        fs::remove(dir_ / ".stdout");
-        fs::remove(dir_ / ".stderr");
-        return r;
+        return Cli(args, lone / "tarnwick-cli");
     }
 };
 
