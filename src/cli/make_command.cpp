@@ -20,10 +20,10 @@ constexpr int64_t kMaxMazeCells = int64_t{1} << 25;
 
 // An option's range: that of its setting in the settings table.
 int64_t Low(Setting key) {
-    return SpecOf(key).min;
+    return RowOf(key).min;
 }
 int64_t High(Setting key) {
-    return SpecOf(key).max;
+    return RowOf(key).max;
 }
 
 std::string Range(Setting key) {
@@ -224,7 +224,7 @@ void ReadMazeSettings(const ParsedArguments& a, MakePlan& plan) {
         s.style = *style;
     }
     if (auto v = a.Value("--cells")) {
-        static_assert(SpecOf(Setting::CellX).max == SpecOf(Setting::CellY).max);
+        static_assert(RowOf(Setting::CellX).max == RowOf(Setting::CellY).max);
         const auto counts =
             ParseIntegerList("--cells", *v, 'x', 2, 2, Low(Setting::CellX), High(Setting::CellX));
         s.columns = static_cast<int32_t>(counts[0]);

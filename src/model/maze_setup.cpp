@@ -11,7 +11,7 @@ namespace {
 // long, or -1 when not even 0 cells do.
 int32_t MostCellsThatFit(double length, int32_t extraHundredths) {
     if (FitCellLength(length, 0, extraHundredths) < 1) return -1;
-    int32_t low = 0, high = static_cast<int32_t>(SpecOf(Setting::CellX).max);
+    int32_t low = 0, high = static_cast<int32_t>(RowOf(Setting::CellX).max);
     while (low < high) {
         const int32_t mid = low + (high - low + 1) / 2;
         if (FitCellLength(length, mid, extraHundredths) >= 1)

@@ -16,13 +16,13 @@ static_assert(
     "kSettingTable is in the order of Setting");
 
 bool IsAllowed(Setting key, int64_t value) {
-    const SettingSpec& s = SpecOf(key);
+    const SettingRow& s = RowOf(key);
     if (s.styleNumber) return FindStyle(static_cast<int>(value)) != nullptr;
     return value >= s.min && value <= s.max;
 }
 
 int32_t Normalised(Setting key, int64_t stored) {
-    const SettingSpec& s = SpecOf(key);
+    const SettingRow& s = RowOf(key);
     if (IsAllowed(key, stored)) return static_cast<int32_t>(stored);
     switch (s.outOfRange) {
         case OutOfRange::Keep:
@@ -39,17 +39,17 @@ int32_t Normalised(Setting key, int64_t stored) {
 }
 
 int32_t ReadSetting(SettingsStore& store, Setting key) {
-    const SettingSpec& s = SpecOf(key);
+    const SettingRow& s = RowOf(key);
     return Normalised(key, store.ReadInt(s.section, s.name, s.fallback));
 }
 
 std::string ReadTextSetting(SettingsStore& store, Setting key, const std::string& fallback) {
-    const SettingSpec& s = SpecOf(key);
+    const SettingRow& s = RowOf(key);
     return store.ReadText(s.section, s.name, fallback);
 }
 
 void WriteSetting(SettingsStore& store, Setting key, int32_t value) {
-    const SettingSpec& s = SpecOf(key);
+    const SettingRow& s = RowOf(key);
     store.WriteInt(s.section, s.name, value);
 }
 

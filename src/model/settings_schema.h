@@ -54,7 +54,7 @@ enum class OutOfRange : uint8_t {
 
 enum class SettingType : uint8_t { Integer, Text };
 
-struct SettingSpec {
+struct SettingRow {
     Setting key;
     const char* section;
     const char* name;
@@ -75,11 +75,11 @@ inline constexpr int64_t kLengthMax = kIntMax / 2;
 }  // namespace setting_bounds
 
 // In the order of Setting.
-inline constexpr std::array<SettingSpec, 26> kSettingTable = [] {
+inline constexpr std::array<SettingRow, 26> kSettingTable = [] {
     using namespace setting_bounds;
     using enum OutOfRange;
     constexpr SettingType I = SettingType::Integer;
-    return std::array<SettingSpec, 26>{{
+    return std::array<SettingRow, 26>{{
         {Setting::CellX, "size", "cellx", I, 10, 0, 100000, Clamp},
         {Setting::CellY, "size", "celly", I, 10, 0, 100000, Clamp},
         {Setting::PageX, "size", "x", I, 7999, 1, kLengthMax, Keep},
@@ -112,11 +112,11 @@ inline constexpr std::array<SettingSpec, 26> kSettingTable = [] {
     }};
 }();
 
-constexpr const SettingSpec& SpecOf(Setting key) {
+constexpr const SettingRow& RowOf(Setting key) {
     return kSettingTable[static_cast<size_t>(key)];
 }
 constexpr int32_t DefaultOf(Setting key) {
-    return SpecOf(key).fallback;
+    return RowOf(key).fallback;
 }
 
 // The growth weights in the order of the document's growthWeights.

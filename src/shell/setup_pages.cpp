@@ -398,9 +398,9 @@ void AdvancedPage::Fill() {
 std::optional<FieldError> AdvancedPage::Take() {
     std::optional<FieldError> error;
     const auto pen = [](const QString& t) {
-        const SettingSpec& spec = SpecOf(Setting::PenWidth);
-        return ParseIntegerBetween(t, static_cast<int32_t>(spec.min),
-                                   static_cast<int32_t>(spec.max));
+        const SettingRow& row = RowOf(Setting::PenWidth);
+        return ParseIntegerBetween(t, static_cast<int32_t>(row.min),
+                                   static_cast<int32_t>(row.max));
     };
     if (!TakeField(this, penEdit, values_.penWidth, pen, error)) return error;
     values_.erasedVisible = erasedVisibleCheck->isChecked() ? 1 : 0;

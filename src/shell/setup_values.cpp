@@ -110,8 +110,8 @@ Parsed<uint32_t> ParseUnsigned(const QString& text) {
 
 Parsed<int32_t> ParseScale(const QString& text) {
     Parsed<int32_t> p = ParseInteger(text);
-    static_assert(SpecOf(Setting::Scale).min == 1, "the message says: greater than 0");
-    if (p.ok() && *p.value < SpecOf(Setting::Scale).min)
+    static_assert(RowOf(Setting::Scale).min == 1, "the message says: greater than 0");
+    if (p.ok() && *p.value < RowOf(Setting::Scale).min)
         return {std::nullopt, SetupMessage::kScaleAboveZero};
     return p;
 }

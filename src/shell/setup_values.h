@@ -70,12 +70,12 @@ QString TooManyCells();
 }  // namespace SetupMessage
 
 // Bounds of the checked fields, those of the settings table.
-inline constexpr int32_t kMaxCellCount = static_cast<int32_t>(SpecOf(Setting::CellX).max);
-inline constexpr int32_t kMinInnerCells = static_cast<int32_t>(SpecOf(Setting::CircularCells).min);
-inline constexpr int32_t kMaxInnerCells = static_cast<int32_t>(SpecOf(Setting::CircularCells).max);
+inline constexpr int32_t kMaxCellCount = static_cast<int32_t>(RowOf(Setting::CellX).max);
+inline constexpr int32_t kMinInnerCells = static_cast<int32_t>(RowOf(Setting::CircularCells).min);
+inline constexpr int32_t kMaxInnerCells = static_cast<int32_t>(RowOf(Setting::CircularCells).max);
 inline constexpr float kMinInnerPercent = kMinRingPercent;
 inline constexpr float kMaxInnerPercent = kMaxRingPercent;
-static_assert(SpecOf(Setting::CellX).max == SpecOf(Setting::CellY).max);
+static_assert(RowOf(Setting::CellX).max == RowOf(Setting::CellY).max);
 
 // One field's text taken into its member: the value, or the message to show.
 template <typename T>

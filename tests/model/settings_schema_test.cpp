@@ -14,24 +14,24 @@ namespace {
 
 TEST(SettingsSchema, EveryValueRoundTripsUnderItsOwnName) {
     std::set<std::pair<std::string, std::string>> names;
-    for (const SettingSpec& spec : kSettingTable) {
-        SCOPED_TRACE(std::string(spec.section) + "/" + spec.name);
-        EXPECT_TRUE(names.emplace(spec.section, spec.name).second) << "named twice";
+    for (const SettingRow& row : kSettingTable) {
+        SCOPED_TRACE(std::string(row.section) + "/" + row.name);
+        EXPECT_TRUE(names.emplace(row.section, row.name).second) << "named twice";
         MemorySettingsStore store;
-        if (spec.type == SettingType::Text) {
-            EXPECT_EQ(ReadTextSetting(store, spec.key, "/opt/"), "/opt/");
-            store.WriteText(spec.section, spec.name, "/srv/");
-            EXPECT_EQ(ReadTextSetting(store, spec.key, "/opt/"), "/srv/");
+        if (row.type == SettingType::Text) {
+            EXPECT_EQ(ReadTextSetting(store, row.key, "/opt/"), "/opt/");
+            store.WriteText(row.section, row.name, "/srv/");
+            EXPECT_EQ(ReadTextSetting(store, row.key, "/opt/"), "/srv/");
             continue;
         }
-        EXPECT_EQ(ReadSetting(store, spec.key), spec.fallback) << "absent: the default";
-        EXPECT_TRUE(IsAllowed(spec.key, spec.fallback));
-        std::vector<int64_t> values = {spec.min, spec.max};
-        if (spec.styleNumber) values = {0, 1, 2, 3, 4, 5, 40};
+        EXPECT_EQ(ReadSetting(store, row.key), row.fallback) << "absent: the default";
+        EXPECT_TRUE(IsAllowed(row.key, row.fallback));
+        std::vector<int64_t> values = {row.min, row.max};
+        if (row.styleNumber) values = {0, 1, 2, 3, 4, 5, 40};
         for (int64_t v : values) {
-            WriteSetting(store, spec.key, static_cast<int32_t>(v));
-            EXPECT_EQ(store.ReadInt(spec.section, spec.name, -77), v) << "written as given";
-            EXPECT_EQ(ReadSetting(store, spec.key), v) << "read back";
+            WriteSetting(store, row.key, static_cast<int32_t>(v));
+            EXPECT_EQ(store.ReadInt(row.section, row.name, -77), v) << "written as given";
+            EXPECT_EQ(ReadSetting(store, row.key), v) << "read back";
         }
     }
 }
@@ -78,11 +78,11 @@ TEST(SettingsSchema, OutOfRangeReadsFollowTheirRule) {
         {Setting::ProbN, INT32_MIN, INT32_MIN},
     };
     for (const Case& c : cases) {
-        const SettingSpec& spec = SpecOf(c.key);
-        SCOPED_TRACE(std::string(spec.name) + "=" + std::to_string(c.stored));
+        const SettingRow& row = RowOf(c.key);
+        SCOPED_TRACE(std::string(row.name) + "=" + std::to_string(c.stored));
         EXPECT_EQ(Normalised(c.key, c.stored), c.read);
         MemorySettingsStore store;
-        store.WriteInt(spec.section, spec.name, static_cast<int>(c.stored));
+        store.WriteInt(row.section, row.name, static_cast<int>(c.stored));
         EXPECT_EQ(ReadSetting(store, c.key), c.read);
     }
 }
