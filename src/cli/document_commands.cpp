@@ -31,13 +31,6 @@ InOut ParseInOut(const char* command, const Arguments& args,
     return {a.positional[0], out, std::move(a)};
 }
 
-bool HasPassages(const MazeDocument& doc) {
-    for (int k = 0; k < doc.latticeCount; ++k)
-        for (const MazeCell& cell : doc.lattices[k]->cells)
-            if (cell.passages != 0) return true;
-    return false;
-}
-
 void AppendJsonString(std::string& json, const std::string& text) {
     json += '"';
     for (unsigned char c : text) {
@@ -103,7 +96,7 @@ const std::vector<OptionSpec>& InfoOptions() {
 int RunSolve(const Arguments& args) {
     return RunOnLoadedDocument(
         "solve", args, SolveOptions(), [](Session& session, MazeDocument& doc, const InOut& io) {
-            if (!HasPassages(doc)) Warn(io.in + " holds no maze; nothing to solve");
+            if (!doc.HasPassages()) Warn(io.in + " holds no maze; nothing to solve");
             // As Make Maze on a loaded maze that grows nothing: the pictures shade what the
             // solve closes. Nothing of it is saved.
             MarkAsMade(doc);

@@ -327,20 +327,20 @@ bool MazeDocument::ClaimFrontier(int column, int row, int lattice) {
     return true;
 }
 
-bool MazeDocument::TakeGrownMazeAsMade() {
-    if (mazeMade) return false;
-    for (int k = 0; k < latticeCount; ++k) {
-        const CellLattice* l = Lattice(k);
-        if (!l) continue;
-        for (const MazeCell& cell : l->cells) {
-            if (cell.passages == 0) continue;
-            templateMode = 0;
-            mazeMade = 1;
-            RequestRedraw();
-            return true;
-        }
-    }
+bool MazeDocument::HasPassages() const {
+    for (int k = 0; k < latticeCount; ++k)
+        if (const CellLattice* l = Lattice(k))
+            for (const MazeCell& cell : l->cells)
+                if (cell.passages != 0) return true;
     return false;
+}
+
+bool MazeDocument::TakeGrownMazeAsMade() {
+    if (mazeMade || !HasPassages()) return false;
+    templateMode = 0;
+    mazeMade = 1;
+    RequestRedraw();
+    return true;
 }
 
 }  // namespace tarnwick

@@ -188,6 +188,8 @@ class MazeDocument : public MazeSettings, public MazeState {
     // such a document as made, as it was when it was saved: Solve, Clear and the solution
     // page work, the editing tools wait for Clear Maze. True when it did.
     bool TakeGrownMazeAsMade();
+    // Some cell of some lattice has an open side: the cells hold a maze, grown or solved.
+    bool HasPassages() const;
 
     // Growth: whether a cell can start a growth.
     bool CanStartAt(int column, int row, int lattice) const;
