@@ -359,6 +359,18 @@ def quit_case(way, panel=False):
     return run
 
 
+def open_through_dialog(d, path, what):
+    """File Open from the keyboard: the path typed into the Open dialog, then Return; waits for
+    the window's title to name the file."""
+    d.key("ctrl+o")
+    dialog = d.modal("Open")
+    d.key("ctrl+a", window=dialog)
+    d.xdotool("type", "--delay", "2", path)
+    d.key("Return", window=dialog)
+    name = os.path.basename(path)
+    poll(what, lambda: d.window_name(d.window).startswith(name))
+
+
 def make_modified(d):
     """Opens a small template and blackens a cell of it with the Blacken tool."""
     path = small_template(d)
@@ -437,12 +449,7 @@ def case_scroll_reaches_the_foot_after_open_and_new(d):
     d.args = [first]
     d.start()
     # Open over an open document, the name typed into the file dialog.
-    d.key("ctrl+o")
-    dialog = d.modal("Open")
-    d.key("ctrl+a", window=dialog)
-    d.xdotool("type", "--delay", "2", second)
-    d.key("Return", window=dialog)
-    poll("the second document", lambda: d.window_name(d.window).startswith("second.qlt"))
+    open_through_dialog(d, second, "the second document")
     scroll_to_the_foot_shows_it(d, "after Open")
     # File New lays out the settings' page (the Maze Setup sheet answered with OK).
     d.key("ctrl+n")
@@ -761,12 +768,7 @@ def case_a_poster_template_opened_with_fit_off_shows_and_scrolls(d):
               "--no-fit", "--scale", "400", "--seed", "1", "-o", d.path("made.qlt"))
     d.cli_run("clear", d.path("made.qlt"), "-o", target)
     w = d.start()
-    d.key("ctrl+o")
-    dialog = d.modal("Open")
-    d.key("ctrl+a", window=dialog)
-    d.xdotool("type", "--delay", "2", target)
-    d.key("Return", window=dialog)
-    poll("the poster", lambda: d.window_name(w).startswith("poster.qlt"))
+    open_through_dialog(d, target, "the poster")
     x, y, width, height = d.geometry(w)
     box = (x + 100, y + 100, 400, 300)
     poll("the cells at the top", lambda: inked_pixels(d, *box) > 500, timeout=10)
@@ -791,12 +793,7 @@ def case_a_fitted_template_opened_with_fit_off_shows_all_its_cells(d):
     with open(target, "rb") as f:
         original = f.read()
     w = d.start()
-    d.key("ctrl+o")
-    dialog = d.modal("Open")
-    d.key("ctrl+a", window=dialog)
-    d.xdotool("type", "--delay", "2", target)
-    d.key("Return", window=dialog)
-    poll("the template", lambda: d.window_name(w).startswith("fitted.qlt"))
+    open_through_dialog(d, target, "the template")
     x, y, width, height = d.geometry(w)
     box = (x + 100, y + 100, 400, 300)
     poll("the cells at the top", lambda: inked_pixels(d, *box) > 500, timeout=10)
